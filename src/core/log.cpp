@@ -1,0 +1,148 @@
+#include "core/log.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/services.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+
+char g_szReportLogPath[260] = "";
+char g_szECLogPath[260] = "";
+int32_t g_bECLogEnable = 0;
+uint8_t g_bECLogOpened = 0;
+
+namespace {
+
+void CopyPath(char (&dst)[260], const char* src) {
+    std::snprintf(dst, sizeof dst, "%s", src ? src : "");
+}
+
+// One line to the error log: the first of the run truncates, later ones append.
+void WriteECLine(const char* text) {
+    if (!g_bECLogEnable) return;
+    FILE* fp = platform::OpenFile(g_szECLogPath, g_bECLogOpened ? "ab" : "wb");
+    g_bECLogOpened = 1;
+    if (!fp) return;
+    std::fputs(text, fp);
+    std::fputc('\n', fp);
+    std::fclose(fp);
+}
+
+// One line appended to the report log, which must exist already.
+int WriteReportLine(const char* text) {
+    FILE* fp = platform::OpenFile(g_szReportLogPath, "rb+");
+    if (!fp) return 0;
+    std::fseek(fp, 0, SEEK_END);
+    std::fputs(text, fp);
+    std::fputc('\n', fp);
+    std::fclose(fp);
+    return 1;
+}
+
+std::string VFormat(const char* fmt, va_list ap, int nBuf) { return FormatV(fmt, ap, nBuf); }
+
+}  // namespace
+
+void SetECLogPath(int32_t enable, const char* path) {
+    g_bECLogEnable = enable;
+    CopyPath(g_szECLogPath, path);
+}
+
+int ECLog(const char* text) {
+    WriteECLine(text ? text : "");
+    return 1;
+}
+
+int ECLogF(const char* fmt, ...) {
+    if (!g_bECLogEnable) return 0;
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = VFormat(fmt, ap, FORMAT_BUF);
+    va_end(ap);
+    WriteECLine(s.c_str());
+    return 1;
+}
+
+void ECLogFatal(const char* fmt, ...) {
+    if (g_bECLogEnable) {
+        va_list ap;
+        va_start(ap, fmt);
+        std::string s = VFormat(fmt, ap, FORMAT_BUF);
+        va_end(ap);
+        WriteECLine(s.c_str());
+    }
+    TakeFatalPath();
+}
+
+int InitReportLog(const char* path) {
+    FILE* fp = platform::OpenFile(path ? path : "", "wb");
+    if (!fp) return 0;
+    std::fclose(fp);
+    CopyPath(g_szReportLogPath, path);
+    return 1;
+}
+
+int ReportLog(const char* text) { return WriteReportLine(text ? text : ""); }
+
+int ReportLogF(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = VFormat(fmt, ap, FORMAT_BUF);
+    va_end(ap);
+    return WriteReportLine(s.c_str());
+}
+
+int ReportLogEC(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = VFormat(fmt, ap, LOG_BUF);
+    va_end(ap);
+    if (!WriteReportLine(s.c_str())) return 0;
+    WriteECLine(s.c_str());
+    return 1;
+}
+
+int ReportLogBox(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = VFormat(fmt, ap, LOG_BUF);
+    va_end(ap);
+    if (!WriteReportLine(s.c_str())) return 0;
+    WriteECLine(s.c_str());
+    ErrorBox(s);
+    return 1;
+}
+
+int MesBox(const std::string& text, const std::string& caption, unsigned type) {
+    if (Shell().IsGraphicsStarted() && Shell().IsFullScreen()) {
+        int r = Shell().DDMesBox(text, caption, type);
+        if (!r) ECLogF("DDMesBox 失敗! %s, %s", text.c_str(), caption.c_str());
+        return r;
+    }
+    return platform::ShowMessageBox(text, caption, type);
+}
+
+int ErrorBox(const std::string& text) { return MesBox(text, "エラー", platform::MB_OK); }
+
+int ErrorBoxF(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = VFormat(fmt, ap, LOG_BUF);
+    va_end(ap);
+    return ErrorBox(s);
+}
+
+int DebugErrorBoxF(const char* fmt, ...) {
+    if (!g_bECLogEnable) return 0;
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = VFormat(fmt, ap, LOG_BUF);
+    va_end(ap);
+    return ErrorBox(s);
+}
+
+void FatalOutOfMemory() {
+    ErrorBox("メモリが不足しています！");
+    TakeFatalPath();
+}

@@ -1,0 +1,33 @@
+// Dumps records as JSON: member names as keys, nested records as objects, lists as arrays,
+// strings converted to UTF-8.
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include "core/record.h"
+
+class cJsonArchive : public cArchive {
+public:
+    cJsonArchive() : cArchive(DUMP, g_nDataVersion) {}
+    nlohmann::json root = nlohmann::json::object();
+
+    void BeginObject(const char* pszName) override { Push(pszName, nlohmann::json::object()); }
+    void EndObject() override { Pop(); }
+    void BeginArray(const char* pszName) override { Push(pszName, nlohmann::json::array()); }
+    void EndArray() override { Pop(); }
+    void DumpNull(const char* pszName) override { Put(pszName, nullptr); }
+    void DumpNumber(const char* pszName, const void* p, int nSize, eFieldKind kind) override;
+    void DumpString(const char* pszName, const std::string& s) override;
+    bool Raw(void*, size_t) override { return true; }
+
+private:
+    std::vector<nlohmann::json*> m_stack;
+    nlohmann::json& Top() { return m_stack.empty() ? root : *m_stack.back(); }
+    nlohmann::json* Put(const char* pszName, nlohmann::json v);
+    void Push(const char* pszName, nlohmann::json v) { m_stack.push_back(Put(pszName, std::move(v))); }
+    void Pop() {
+        if (!m_stack.empty()) m_stack.pop_back();
+    }
+};
+
+// The record as a JSON object.
+nlohmann::json DumpRecord(cFileData& rec);

@@ -1,0 +1,44 @@
+// What the core needs of the layers above it: the main window (the fatal-error path posts
+// WM_CLOSE to it) and the state of the graphics wrapper. The application shell and the media
+// layer install their implementations at start-up; the defaults stand for "no window, no
+// graphics"; tests install recording fakes.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// Window messages used across layers.
+enum : unsigned {
+    WM_DESTROY = 0x0002,
+    WM_CLOSE = 0x0010,
+    WM_QUIT = 0x0012,
+    WM_USER = 0x0400,
+};
+
+// The fatal-error flag: set once, polled everywhere.
+extern std::atomic<int32_t> g_bAbort;
+
+class cShellServices {
+public:
+    virtual ~cShellServices() = default;
+    // PostMessage to the main window; does nothing while there is none.
+    virtual void PostMainWindow(unsigned msg, intptr_t wParam, intptr_t lParam);
+    // Renderer state (Part of the media layer).
+    virtual bool IsGraphicsStarted() { return false; }
+    virtual bool IsFullScreen() { return false; }
+    virtual bool IsDirect3D() { return false; }
+    virtual int DisplayBpp() { return 32; }
+    virtual bool IsVSync() { return false; }
+    // The box of the graphics wrapper in full screen: 1 when shown, 0 when the display could
+    // not be switched.
+    virtual int DDMesBox(const std::string& text, const std::string& caption, unsigned type);
+    // Text drawing on the back buffer for the frame timer's report.
+    virtual void DDPrintfBackBuffer(int x, int y, int cw, int ch, int font, const std::string& text);
+};
+
+cShellServices& Shell();
+// Installs the services (nullptr restores the defaults); returns the previous ones.
+cShellServices* SetShell(cShellServices* p);
+
+// The fatal-error path: g_bAbort = 1, then WM_CLOSE to the main window.
+void TakeFatalPath();

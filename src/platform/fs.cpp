@@ -1,0 +1,212 @@
+#include "platform/fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "platform/encoding.h"
+
+namespace platform {
+
+namespace {
+
+// ASCII case folding is what matters for authored names; other bytes compare as they are.
+bool SameNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = uint8_t(a[i]), y = uint8_t(b[i]);
+        if (x >= 'A' && x <= 'Z') x = uint8_t(x + 32);
+        if (y >= 'A' && y <= 'Z') y = uint8_t(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool StatPath(const std::string& native, struct stat& st, bool follow = true) {
+    if (native.empty()) return false;
+    return (follow ? ::stat(native.c_str(), &st) : ::lstat(native.c_str(), &st)) == 0;
+}
+
+// The name under which a component exists in a folder: the exact name when it exists, else the
+// first entry (in sorted order) equal to it without regard to case, else "".
+std::string FindComponent(const std::string& dir, const std::string& name) {
+    std::string full = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
+    struct stat st;
+    if (::lstat(full.c_str(), &st) == 0) return name;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return std::string();
+    std::vector<std::string> hits;
+    while (dirent* e = ::readdir(d))
+        if (SameNoCase(e->d_name, name)) hits.emplace_back(e->d_name);
+    ::closedir(d);
+    if (hits.empty()) return std::string();
+    std::sort(hits.begin(), hits.end());
+    return hits.front();
+}
+
+}  // namespace
+
+std::vector<std::string> SplitPath(std::string_view path, bool* pbAbsolute) {
+    std::vector<std::string> parts;
+    if (pbAbsolute) *pbAbsolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
+    std::string cur;
+    for (size_t i = 0; i < path.size(); ++i) {
+        unsigned char c = uint8_t(path[i]);
+        if (IsSjisLead(c) && i + 1 < path.size() && IsSjisTrail(uint8_t(path[i + 1]))) {
+            cur += path[i];
+            cur += path[i + 1];
+            ++i;
+            continue;
+        }
+        if (c == '\\' || c == '/') {
+            if (!cur.empty()) parts.push_back(std::move(cur));
+            cur.clear();
+            continue;
+        }
+        cur += char(c);
+    }
+    if (!cur.empty()) parts.push_back(std::move(cur));
+    return parts;
+}
+
+std::string NativePath(std::string_view path) {
+    if (path.empty()) return std::string();
+    bool abs = false;
+    std::vector<std::string> parts = SplitPath(path, &abs);
+    std::string out = abs ? "/" : "";
+    bool exists = true;
+    for (const std::string& p : parts) {
+        std::string name = Cp932ToUtf8(p);
+        if (exists && name != "." && name != "..") {
+            std::string found = FindComponent(out, name);
+            if (found.empty()) exists = false;
+            else name = found;
+        }
+        if (!out.empty() && out != "/") out += '/';
+        out += name;
+    }
+    if (out.empty()) out.assign(1, abs ? '/' : '.');
+    return out;
+}
+
+std::string ProgramPath(std::string_view native) { return Utf8ToCp932(native); }
+
+FILE* OpenFile(std::string_view path, const char* mode) {
+    std::string n = NativePath(path);
+    if (n.empty()) return nullptr;
+    return std::fopen(n.c_str(), mode);
+}
+
+bool Exists(std::string_view path) {
+    struct stat st;
+    return StatPath(NativePath(path), st);
+}
+
+bool IsDirectory(std::string_view path) {
+    struct stat st;
+    return StatPath(NativePath(path), st) && S_ISDIR(st.st_mode);
+}
+
+bool IsLink(std::string_view path) {
+    struct stat st;
+    return StatPath(NativePath(path), st, false) && S_ISLNK(st.st_mode);
+}
+
+bool MakeDirectory(std::string_view path) {
+    std::string n = NativePath(path);
+    return !n.empty() && ::mkdir(n.c_str(), 0777) == 0;
+}
+
+bool RemoveFile(std::string_view path) {
+    std::string n = NativePath(path);
+    return !n.empty() && ::unlink(n.c_str()) == 0;
+}
+
+bool RemoveEmptyDirectory(std::string_view path) {
+    std::string n = NativePath(path);
+    return !n.empty() && ::rmdir(n.c_str()) == 0;
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+    std::string a = NativePath(from), b = NativePath(to);
+    if (a.empty() || b.empty() || ::rename(a.c_str(), b.c_str()) != 0) return false;
+    // Make the rename itself durable.
+    std::string dir = b.substr(0, b.find_last_of('/') == std::string::npos ? 0 : b.find_last_of('/'));
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
+bool SyncFile(FILE* fp) {
+    if (!fp || std::fflush(fp) != 0 || std::ferror(fp)) return false;
+    return ::fsync(::fileno(fp)) == 0;
+}
+
+int64_t FileSize(std::string_view path) {
+    struct stat st;
+    if (!StatPath(NativePath(path), st)) return -1;
+    return int64_t(st.st_size);
+}
+
+bool FileTimes(std::string_view path, int64_t* pCreate, int64_t* pAccess, int64_t* pWrite) {
+    struct stat st;
+    std::string n = NativePath(path);
+    if (!StatPath(n, st) || ::access(n.c_str(), R_OK) != 0) return false;
+    if (pCreate) *pCreate = int64_t(st.st_ctime);
+    if (pAccess) *pAccess = int64_t(st.st_atime);
+    if (pWrite) *pWrite = int64_t(st.st_mtime);
+    return true;
+}
+
+bool ListDirectory(std::string_view path, std::vector<DirEntry>& out) {
+    std::string n = NativePath(path);
+    DIR* d = ::opendir(n.empty() ? "." : n.c_str());
+    if (!d) return false;
+    std::vector<DirEntry> v;
+    while (dirent* e = ::readdir(d)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+        DirEntry de;
+        de.name = Utf8ToCp932(e->d_name);
+        struct stat st;
+        std::string full = (n.empty() ? std::string(".") : n) + "/" + e->d_name;
+        if (::lstat(full.c_str(), &st) == 0) {
+            de.bLink = S_ISLNK(st.st_mode);
+            de.bDir = S_ISDIR(st.st_mode);
+        }
+        v.push_back(std::move(de));
+    }
+    ::closedir(d);
+    std::sort(v.begin(), v.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    out.insert(out.end(), v.begin(), v.end());
+    return true;
+}
+
+std::string CurrentDirectory() {
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf)) return std::string();
+    return ProgramPath(buf);
+}
+
+bool ChangeDirectory(std::string_view path) {
+    std::string n = NativePath(path);
+    return !n.empty() && ::chdir(n.c_str()) == 0;
+}
+
+int64_t DiskFree(std::string_view path) {
+    std::string n = NativePath(path.empty() ? std::string_view(".") : path);
+    struct statvfs s;
+    if (::statvfs(n.c_str(), &s) != 0) return -1;
+    return int64_t(s.f_bavail) * int64_t(s.f_frsize);
+}
+
+}  // namespace platform

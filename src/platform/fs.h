@@ -1,0 +1,50 @@
+// File system over the program's paths: CP932 bytes, backslash separators (a 0x5C that is the
+// trail byte of a double-byte character is not a separator; '/' also separates), each existing
+// component matched without regard to case. Native names are UTF-8.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Splits a program path into its components (empty components dropped). pbAbsolute tells
+// whether it starts at the root ('/' or '\' first).
+std::vector<std::string> SplitPath(std::string_view path, bool* pbAbsolute = nullptr);
+
+// Native UTF-8 path for a program path. Components that exist under another case are
+// replaced by the existing name; the first component that does not exist and everything after
+// it are converted as they stand. An empty path gives "".
+std::string NativePath(std::string_view path);
+// Program path (CP932, '/' separators kept) for a native UTF-8 path.
+std::string ProgramPath(std::string_view native);
+
+FILE* OpenFile(std::string_view path, const char* mode);
+bool Exists(std::string_view path);       // file or folder
+bool IsDirectory(std::string_view path);
+bool IsLink(std::string_view path);       // a symbolic link itself (not followed)
+bool MakeDirectory(std::string_view path);   // false when it exists already or cannot be made
+bool RemoveFile(std::string_view path);      // a file or a link, never followed
+bool RemoveEmptyDirectory(std::string_view path);
+bool RenameFile(std::string_view from, std::string_view to);  // replaces 'to' atomically
+bool SyncFile(FILE* fp);                  // fflush + fsync; false on any failure
+int64_t FileSize(std::string_view path);  // -1 when it does not exist
+// Last write time in seconds since 1970; false when the file cannot be read.
+bool FileTimes(std::string_view path, int64_t* pCreate, int64_t* pAccess, int64_t* pWrite);
+
+struct DirEntry {
+    std::string name;  // CP932
+    bool bDir = false;
+    bool bLink = false;
+};
+// Entries of a folder except "." and "..", sorted by name; false when it cannot be listed.
+bool ListDirectory(std::string_view path, std::vector<DirEntry>& out);
+
+std::string CurrentDirectory();  // program path with '/' separators, no trailing separator
+bool ChangeDirectory(std::string_view path);
+// Free bytes available to the caller on the file system that holds path; -1 on failure.
+int64_t DiskFree(std::string_view path);
+
+}  // namespace platform

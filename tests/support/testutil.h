@@ -1,0 +1,47 @@
+// Helpers shared by the tests: a temporary folder made the current directory, file bytes,
+// and a shell that records what the core posts to the main window.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/services.h"
+#include "platform/msgbox.h"
+
+namespace testutil {
+
+// Makes a fresh temporary folder, changes into it, and changes back and removes it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path, m_old;
+};
+
+std::vector<uint8_t> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+void WriteText(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);
+
+// Records posted messages and stands for a windowed display without graphics.
+class RecordingShell : public cShellServices {
+public:
+    std::vector<unsigned> posted;
+    void PostMainWindow(unsigned msg, intptr_t, intptr_t) override { posted.push_back(msg); }
+};
+
+// Installs a recording shell and scripted message boxes, resets g_bAbort; undoes it at the end.
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    RecordingShell shell;
+    platform::cScriptedBoxes boxes;
+};
+
+}  // namespace testutil
