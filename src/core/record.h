@@ -183,21 +183,24 @@ public:
         if (!vec.empty()) Raw(vec.data(), sizeof(E) * vec.size());
         if (Bad() && IsReading()) vec.clear();
     }
-    // int32 flag (1 present, 0 absent), then the body when present.
+    // int32 flag (1 present, 0 absent), then the body when present. Holder: cClonePtr.
     template <class Holder>
     void Optional(const char* pszName, Holder& h) {
         if (IsDumping()) {
-            if (h) Record(pszName, *h);
+            if (h.Get()) Record(pszName, *h.Get());
             else DumpNull(pszName);
             return;
         }
-        int32_t flag = h ? 1 : 0;
+        int32_t flag = h.Get() ? 1 : 0;
         Int(nullptr, flag);
         if (IsReading()) {
-            h.reset();
-            if (flag == 1 && !Bad()) h.Create().Serialize(*this);
-        } else if (h) {
-            h->Serialize(*this);
+            h.Reset();
+            if (flag == 1 && !Bad()) {
+                h.CreateDefault();
+                h.Get()->Serialize(*this);
+            }
+        } else if (h.Get()) {
+            h.Get()->Serialize(*this);
         }
     }
 

@@ -19,3 +19,8 @@ void TakeFatalPath() {
     g_bAbort = 1;
     Shell().PostMainWindow(WM_CLOSE, 0, 0);
 }
+
+int32_t g_bFromEditor = 0;
+std::atomic<int32_t> g_bTestPlay{0};
+int32_t g_bEnglish = 0;
+cAppState g_AppState;

@@ -42,3 +42,14 @@ cShellServices* SetShell(cShellServices* p);
 
 // The fatal-error path: g_bAbort = 1, then WM_CLOSE to the main window.
 void TakeFatalPath();
+
+// State of the application shell that lower layers read (set by the shell; tests set it).
+extern int32_t g_bFromEditor;   // started by the editor for a test play; never changes after
+extern std::atomic<int32_t> g_bTestPlay;  // a test play is in progress
+extern int32_t g_bEnglish;      // the "English" key of System.ini
+struct cAppState {
+    std::atomic<int32_t> m_nGameMode{0};    // cSceneManager::m_nGameMode: 0 story, 1 challenge, 2 free, 3 replay
+    std::atomic<int32_t> m_nTitleChoice{0}; // cSceneManager::m_nTitleChoice: 4 = replay entry
+    std::atomic<int32_t> m_nCursorX{0}, m_nCursorY{0};  // cMenuCursor slot of the world-map cursor
+};
+extern cAppState g_AppState;

@@ -1,0 +1,19 @@
+// What the stage records need of the database (a layer above them): the length of each table,
+// to repair references that point outside it. The database fills it whenever it loads; the
+// values here are the lengths of its default tables.
+#pragma once
+#include <cstdint>
+
+struct cDatabaseSizes {
+    int32_t nAnimeSet = 1;
+    int32_t nAnime = 2;
+    int32_t nBmpCharaExc = 2;
+    int32_t nSwordType = 1;
+    int32_t nEffect = 2;
+    int32_t nCharaEffect = 2;
+    int32_t nScrEffect = 2;
+    int32_t nPicture = 2;
+    int32_t nSound = 2;
+    int32_t nBgm = 2;
+};
+inline cDatabaseSizes g_DatabaseSizes;

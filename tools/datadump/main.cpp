@@ -1,0 +1,103 @@
+// datadump [--project DIR] [--kind K] [--resave OUT] PATH
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/record.h"
+#include "datadump/datadump.h"
+#include "platform/encoding.h"
+#include "platform/fs.h"
+
+namespace datadump {
+
+std::vector<Kind>& Kinds() {
+    static std::vector<Kind> v;
+    return v;
+}
+std::vector<Prereq>& Prereqs() {
+    static std::vector<Prereq> v;
+    return v;
+}
+bool EndsWith(const std::string& s, const char* suffix) {
+    size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace datadump
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: datadump [--project DIR] [--kind K] [--resave OUT] PATH\nkinds:");
+    for (auto& k : datadump::Kinds()) std::fprintf(stderr, " %s", k.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+
+std::string LowerFileName(const std::string& path) {
+    std::vector<std::string> parts = platform::SplitPath(path);
+    std::string s = parts.empty() ? std::string() : parts.back();
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    return s;
+}
+
+// A path from the command line (UTF-8, relative to where the tool was started) as a program path.
+std::string ArgPath(const std::string& arg, const std::string& startDir) {
+    std::string p = platform::Utf8ToCp932(arg);
+    if (!p.empty() && p[0] != '/') p = startDir + "/" + p;
+    return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string project, kind, resave, path;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--project" && i + 1 < argc) project = argv[++i];
+        else if (a == "--kind" && i + 1 < argc) kind = argv[++i];
+        else if (a == "--resave" && i + 1 < argc) resave = argv[++i];
+        else if (!a.empty() && a[0] == '-') return Usage();
+        else if (path.empty()) path = a;
+        else return Usage();
+    }
+    if (path.empty()) return Usage();
+
+    std::string startDir = platform::CurrentDirectory();
+    std::string file = ArgPath(path, startDir);
+    std::string out = resave.empty() ? std::string() : ArgPath(resave, startDir);
+    if (!project.empty() && !platform::ChangeDirectory(platform::Utf8ToCp932(project))) {
+        std::fprintf(stderr, "datadump: cannot enter %s\n", project.c_str());
+        return 1;
+    }
+
+    const datadump::Kind* k = nullptr;
+    std::string lower = LowerFileName(file);
+    for (auto& c : datadump::Kinds())
+        if (kind.empty() ? c.match(lower) : kind == c.name) {
+            k = &c;
+            break;
+        }
+    if (!k) {
+        std::fprintf(stderr, "datadump: unknown kind of file: %s\n", path.c_str());
+        return Usage();
+    }
+
+    auto& pre = datadump::Prereqs();
+    std::stable_sort(pre.begin(), pre.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    for (auto& p : pre) p.load();
+
+    g_nDataVersion = DATA_VERSION;
+    g_bStripCR = 1;
+    nlohmann::json j;
+    std::string err = k->load(file, j, out);
+    if (!err.empty()) {
+        std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(err).c_str());
+        return 1;
+    }
+    std::printf("%s\n", j.dump(2).c_str());
+    return 0;
+}
