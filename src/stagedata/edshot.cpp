@@ -1,0 +1,1 @@
+#include "stagedata/edshot.h"
