@@ -8,6 +8,13 @@
 
 constexpr int32_t KEYCOND_KEYS = 19;  // 10 direction entries, then buttons 0..8
 
+// One key of the input history: down now, and its count (frames held while down, frames since
+// release while up).
+struct cKeyState {
+    bool bDown = false;
+    int32_t nCount = 0;
+};
+
 class cKeyCond : public cFileData {
 public:
     cVec<uint8_t> m_vecKey;          // 0 ignored, 1 pressed, 2 released
@@ -24,4 +31,7 @@ public:
 
     // Whether the element holds, given the numbers of flagged keys that match and that fail.
     bool HoldsFor(int32_t nMatch, int32_t nFail) const;
+    // Tests the flags against the history. Flags beyond the 19 keys, and keys with no flag
+    // (a short list from a hand-made file), are ignored.
+    bool Holds(const cKeyState (&keys)[KEYCOND_KEYS], bool bFacingLeft) const;
 };
