@@ -31,8 +31,8 @@ using tGroupCopier = void (*)(T& dst, const T& src);
 
 // Palette inheritance: the flagged groups are copied from the linked entry of the common or the
 // stage palette (one level: the entry's own flags are not followed). A link past the end of its
-// list is turned off; any other kind links the record to itself. Flags past the group count are
-// ignored.
+// list is turned off (kind and index 0); any other kind links the record to itself. Flags past
+// the group count are ignored.
 template <class T, size_t N>
 void InheritGroups(T& rec, const cVec<T>& common, const cVec<T>& stage, const tGroupCopier<T> (&copiers)[N]) {
     if (rec.m_sLinkIndex == 0 || rec.m_cLinkKind == 0) return;
@@ -41,6 +41,7 @@ void InheritGroups(T& rec, const cVec<T>& common, const cVec<T>& stage, const tG
         const cVec<T>& list = rec.m_cLinkKind == LINK_COMMON ? common : stage;
         if (!list.InRange(rec.m_sLinkIndex)) {
             rec.m_cLinkKind = 0;
+            rec.m_sLinkIndex = 0;
             return;
         }
         src = &list[size_t(rec.m_sLinkIndex)];

@@ -255,7 +255,7 @@ struct Stage {
         for (auto& e : background) e.Write(o, v);
         o.I32(names);
         for (int32_t i = 0; i < names; ++i) o.I32(0), o.I32(1), o.I32(1);
-        if (endMark) o.I32(endValue);
+        if (endMark && v >= 173) o.I32(endValue);  // files before 173 have no mark
         return o.b;
     }
 };
