@@ -6,6 +6,7 @@
                       "R", "S", "T", "U", "V", "W", "X", "Y", "Z"
 #define LETTERS_LOWER "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", \
                       "r", "s", "t", "u", "v", "w", "x", "y", "z"
+#define TARGETS_1_TO_4 "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4"
 
 int32_t cLabelList::Count() const {
     int32_t n = 0;
@@ -121,10 +122,10 @@ const char* const s_FlowChange[] = {"追加", "変更", "削除", ""};
 const char* const s_FlowChangeLetter[] = {"全て削除", LETTERS_UPPER, ""};
 
 const char* const s_FlowLetterAll[] = {"全て", LETTERS_UPPER, ""};
-const char* const s_Object[] = {"自分", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", ""};
-const char* const s_ObjectSystem[] = {"自分", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", "システム", ""};
-const char* const s_HeroTarget[] = {"主人公", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", ""};
-const char* const s_HeroTargetSystem[] = {"主人公", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", "システム", ""};
+const char* const s_Object[] = {"自分", TARGETS_1_TO_4, ""};
+const char* const s_ObjectSystem[] = {"自分", TARGETS_1_TO_4, "システム", ""};
+const char* const s_HeroTarget[] = {"主人公", TARGETS_1_TO_4, ""};
+const char* const s_HeroTargetSystem[] = {"主人公", TARGETS_1_TO_4, "システム", ""};
 const char* const s_LeftKind[] = {"ステータス", "変数", "フロー変数", ""};
 const char* const s_LeftKindNoFlow[] = {"ステータス", "変数", ""};
 const char* const s_RightKind[] = {"定数", "乱数", "ステータス", "変数", "フロー変数", ""};
@@ -169,7 +170,8 @@ const char* const s_MessagePos[] = {
     "ステージ座標で指定（中心を指定）",
     "",
 };
-const char* const s_MessageTime[] = {"進行キーが押されるまで表示", "ステージ終了まで表示", "時間で指定", ""};
+// How long a message or a picture stays.
+const char* const s_ShowTime[] = {"進行キーが押されるまで表示", "ステージ終了まで表示", "時間で指定", ""};
 const char* const s_TargetChoice[] = {
     "主人公",
     "自分",
@@ -178,10 +180,7 @@ const char* const s_TargetChoice[] = {
     "親キャラ（自分を召喚したキャラ）",
     "子キャラ（最後に召喚したキャラ）",
     "子キャラ（条件付き。後で召喚したキャラ優先)",
-    "ターゲット1",
-    "ターゲット2",
-    "ターゲット3",
-    "ターゲット4",
+    TARGETS_1_TO_4,
     "",
 };
 const char* const s_SearchRange[] = {"全範囲（画面内のキャラ優先）", "全範囲", "画面内", ""};
@@ -208,7 +207,6 @@ const char* const s_PicturePos[] = {
     "ステージ座標で指定（中心を指定）",
     "",
 };
-const char* const s_PictureTime[] = {"進行キーが押されるまで表示", "ステージ終了まで表示", "時間で指定", ""};
 const char* const s_AnimeRun[] = {"通常実行", "反転実行", "往復実行", ""};
 const char* const s_ShowHide[] = {"表示", "非表示", "反転(表示⇔非表示)", ""};
 const char* const s_DisplayMode[] = {"表示しない", "表示する", "テストプレイ時のみ表示", ""};
@@ -246,7 +244,7 @@ const cLabelList g_lblFacing(s_Facing);
 const cLabelList g_lblJumpKind(s_JumpKind);
 const cLabelList g_lblClearFacing(s_ClearFacing);
 const cLabelList g_lblMessagePos(s_MessagePos);
-const cLabelList g_lblMessageTime(s_MessageTime);
+const cLabelList g_lblMessageTime(s_ShowTime);
 const cLabelList g_lblTargetChoice(s_TargetChoice);
 const cLabelList g_lblSearchRange(s_SearchRange);
 const cLabelList g_lblNoTarget(s_NoTarget);
@@ -255,7 +253,7 @@ const cLabelList g_lblVanishRange(s_VanishRange);
 const cLabelList g_lblPalette(s_Palette);
 const cLabelList g_lblCommonPaletteOnly(s_CommonPaletteOnly);
 const cLabelList g_lblPicturePos(s_PicturePos);
-const cLabelList g_lblPictureTime(s_PictureTime);
+const cLabelList g_lblPictureTime(s_ShowTime);
 const cLabelList g_lblAnimeRun(s_AnimeRun);
 const cLabelList g_lblShowHide(s_ShowHide);
 const cLabelList g_lblDisplayMode(s_DisplayMode);
