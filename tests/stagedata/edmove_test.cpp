@@ -71,18 +71,12 @@ TEST_F(EdMoveTest, LayoutAtEveryGate) {
 
 TEST_F(EdMoveTest, UpgradeChain) {
     // The automatic value of the animation kind is 34; patch it to the values under test.
-    auto offset = [](int32_t v) {
-        size_t at = 0;
-        for (size_t i = 0; i < layout::IndexOf(kMove, "m_cAnimKind"); ++i)
-            if (kMove[i].StoredAt(v)) at += size_t(kMove[i].Size());
-        return at;
-    };
     struct Case { int32_t v; uint8_t stored, want; };
     for (Case c : {Case{800, 1, 2}, Case{800, 0, 0}, Case{800, 2, 2}, Case{829, 1, 2}, Case{830, 1, 1},
                    Case{996, 1, 1}, Case{997, 1, 1}}) {
         SCOPED_TRACE(c.v);
         cBytes b = layout::BaseBody(kMove, c.v);
-        b.b[4 + offset(c.v)] = c.stored;
+        b.b[layout::OffsetOf(kMove, c.v, "m_cAnimKind")] = c.stored;
         cEdMove m;
         ASSERT_EQ(layout::LoadBody(m, c.v, b), 1);
         EXPECT_EQ(m.m_cAnimKind, c.want);

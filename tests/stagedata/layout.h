@@ -64,6 +64,14 @@ inline size_t IndexOf(const cLayout& l, const std::string& name) {
     return 0;
 }
 
+// Where a field's bytes start in the base body of version v (after the field count).
+inline size_t OffsetOf(const cLayout& l, int32_t v, const std::string& name) {
+    size_t at = 4, i = IndexOf(l, name);
+    for (size_t k = 0; k < i; ++k)
+        if (l[k].StoredAt(v)) at += size_t(l[k].Size());
+    return at;
+}
+
 // The base body at version v: field count, the fields with their automatic values, no strings.
 inline cBytes BaseBody(const cLayout& l, int32_t v) {
     cBytes out, fields;
