@@ -287,15 +287,22 @@ int CopyDirectory(const char* from, const char* to) {
     // List before making the target, so that a target inside the source is not copied into
     // itself.
     std::vector<platform::DirEntry> entries;
-    if (!platform::ListDirectory(src, entries) || !platform::MakeDirectory(to)) return 0;
+    if (!platform::ListDirectory(src, entries) || !platform::MakeDirectory(to)) {
+        ReportLogF("CopyDirectory: %s could not be copied to %s", from, to);
+        return 0;
+    }
     for (const platform::DirEntry& e : entries) {
         std::string a = src + e.name, b = dst + e.name;
         if (e.bLink) {
             ReportLogF("CopyDirectory: link %s skipped", a.c_str());
             continue;
         }
-        bool ok = e.bDir ? CopyDirectory(a.c_str(), b.c_str()) != 0 : platform::CopyFile(a, b);
-        if (!ok) return 0;
+        if (e.bDir) {
+            if (!CopyDirectory(a.c_str(), b.c_str())) return 0;
+        } else if (!platform::CopyFile(a, b)) {
+            ReportLogF("CopyDirectory: %s could not be copied to %s", a.c_str(), b.c_str());
+            return 0;
+        }
     }
     return 1;
 }

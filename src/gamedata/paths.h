@@ -1,7 +1,7 @@
 // The data path table: every file and folder the game touches, named once by a fixed index and
 // relative to the current directory (the project folder), plus the file extensions and the
 // folder tree that start-up creates. Entries 10 to 41 come in pairs: the working file under
-// "data\" and its factory copy under "default\". Entries marked editor-only keep the numbering
+// "data\" and its factory copy under "default\". Entries of editor files keep the numbering
 // shared with the editor; the player never opens them.
 #pragma once
 

@@ -30,47 +30,46 @@ void SetBuf(char (&buf)[MAX_PATH], const std::string& s) {
 // "ソ" (83 5C) and "表" (95 5C): double-byte characters whose trail byte is a backslash.
 const std::string SO = "ソ", HYO = "表";
 
-TEST(PathTextTest, StripDirectory) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"a\\b\\c.txt", "c.txt"},
-        {"c.txt", "c.txt"},
-        {"a\\b\\", "b\\"},  // the last byte is not examined
-        {"\\", "\\"},
-        {"", ""},
-        {"/tmp/x/r.rplm", "r.rplm"},
-        {"dir\\" + SO + HYO, SO + HYO},          // 5C trail bytes are not separators
-        {SO + "\\" + HYO + ".dat", HYO + ".dat"},
-        {"\x83\x83\\x", "x"},  // a lead-byte-valued trail byte before a real separator
-    };
+using Cases = std::vector<std::pair<std::string, std::string>>;
+
+// Runs an in-place edit in its string form and its buffer form over a table of cases.
+void ExpectEdits(void (*strForm)(std::string&), void (*bufForm)(char (&)[MAX_PATH]), const Cases& cases) {
     for (const auto& [in, want] : cases) {
         std::string s = in;
-        StripDirectory(s);
+        strForm(s);
         EXPECT_EQ(s, want) << in;
         char buf[MAX_PATH];
         SetBuf(buf, in);
-        StripDirectory(buf);
+        bufForm(buf);
         EXPECT_STREQ(buf, want.c_str()) << in;
     }
 }
 
+TEST(PathTextTest, StripDirectory) {
+    ExpectEdits(StripDirectory, StripDirectory,
+                {
+                    {"a\\b\\c.txt", "c.txt"},
+                    {"c.txt", "c.txt"},
+                    {"a\\b\\", "b\\"},  // the last byte is not examined
+                    {"\\", "\\"},
+                    {"", ""},
+                    {"/tmp/x/r.rplm", "r.rplm"},
+                    {"dir\\" + SO + HYO, SO + HYO},  // 5C trail bytes are not separators
+                    {SO + "\\" + HYO + ".dat", HYO + ".dat"},
+                    {"\x83\x83\\x", "x"},  // a lead-byte-valued trail byte before a real separator
+                });
+}
+
 TEST(PathTextTest, StripFileName) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"C:\\dir\\file.txt", "C:\\dir\\"},
-        {"C:\\dir\\", "C:\\dir\\"},
-        {"file.txt", ""},
-        {"dir\\" + SO, "dir\\"},
-        {SO + HYO, ""},
-        {"/a/b", "/a/"},
-    };
-    for (const auto& [in, want] : cases) {
-        std::string s = in;
-        StripFileName(s);
-        EXPECT_EQ(s, want) << in;
-        char buf[MAX_PATH];
-        SetBuf(buf, in);
-        StripFileName(buf);
-        EXPECT_STREQ(buf, want.c_str()) << in;
-    }
+    ExpectEdits(StripFileName, StripFileName,
+                {
+                    {"C:\\dir\\file.txt", "C:\\dir\\"},
+                    {"C:\\dir\\", "C:\\dir\\"},
+                    {"file.txt", ""},
+                    {"dir\\" + SO, "dir\\"},
+                    {SO + HYO, ""},
+                    {"/a/b", "/a/"},
+                });
 }
 
 TEST(PathTextTest, ExtensionsBelongToTheFileName) {
@@ -410,6 +409,7 @@ TEST_F(FileUtilTest, CopyDirectoryCopiesFilesAndFoldersButNoLinks) {
     EXPECT_EQ(CopyDirectory("src", "dst"), 0);  // the target exists already
     EXPECT_EQ(CopyDirectory("missing", "dst2"), 0);
     EXPECT_FALSE(fs::exists("dst2"));
+    EXPECT_EQ(ReportLines().back(), "CopyDirectory: missing could not be copied to dst2");
 }
 
 TEST_F(FileUtilTest, CopyDirectoryIntoItselfEnds) {

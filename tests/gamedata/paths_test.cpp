@@ -134,6 +134,7 @@ TEST_F(BootstrapTest, FailedCopyLeavesNoDataFolder) {
     EXPECT_FALSE(fs::exists("data"));
     EXPECT_TRUE(NoLeftovers());
     EXPECT_TRUE(fs::exists("default/System.dat"));
+    EXPECT_EQ(ReadText("Report_Game.txt"), "CopyDirectory: default\\stgm\\?.bin could not be copied to data.copying\\stgm\\?.bin\n");
 }
 
 TEST_F(BootstrapTest, StaleTemporaryFolderIsReplaced) {
