@@ -1,20 +1,8 @@
 // Choice lists of the stage data: the display names of the small enumerations that the records
 // store. The value of an entry is its position unless the comment says otherwise. Every list
-// ends with "" (not a choice). Texts are Shift-JIS.
+// ends with "" (not a choice; cLabelList reads them). Texts are Shift-JIS.
 #pragma once
-#include <cstddef>
 #include <cstdint>
-
-// Number of choices of a list (its closing "" not counted).
-template <size_t N>
-constexpr int32_t ChoiceCount(const char* const (&)[N]) {
-    return int32_t(N) - 1;
-}
-// Text of a choice; "" for a value outside the list.
-template <size_t N>
-constexpr const char* ChoiceText(const char* const (&list)[N], int32_t nValue) {
-    return nValue >= 0 && nValue < int32_t(N) - 1 ? list[nValue] : "";
-}
 
 // Shown by the options screen for the replay's automatic message progress; values above 21
 // (and below 0) show "OFF".

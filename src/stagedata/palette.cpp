@@ -1,6 +1,8 @@
 #include "stagedata/palette.h"
 
 #include "stagedata/deflist.h"
+#include "stagedata/palrefs.h"
+#include "stagedata/stage.h"
 
 cPalette g_CommonPalette;
 
@@ -30,10 +32,18 @@ void cPalette::Serialize(cArchive& ar) {
     Normalize();
 }
 
+void SyncPaletteSizes() {
+    g_PaletteSizes[PALETTE_COMMON] = {g_CommonPalette.m_vecBlock.Size(), g_CommonPalette.m_vecChara.Size(),
+                                      g_CommonPalette.m_vecItem.Size()};
+    g_PaletteSizes[PALETTE_STAGE] = {g_Stage.m_vecPalBlock.Size(), g_Stage.m_vecPalChara.Size(),
+                                     g_Stage.m_vecPalItem.Size()};
+}
+
 void cPalette::Normalize() {
     FillToTwo(m_vecBlock);
     FillToTwo(m_vecChara);
     FillToTwo(m_vecItem);
+    SyncPaletteSizes();
     for (cPaletteObj& b : m_vecBlock) {
         b.Validate();
         b.ValidateItemLink();

@@ -25,6 +25,10 @@ public:
 // The common palette, shared by every stage ("data\CommonPalette.cpltm").
 extern cPalette g_CommonPalette;
 
+// Publishes the lengths of the common palette's and g_Stage's palette lists, which the commands'
+// reference checks use.
+void SyncPaletteSizes();
+
 // Fills a list of definitions up to two entries with default records.
 template <class T>
 void FillToTwo(cVec<T>& vec) {

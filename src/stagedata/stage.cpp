@@ -385,6 +385,7 @@ void cStage::Normalize() {
     FillToTwo(m_vecPalBlock);
     FillToTwo(m_vecPalChara);
     FillToTwo(m_vecPalItem);
+    SyncPaletteSizes();
     for (cVec<cPaletteObj>* list : {&m_vecPalBlock, &m_vecBlock})
         for (cPaletteObj& b : *list) {
             b.Validate();

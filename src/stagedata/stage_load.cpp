@@ -6,10 +6,10 @@
 #include <mutex>
 #include <thread>
 
+#include "core/fileutil.h"
 #include "core/log.h"
 #include "core/record.h"
 #include "core/services.h"
-#include "platform/fs.h"
 #include "stagedata/deflist.h"
 #include "stagedata/hooks.h"
 #include "stagedata/stage.h"
@@ -19,28 +19,6 @@ namespace {
 // Why the loader thread's read failed.
 enum eLoadResult { LOAD_NOT_READ, LOAD_DONE, LOAD_DAMAGED };
 std::atomic<int> s_nLoadResult{LOAD_NOT_READ};
-
-// "<path with extension ext>_NNN" with the highest existing number; "" when there is none.
-std::string FindNewestNumbered(const std::string& path, const char* pszExt) {
-    std::string base = path;
-    size_t dot = base.rfind('.');
-    if (dot != std::string::npos) base = base.substr(0, dot + 1) + pszExt;
-    char suffix[8];
-    for (int n = 999; n >= 0; --n) {
-        std::snprintf(suffix, sizeof suffix, "_%d%d%d", n / 100, n / 10 % 10, n % 10);
-        if (platform::Exists(base + suffix)) return base + suffix;
-    }
-    return std::string();
-}
-
-// A path inside the current directory, relative to it.
-std::string RelativeToCurrent(const std::string& path) {
-    std::string cur = platform::CurrentDirectory();
-    if (path.size() > cur.size() + 1 && path.compare(0, cur.size(), cur) == 0 &&
-        (path[cur.size()] == '/' || path[cur.size()] == '\\'))
-        return path.substr(cur.size() + 1);
-    return path;
-}
 
 // Runs the loader thread while the calling thread keeps its messages moving. false when the
 // caller's loop was told to quit (the read is still let finish).
@@ -114,12 +92,8 @@ int LoadStageFile(const std::string& path, int32_t bFindNewest, cStage* pSnap, c
                   const char* pszStageExt) {
     g_Stage.m_bFindNewest = bFindNewest;
     g_Stage.m_strPath = path;
-    if (bFindNewest) {
-        std::string newest = FindNewestNumbered(path, pszStageExt);
-        if (newest.empty()) return 0;
-        g_Stage.m_strPath = newest;
-    }
-    g_Stage.m_strPath = RelativeToCurrent(g_Stage.m_strPath);
+    if (bFindNewest && !FindLatestVersionFile(g_Stage.m_strPath, path, pszStageExt)) return 0;
+    ToRelativePath(g_Stage.m_strPath, 1);
     const std::string& file = g_Stage.m_strPath;
     if (!CheckStageEndMark(file)) return 0;
 

@@ -100,13 +100,14 @@ struct Block {
     }
 };
 
-// A character definition body as version v stores it (no conditions, no flows).
+// A character definition body as version v stores it (no conditions).
 struct Chara {
     int linkKind = 0, linkIndex = 0;
     std::string name;
     int graphicNo = 1, graphicKind = 1, faction = 1, copies = 0, hitKind = 0, layer = 1, startEffectA = 0;
     int defence = 0, scrollSync = 0, colorVar = 0, maxHp = 10, cellX = 0, cellY = 0, placeWork = 0;
     std::vector<uint8_t> flags = std::vector<uint8_t>(37, 0);
+    std::vector<std::vector<uint8_t>> flows;  // flow bodies as the version stores them
 
     void Write(Bytes& o, int32_t v) const {
         int32_t n = 53 - (v < 196 ? 2 : 0) - (v < 285) - (v < 210) - (v < 201) - (v < 168);
@@ -134,16 +135,18 @@ struct Chara {
         o.I32(int32_t(flags.size()));
         o.Put(flags.data(), flags.size());
         o.I32(0);  // conditions
-        o.I32(0);  // flows
+        o.I32(int32_t(flows.size()));
+        for (auto& f : flows) o.Put(f.data(), f.size());
     }
 };
 
-// An item definition body (the same at every version; no conditions, no commands).
+// An item definition body (the same at every version; no conditions).
 struct Item {
     int linkKind = 0, linkIndex = 0;
     std::string name;
     int graphicNo = 2, pickMessage = 1, pickMode = 0, scale = 1, sound = 0, cellX = 0, cellY = 0;
     std::vector<uint8_t> flags = std::vector<uint8_t>(13, 0);
+    std::vector<std::vector<uint8_t>> cmds;  // command bodies
 
     void Write(Bytes& o) const {
         o.I32(17);
@@ -156,7 +159,8 @@ struct Item {
         o.I32(int32_t(flags.size()));
         o.Put(flags.data(), flags.size());
         o.I32(0);  // conditions
-        o.I32(0);  // commands
+        o.I32(int32_t(cmds.size()));
+        for (auto& c : cmds) o.Put(c.data(), c.size());
     }
 };
 

@@ -11,6 +11,8 @@
 #include "stagedata/stage.h"
 #include "stagedata/stage_load.h"
 #include "support/testutil.h"
+#include "stagedata/flowbytes.h"
+#include "stagedata/labels.h"
 #include "stagedata/stage_bytes.h"
 
 using testutil::ReadBytes;
@@ -73,8 +75,26 @@ TEST_F(StageTest, NewStageDefaults) {
     EXPECT_EQ(bytes, 420u);
 }
 
+// A command of a list with zero parameters, as many as its kind takes.
+std::vector<uint8_t> Command(uint8_t cList, uint8_t cKind, int16_t sTime) {
+    flowbytes::cCmdSpec c = flowbytes::CmdOfKind(cList, cKind);
+    c.time = sTime;
+    c.params.assign(size_t(FindCmdKind(cList, cKind)->nParams), 0);
+    return flowbytes::CmdBody(DATA_VERSION, c).v;
+}
+
+std::vector<uint8_t> Flow(uint8_t cTrigger, std::vector<std::vector<uint8_t>> cmds) {
+    flowbytes::cFlowSpec f;
+    f.trigger = cTrigger;
+    for (auto& c : cmds) f.cmds.push_back(flowbytes::cBytes{c});
+    return flowbytes::FlowBody(DATA_VERSION, f).v;
+}
+
 TEST_F(StageTest, CurrentVersionReadsAndWritesBackByteForByte) {
     stagebytes::Stage st;
+    st.chara[0].flows = {Flow(TRIG_ALWAYS, {Command(0, CMD_WAIT, 10), Command(0, CMD_DIRECTION, 0)}),
+                         Flow(TRIG_DEATH, {Command(0, CMD_STAGE_CLEAR, 0)})};
+    st.palItem[1].cmds = {Command(1, 2, 0), Command(1, ICMD_FLOW_CHANGE, 0)};
     st.block.push_back({});
     st.block.back().cellX = 4, st.block.back().name = "床";
     st.item.push_back({});
@@ -107,6 +127,11 @@ TEST_F(StageTest, CurrentVersionReadsAndWritesBackByteForByte) {
     EXPECT_EQ(g_Stage.m_vecName.size(), 1000u);
     EXPECT_EQ(g_Stage.FindHero(), 0);
     EXPECT_EQ(g_Stage.m_nCycle6, 60);
+    ASSERT_EQ(g_Stage.m_vecChara[0].m_vecFlow.size(), 2u);
+    EXPECT_EQ(g_Stage.m_vecChara[0].m_vecFlow[0].m_vecCmd.at(0).m_sTime, 10);
+    EXPECT_EQ(g_Stage.m_vecChara[0].m_vecFlow[1].m_cTrigger, TRIG_DEATH);
+    ASSERT_EQ(g_Stage.m_vecPalItem[1].m_vecCmd.size(), 2u);
+    EXPECT_EQ(g_Stage.m_vecPalItem[1].m_vecCmd[1].m_cList, 1);
 
     ASSERT_EQ(g_Stage.Save("out.stgm"), 1);
     EXPECT_EQ(ReadBytes("out.stgm"), file);
