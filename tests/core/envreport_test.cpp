@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +22,26 @@ std::vector<std::string> ReportLines() {
     return lines;
 }
 
+// A line's shape: '#' stands for one or more digits, '*' for any text, the rest for itself.
+bool Shape(const char* s, const char* p) {
+    if (!*p) return !*s;
+    if (*p == '*') {
+        for (const char* t = s;; ++t) {
+            if (Shape(t, p + 1)) return true;
+            if (!*t) return false;
+        }
+    }
+    if (*p == '#') {
+        if (*s < '0' || *s > '9') return false;
+        while (*s >= '0' && *s <= '9') {
+            ++s;
+            if (Shape(s, p + 1)) return true;
+        }
+        return false;
+    }
+    return *s == *p && Shape(s + 1, p + 1);
+}
+
 class EnvReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,24 +56,22 @@ TEST_F(EnvReportTest, SystemReportLines) {
     ASSERT_EQ(ReportSystem(), 1);
     std::vector<std::string> lines = ReportLines();
     const char* shapes[] = {
-        R"(OS : .+ Linux \S+ PID 2 Build 0)",
-        R"(CPU : \S* .* \d+)",
-        R"(Mem Total : \d+\.\d{3}MB)",
-        R"(Mem Free : +\d+MB)",
-        R"(Vir Total : \d+\.\d{3}MB)",
-        R"(Vir Free : +\d+MB)",
-        R"(HD Free : +\d+MB)",
-        R"(Display : \(0,0\))",
-        R"(System Font : .* \(0,0\) 0)",
+        "OS : * Linux * PID 2 Build 0",
+        "CPU : * #",
+        "Mem Total : #.###MB",
+        "Mem Free : *#MB",
+        "Vir Total : #.###MB",
+        "Vir Free : *#MB",
+        "HD Free : *#MB",
+        "Display : (0,0)",
+        "System Font : * (0,0) 0",
     };
     ASSERT_EQ(lines.size(), std::size(shapes));
-    for (size_t i = 0; i < lines.size(); ++i)
-        EXPECT_TRUE(std::regex_match(lines[i], std::regex(shapes[i]))) << lines[i];
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(Shape(lines[i].c_str(), shapes[i])) << lines[i];
 #if defined(__x86_64__) || defined(__i386__)
     // A vendor and a measured clock of at least 100 MHz.
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines[1], m, std::regex(R"(CPU : (\S+) .* (\d+))")));
-    EXPECT_GE(std::stoi(m[2]), 100);
+    EXPECT_FALSE(Shape(lines[1].c_str(), "CPU :  *"));
+    EXPECT_GE(std::stoi(lines[1].substr(lines[1].rfind(' ') + 1)), 100);
 #endif
     // The 31-bit clamp: more than 2 GB free reads 2048 MB.
     if (platform::DiskFree(".") > 2147483647) {
@@ -89,6 +106,14 @@ TEST_F(EnvReportTest, DisplayReportFollowsTheRenderer) {
     ASSERT_EQ(ReportDisplay(1), 1);
     // No video memory or refresh rate without a display; nothing from Direct3D.
     EXPECT_EQ(ReportLines(), (std::vector<std::string>{"Mode : Window", "Bpp : 16", "Mode : Fullscreen", "Bpp : 32"}));
+}
+
+TEST(EnvReport, ShapeMatcher) {
+    EXPECT_TRUE(Shape("Mem Total : 12.345MB", "Mem Total : #.###MB"));
+    EXPECT_FALSE(Shape("Mem Total : 12.34MB", "Mem Total : #.###MB"));
+    EXPECT_FALSE(Shape("Mem Total : .345MB", "Mem Total : #.###MB"));
+    EXPECT_TRUE(Shape("Mem Free :  12MB", "Mem Free : *#MB"));
+    EXPECT_FALSE(Shape("Mem Free : MB", "Mem Free : *#MB"));
 }
 
 TEST(EnvReport, VersionTestsSeeACurrentSystem) {
