@@ -17,3 +17,10 @@ struct cDatabaseSizes {
     int32_t nBgm = 2;
 };
 inline cDatabaseSizes g_DatabaseSizes;
+
+// A database reference checked against its table's length: kept when inside the table (negative
+// values are outside), else nFallback, or 0 when the table is too short to hold nFallback.
+inline int32_t RepairDbRef(int32_t nValue, int32_t nSize, int32_t nFallback) {
+    if (nValue >= 0 && nValue < nSize) return nValue;
+    return nFallback < nSize ? nFallback : 0;
+}
