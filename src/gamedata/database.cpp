@@ -2,33 +2,10 @@
 
 #include "core/log.h"
 #include "gamedata/effect_runtime.h"
+#include "gamedata/paths.h"
 #include "stagedata/dbrefs.h"
 
 cDatabase g_Database;
-
-namespace {
-
-// Entries 20 to 39 of the data path table.
-constexpr const char* kTablePath[] = {
-    "data\\database\\AnimeSet.dat",     "default\\database\\AnimeSet.dat",
-    "data\\database\\Anime.dat",        "default\\database\\Anime.dat",
-    "data\\database\\Bmp_CharaExc.dat", "default\\database\\Bmp_CharaExc.dat",
-    "data\\database\\SwordType.dat",    "default\\database\\SwordType.dat",
-    "data\\database\\Effect.dat",       "default\\database\\Effect.dat",
-    "data\\database\\CharaEffect.dat",  "default\\database\\CharaEffect.dat",
-    "data\\database\\ScrEffect.dat",    "default\\database\\ScrEffect.dat",
-    "data\\database\\Picture.dat",      "default\\database\\Picture.dat",
-    "data\\database\\Sound.dat",        "default\\database\\Sound.dat",
-    "data\\database\\Bgm.dat",          "default\\database\\Bgm.dat",
-};
-constexpr int kFirstTablePath = 20;
-
-}  // namespace
-
-const char* DatabasePath(int nEntry) {
-    int i = nEntry - kFirstTablePath;
-    return i >= 0 && i < int(std::size(kTablePath)) ? kTablePath[i] : "";
-}
 
 cDatabase::cDatabase() { SetDefaults(); }
 
@@ -50,7 +27,7 @@ void cDatabase::SetDefaults() {
 
 int cDatabase::Load() {
     auto step = [](auto& table, int nEntry) {
-        std::string path = DatabasePath(nEntry);
+        std::string path = g_strPath[nEntry];
         if (LoadTableFile(table, path)) return true;
         if (!g_bNewerFile && !LastRecordError().empty()) ReportLog(LastRecordError());
         ShowLoadError(path);

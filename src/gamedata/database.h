@@ -44,10 +44,6 @@ public:
 
 extern cDatabase g_Database;
 
-// Path of a database table by its entry of the data path table (20, 22, ... 38; the odd
-// entries are the editor's copies under "default\database\").
-const char* DatabasePath(int nEntry);
-
 // Reads a record count and that many records into table. A count of 0 or less keeps the table;
 // entries already there are read over, missing ones start as default records. A count that
 // cannot fit the bytes left, or any damage, marks ar bad and keeps the table as it was.

@@ -1,6 +1,7 @@
 // The prepared records of character and screen effects. Start-up prepares one of each direction
 // per database entry (the tables of db_effect.h); a running effect copies a prepared one.
-// Starting, advancing and drawing an effect belong to stage play.
+// Starting, advancing and drawing an effect belong to stage play. m_lpDef points into the
+// lists of g_Database, which stay unchanged after start-up.
 #pragma once
 #include <cstdint>
 

@@ -6,6 +6,7 @@
 #include "core/record_json.h"
 #include "gamedata/database.h"
 #include "gamedata/effect_runtime.h"
+#include "gamedata/paths.h"
 #include "gamedata/db_bytes.h"
 #include "platform/fs.h"
 #include "stagedata/dbrefs.h"
@@ -17,13 +18,10 @@ using testutil::WriteBytes;
 
 namespace {
 
-class DatabaseTest : public testutil::ShellFixture {
+class DatabaseTest : public testutil::LogFixture {
 protected:
-    testutil::TempDir dir;
-
     void SetUp() override {
-        ShellFixture::SetUp();
-        ASSERT_EQ(InitReportLog("Report_Game.txt"), 1);
+        LogFixture::SetUp();
         g_nDataVersion = DATA_VERSION;
         g_bNewerFile = 0;
         g_bStripCR = 1;
@@ -36,24 +34,23 @@ protected:
     }
     void TearDown() override {
         g_Database.SetDefaults();
-        g_szReportLogPath[0] = 0;
-        ShellFixture::TearDown();
+        LogFixture::TearDown();
     }
 
     // The ten table files of db, as the editor writes them.
     static void WriteDatabase(cDatabase db) {
-        ASSERT_EQ(SaveTableFile(db.m_vAnimeSet, DatabasePath(20)), 1);
-        ASSERT_EQ(SaveTableFile(db.m_vAnime, DatabasePath(22)), 1);
-        ASSERT_EQ(SaveTableFile(db.m_vBmpCharaExc, DatabasePath(24)), 1);
-        ASSERT_EQ(SaveTableFile(db.m_vSwordType, DatabasePath(26)), 1);
-        ASSERT_EQ(SaveTableFile(db.m_vEffect, DatabasePath(28)), 1);
-        ASSERT_EQ(SaveTableFile(db.m_vCharaEffect, DatabasePath(30)), 1);
-        ASSERT_EQ(SaveTableFile(db.m_vScrEffect, DatabasePath(32)), 1);
-        ASSERT_EQ(SaveTableFile(db.m_vPicture, DatabasePath(34)), 1);
-        ASSERT_EQ(SaveTableFile(db.m_vSound, DatabasePath(36)), 1);
-        ASSERT_EQ(SaveTableFile(db.m_vBgm, DatabasePath(38)), 1);
+        ASSERT_EQ(SaveTableFile(db.m_vAnimeSet, g_strPath[20]), 1);
+        ASSERT_EQ(SaveTableFile(db.m_vAnime, g_strPath[22]), 1);
+        ASSERT_EQ(SaveTableFile(db.m_vBmpCharaExc, g_strPath[24]), 1);
+        ASSERT_EQ(SaveTableFile(db.m_vSwordType, g_strPath[26]), 1);
+        ASSERT_EQ(SaveTableFile(db.m_vEffect, g_strPath[28]), 1);
+        ASSERT_EQ(SaveTableFile(db.m_vCharaEffect, g_strPath[30]), 1);
+        ASSERT_EQ(SaveTableFile(db.m_vScrEffect, g_strPath[32]), 1);
+        ASSERT_EQ(SaveTableFile(db.m_vPicture, g_strPath[34]), 1);
+        ASSERT_EQ(SaveTableFile(db.m_vSound, g_strPath[36]), 1);
+        ASSERT_EQ(SaveTableFile(db.m_vBgm, g_strPath[38]), 1);
     }
-    static void WriteTable(int nEntry, const Bytes& b) { WriteBytes(platform::NativePath(DatabasePath(nEntry)), b.b); }
+    static void WriteTable(int nEntry, const Bytes& b) { WriteBytes(platform::NativePath(g_strPath[nEntry]), b.b); }
 
     std::string LastBox() const { return boxes.shown.empty() ? std::string() : boxes.shown.back().text; }
 };
@@ -378,7 +375,8 @@ TEST_F(DatabaseTest, MissingSoundStopsTheLoadWithItsPath) {
     EXPECT_EQ(g_Database.Load(), 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(LastBox(), "data\\database\\Sound.dat の読み込みに失敗しました！");
-    EXPECT_NE(testutil::ReadText("Report_Game.txt").find(LastBox()), std::string::npos);
+    std::vector<std::string> log = ReportLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), LastBox()), log.end());
     EXPECT_EQ(g_Database.m_vPicture.size(), 3u);  // read before the failure
     EXPECT_EQ(g_Database.m_vBgm.size(), 2u);      // not reached
     EXPECT_EQ(g_Database.m_vCharaEffect[0].m_nKind, 5);  // entry 0 is fixed only after a full load
@@ -401,7 +399,7 @@ TEST_F(DatabaseTest, DamagedTableIsReportedAndKeepsItsDefaults) {
     db.m_vEffect[2].m_vFrame.resize(4);
     db.m_vEffect[2].m_strName = "名前";
     WriteDatabase(db);
-    std::string path = platform::NativePath(DatabasePath(28));
+    std::string path = platform::NativePath(g_strPath[28]);
     std::vector<uint8_t> good = ReadBytes(path);
     for (size_t n = 0; n < good.size(); ++n) {
         WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + long(n)));
