@@ -3,6 +3,7 @@
 // values here are the lengths of its default tables.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct cDatabaseSizes {
     int32_t nAnimeSet = 1;
@@ -15,6 +16,8 @@ struct cDatabaseSizes {
     int32_t nPicture = 2;
     int32_t nSound = 2;
     int32_t nBgm = 2;
+    // Per sword type, the durations of its frames in order (the default type: one frame of 1).
+    std::vector<std::vector<int32_t>> vSwordFrameDurations{{1}};
 };
 inline cDatabaseSizes g_DatabaseSizes;
 
