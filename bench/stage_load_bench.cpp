@@ -67,6 +67,15 @@ void BM_LoadLargeStage(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargeStage)->Unit(benchmark::kMillisecond);
 
+// The read alone on the calling thread, so that its processor time shows.
+void BM_ReadLargeStage(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!g_Stage.Load(BENCH_FILE)) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(g_Stage.m_vecBlock.data());
+    }
+}
+BENCHMARK(BM_ReadLargeStage)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
