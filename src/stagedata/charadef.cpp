@@ -13,83 +13,42 @@ namespace {
 using Def = cCharaDef;
 // Member groups of the inherit flags, in flag order.
 const tGroupCopier<Def> s_CharaGroups[Def::GROUPS] = {
-    [](Def& d, const Def& s) { d.m_strName = s.m_strName; },
-    [](Def& d, const Def& s) {
-        d.m_cFaction = s.m_cFaction;
-        d.m_cGroup = s.m_cGroup;
-    },
-    [](Def& d, const Def& s) { d.m_cLayer = s.m_cLayer; },
-    [](Def& d, const Def& s) { d.m_cSearchGroup = s.m_cSearchGroup; },
-    [](Def& d, const Def& s) {
-        d.m_vecCond = s.m_vecCond;
-        d.m_cCondMode = s.m_cCondMode;
-        d.m_bCondOnce = s.m_bCondOnce;
-    },
-    [](Def& d, const Def& s) { d.m_cDir = s.m_cDir; },
-    [](Def& d, const Def& s) { d.m_cCopies = s.m_cCopies; },
-    [](Def& d, const Def& s) {
-        d.m_sCopyBaseX = s.m_sCopyBaseX;
-        d.m_sCopyStepX = s.m_sCopyStepX;
-        d.m_bCopyMirrorX = s.m_bCopyMirrorX;
-    },
-    [](Def& d, const Def& s) {
-        d.m_sCopyBaseY = s.m_sCopyBaseY;
-        d.m_sCopyStepY = s.m_sCopyStepY;
-        d.m_bCopyMirrorY = s.m_bCopyMirrorY;
-    },
-    [](Def& d, const Def& s) {
-        d.m_cGraphicKind = s.m_cGraphicKind;
-        d.m_sGraphicNo = s.m_sGraphicNo;
-        d.m_sDrawOffset = s.m_sDrawOffset;
-    },
-    [](Def& d, const Def& s) { d.m_sAnimSet = s.m_sAnimSet; },
-    [](Def& d, const Def& s) { d.m_cZ = s.m_cZ; },
-    [](Def& d, const Def& s) { d.m_bTransparent = s.m_bTransparent; },
-    [](Def& d, const Def& s) {
-        d.m_sStartEffect = s.m_sStartEffect;
-        d.m_cStartEffectA = s.m_cStartEffectA;
-        d.m_cStartEffectB = s.m_cStartEffectB;
-    },
-    [](Def& d, const Def& s) {
-        d.m_sDefeatEffect = s.m_sDefeatEffect;
-        d.m_cDefeatEffectA = s.m_cDefeatEffectA;
-    },
-    [](Def& d, const Def& s) {
-        d.m_bShowNumber = s.m_bShowNumber;
-        d.m_sNumber = s.m_sNumber;
-    },
-    [](Def& d, const Def& s) { d.m_bFixedDir = s.m_bFixedDir; },
-    [](Def& d, const Def& s) { d.m_cFly = s.m_cFly; },
-    [](Def& d, const Def& s) {
-        d.m_cInvincible = s.m_cInvincible;
-        d.m_cColorVar = s.m_cColorVar;
-    },
-    [](Def& d, const Def& s) { d.m_bBlockChara = s.m_bBlockChara; },
-    [](Def& d, const Def& s) { d.m_cScale = s.m_cScale; },
-    [](Def& d, const Def& s) { d.m_bScrollSync = s.m_bScrollSync; },
-    [](Def& d, const Def& s) {
-        d.m_cSight = s.m_cSight;
-        d.m_cSightSize = s.m_cSightSize;
-    },
-    [](Def& d, const Def& s) { d.m_nMaxHp = s.m_nMaxHp; },
-    [](Def& d, const Def& s) { d.m_nMaxSp = s.m_nMaxSp; },
-    [](Def& d, const Def& s) { d.m_cHitKind = s.m_cHitKind; },
-    [](Def& d, const Def& s) { d.m_nAttack = s.m_nAttack; },
-    [](Def& d, const Def& s) { d.m_cImpact = s.m_cImpact; },
-    [](Def& d, const Def& s) { d.m_sHitEffect = s.m_sHitEffect; },
-    [](Def& d, const Def& s) { d.m_nDefence = s.m_nDefence; },
-    [](Def& d, const Def& s) { d.m_cImpactResist = s.m_cImpactResist; },
-    [](Def& d, const Def& s) { d.m_sDecel = s.m_sDecel; },
-    [](Def& d, const Def& s) {
-        d.m_cActiveRange = s.m_cActiveRange;
-        d.m_bStayActive = s.m_bStayActive;
-    },
-    [](Def& d, const Def& s) {
-        d.m_sGroupNo = s.m_sGroupNo;
-        d.m_bGroupOn = s.m_bGroupOn;
-    },
-    [](Def& d, const Def& s) { d.m_nScore = s.m_nScore; },
-    [](Def& d, const Def& s) { d.m_cActiveMode = s.m_cActiveMode; },
+    CopyGroup<Def, &Def::m_strName>,
+    CopyGroup<Def, &Def::m_cFaction, &Def::m_cGroup>,
+    CopyGroup<Def, &Def::m_cLayer>,
+    CopyGroup<Def, &Def::m_cSearchGroup>,
+    CopyGroup<Def, &Def::m_vecCond, &Def::m_cCondMode, &Def::m_bCondOnce>,
+    CopyGroup<Def, &Def::m_cDir>,
+    CopyGroup<Def, &Def::m_cCopies>,
+    CopyGroup<Def, &Def::m_sCopyBaseX, &Def::m_sCopyStepX, &Def::m_bCopyMirrorX>,
+    CopyGroup<Def, &Def::m_sCopyBaseY, &Def::m_sCopyStepY, &Def::m_bCopyMirrorY>,
+    CopyGroup<Def, &Def::m_cGraphicKind, &Def::m_sGraphicNo, &Def::m_sDrawOffset>,
+    CopyGroup<Def, &Def::m_sAnimSet>,
+    CopyGroup<Def, &Def::m_cZ>,
+    CopyGroup<Def, &Def::m_bTransparent>,
+    CopyGroup<Def, &Def::m_sStartEffect, &Def::m_cStartEffectA, &Def::m_cStartEffectB>,
+    CopyGroup<Def, &Def::m_sDefeatEffect, &Def::m_cDefeatEffectA>,
+    CopyGroup<Def, &Def::m_bShowNumber, &Def::m_sNumber>,
+    CopyGroup<Def, &Def::m_bFixedDir>,
+    CopyGroup<Def, &Def::m_cFly>,
+    CopyGroup<Def, &Def::m_cInvincible, &Def::m_cColorVar>,
+    CopyGroup<Def, &Def::m_bBlockChara>,
+    CopyGroup<Def, &Def::m_cScale>,
+    CopyGroup<Def, &Def::m_bScrollSync>,
+    CopyGroup<Def, &Def::m_cSight, &Def::m_cSightSize>,
+    CopyGroup<Def, &Def::m_nMaxHp>,
+    CopyGroup<Def, &Def::m_nMaxSp>,
+    CopyGroup<Def, &Def::m_cHitKind>,
+    CopyGroup<Def, &Def::m_nAttack>,
+    CopyGroup<Def, &Def::m_cImpact>,
+    CopyGroup<Def, &Def::m_sHitEffect>,
+    CopyGroup<Def, &Def::m_nDefence>,
+    CopyGroup<Def, &Def::m_cImpactResist>,
+    CopyGroup<Def, &Def::m_sDecel>,
+    CopyGroup<Def, &Def::m_cActiveRange, &Def::m_bStayActive>,
+    CopyGroup<Def, &Def::m_sGroupNo, &Def::m_bGroupOn>,
+    CopyGroup<Def, &Def::m_nScore>,
+    CopyGroup<Def, &Def::m_cActiveMode>,
     [](Def& d, const Def& s) {
         // The source may be d itself: copy before resizing.
         cVec<cFlow> flows = s.m_vecFlow;
@@ -183,14 +142,7 @@ void cCharaDef::RegisterFields(int32_t v) {
 void cCharaDef::Serialize(cArchive& ar) {
     if (ar.IsWriting()) Validate();
     cFileData::Serialize(ar);
-    if (ar.IsDumping()) {
-        int32_t x = m_sCellX, y = m_sCellY;
-        ar.Int("m_sCellX", x);
-        ar.Int("m_sCellY", y);
-    } else {
-        ar.Raw(&m_sCellX, 2);
-        ar.Raw(&m_sCellY, 2);
-    }
+    PlacedCell(ar, m_sCellX, m_sCellY);
     ar.Int("m_nPlaceWork", m_nPlaceWork);
     InheritFlags(ar, m_vecInherit);
     ar.List("m_vecCond", m_vecCond);
@@ -218,8 +170,7 @@ void cCharaDef::Serialize(cArchive& ar) {
             m_bScrollSync = 0;
             InsertFlag(m_vecInherit, 21);
         }
-        // Shot pictures gained an entry at the front.
-        if (v < 219 && m_cGraphicKind == 3) m_sGraphicNo = int16_t(std::min(m_sGraphicNo + 1, 119));
+        UpgradeShotPicture(v, m_cGraphicKind, m_sGraphicNo);
         if (v < 285) m_cColorVar = 1;
     }
     Inherit();

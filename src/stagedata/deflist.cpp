@@ -20,3 +20,14 @@ void InheritFlags(cArchive& ar, cVec<uint8_t>& flags) {
     flags.resize(size_t(n));
     ar.Raw(flags.data(), size_t(n));
 }
+
+void PlacedCell(cArchive& ar, int16_t& sCellX, int16_t& sCellY) {
+    if (ar.IsDumping()) {
+        int32_t x = sCellX, y = sCellY;
+        ar.Int("m_sCellX", x);
+        ar.Int("m_sCellY", y);
+        return;
+    }
+    ar.Raw(&sCellX, 2);
+    ar.Raw(&sCellY, 2);
+}

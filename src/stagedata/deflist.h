@@ -51,6 +51,20 @@ void InheritGroups(T& rec, const cVec<T>& common, const cVec<T>& stage, const tG
         if (rec.m_vecInherit[i]) copiers[i](rec, *src);
 }
 
+// The copier of a member group: the members named are copied from the entry into the record.
+template <class T, auto... Members>
+void CopyGroup(T& d, const T& s) {
+    ((d.*Members = s.*Members), ...);
+}
+
+// The cell of a placed object: two int16 after the record body.
+void PlacedCell(cArchive& ar, int16_t& sCellX, int16_t& sCellY);
+
+// Files before 219 number shot pictures (graphic kind 3) from one lower; 119 is the last.
+inline void UpgradeShotPicture(int32_t nVersion, uint8_t cGraphicKind, int16_t& sGraphicNo) {
+    if (nVersion < 219 && cGraphicKind == 3) sGraphicNo = int16_t(sGraphicNo + 1 > 119 ? 119 : sGraphicNo + 1);
+}
+
 // The inherit flags: int32 n, then n bytes; a count of 0 or below keeps the flags as they are.
 // Written only when there is at least one.
 void InheritFlags(cArchive& ar, cVec<uint8_t>& flags);

@@ -1,6 +1,5 @@
 #include "stagedata/itemdef.h"
 
-#include <algorithm>
 
 #include "stagedata/dbrefs.h"
 #include "stagedata/deflist.h"
@@ -12,30 +11,19 @@ namespace {
 using Def = cItemDef;
 // Member groups of the inherit flags, in flag order.
 const tGroupCopier<Def> s_ItemGroups[Def::GROUPS] = {
-    [](Def& d, const Def& s) { d.m_strName = s.m_strName; },
-    [](Def& d, const Def& s) {
-        d.m_vecCond = s.m_vecCond;
-        d.m_cCondMode = s.m_cCondMode;
-        d.m_bCondOnce = s.m_bCondOnce;
-    },
-    [](Def& d, const Def& s) { d.m_sItemParamA = s.m_sItemParamA; },
-    [](Def& d, const Def& s) { d.m_sItemParamB = s.m_sItemParamB; },
-    [](Def& d, const Def& s) {
-        d.m_cGraphicKind = s.m_cGraphicKind;
-        d.m_sGraphicNo = s.m_sGraphicNo;
-        d.m_sGraphicSub = s.m_sGraphicSub;
-    },
-    [](Def& d, const Def& s) { d.m_cItemParamC = s.m_cItemParamC; },
-    [](Def& d, const Def& s) { d.m_bHidden = s.m_bHidden; },
-    [](Def& d, const Def& s) {
-        d.m_bShowNumber = s.m_bShowNumber;
-        d.m_sNumber = s.m_sNumber;
-    },
-    [](Def& d, const Def& s) { d.m_cScale = s.m_cScale; },
-    [](Def& d, const Def& s) { d.m_cPickMode = s.m_cPickMode; },
-    [](Def& d, const Def& s) { d.m_bPickMessage = s.m_bPickMessage; },
-    [](Def& d, const Def& s) { d.m_sSound = s.m_sSound; },
-    [](Def& d, const Def& s) { d.m_vecCmd = s.m_vecCmd; },
+    CopyGroup<Def, &Def::m_strName>,
+    CopyGroup<Def, &Def::m_vecCond, &Def::m_cCondMode, &Def::m_bCondOnce>,
+    CopyGroup<Def, &Def::m_sItemParamA>,
+    CopyGroup<Def, &Def::m_sItemParamB>,
+    CopyGroup<Def, &Def::m_cGraphicKind, &Def::m_sGraphicNo, &Def::m_sGraphicSub>,
+    CopyGroup<Def, &Def::m_cItemParamC>,
+    CopyGroup<Def, &Def::m_bHidden>,
+    CopyGroup<Def, &Def::m_bShowNumber, &Def::m_sNumber>,
+    CopyGroup<Def, &Def::m_cScale>,
+    CopyGroup<Def, &Def::m_cPickMode>,
+    CopyGroup<Def, &Def::m_bPickMessage>,
+    CopyGroup<Def, &Def::m_sSound>,
+    CopyGroup<Def, &Def::m_vecCmd>,
 };
 
 }  // namespace
@@ -79,21 +67,13 @@ void cItemDef::RegisterFields(int32_t) {
 void cItemDef::Serialize(cArchive& ar) {
     if (ar.IsWriting()) Validate();
     cFileData::Serialize(ar);
-    if (ar.IsDumping()) {
-        int32_t x = m_sCellX, y = m_sCellY;
-        ar.Int("m_sCellX", x);
-        ar.Int("m_sCellY", y);
-    } else {
-        ar.Raw(&m_sCellX, 2);
-        ar.Raw(&m_sCellY, 2);
-    }
+    PlacedCell(ar, m_sCellX, m_sCellY);
     InheritFlags(ar, m_vecInherit);
     ar.List("m_vecCond", m_vecCond);
     ar.ListWith("m_vecCmd", m_vecCmd, [] { return ItemCommand(); });
     if (!ar.IsReading() || ar.Bad()) return;
 
-    // Shot pictures gained an entry at the front.
-    if (ar.Version() < 219 && m_cGraphicKind == 3) m_sGraphicNo = int16_t(std::min(m_sGraphicNo + 1, 119));
+    UpgradeShotPicture(ar.Version(), m_cGraphicKind, m_sGraphicNo);
     Inherit();
     Validate();
 }

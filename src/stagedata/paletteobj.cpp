@@ -11,34 +11,17 @@ namespace {
 using Obj = cPaletteObj;
 // Member groups of the inherit flags, in flag order.
 const tGroupCopier<Obj> s_BlockGroups[Obj::GROUPS] = {
-    [](Obj& d, const Obj& s) { d.m_strName = s.m_strName; },
-    [](Obj& d, const Obj& s) {
-        d.m_vecCond = s.m_vecCond;
-        d.m_cCondMode = s.m_cCondMode;
-        d.m_bCondOnce = s.m_bCondOnce;
-    },
-    [](Obj& d, const Obj& s) {
-        d.m_cGraphicKind = s.m_cGraphicKind;
-        d.m_sGraphicNo = s.m_sGraphicNo;
-        d.m_sGraphicSub = s.m_sGraphicSub;
-    },
-    [](Obj& d, const Obj& s) { d.m_cDrawLayer = s.m_cDrawLayer; },
-    [](Obj& d, const Obj& s) { d.m_bHidden = s.m_bHidden; },
-    [](Obj& d, const Obj& s) {
-        d.m_bShowNumber = s.m_bShowNumber;
-        d.m_sNumber = s.m_sNumber;
-    },
-    [](Obj& d, const Obj& s) { d.m_cHitMode = s.m_cHitMode; },
-    [](Obj& d, const Obj& s) { d.m_cPassLayer = s.m_cPassLayer; },
-    [](Obj& d, const Obj& s) {
-        d.m_cEffect = s.m_cEffect;
-        d.m_nEffectValue = s.m_nEffectValue;
-    },
-    [](Obj& d, const Obj& s) {
-        d.m_cItemKind = s.m_cItemKind;
-        d.m_sItemIndex = s.m_sItemIndex;
-    },
-    [](Obj& d, const Obj& s) { d.m_bKeep = s.m_bKeep; },
+    CopyGroup<Obj, &Obj::m_strName>,
+    CopyGroup<Obj, &Obj::m_vecCond, &Obj::m_cCondMode, &Obj::m_bCondOnce>,
+    CopyGroup<Obj, &Obj::m_cGraphicKind, &Obj::m_sGraphicNo, &Obj::m_sGraphicSub>,
+    CopyGroup<Obj, &Obj::m_cDrawLayer>,
+    CopyGroup<Obj, &Obj::m_bHidden>,
+    CopyGroup<Obj, &Obj::m_bShowNumber, &Obj::m_sNumber>,
+    CopyGroup<Obj, &Obj::m_cHitMode>,
+    CopyGroup<Obj, &Obj::m_cPassLayer>,
+    CopyGroup<Obj, &Obj::m_cEffect, &Obj::m_nEffectValue>,
+    CopyGroup<Obj, &Obj::m_cItemKind, &Obj::m_sItemIndex>,
+    CopyGroup<Obj, &Obj::m_bKeep>,
 };
 
 }  // namespace
@@ -80,23 +63,12 @@ void cPaletteObj::RegisterFields(int32_t) {
 void cPaletteObj::Serialize(cArchive& ar) {
     if (ar.IsWriting()) Validate();
     cFileData::Serialize(ar);
-    if (ar.IsDumping()) {
-        int32_t x = m_sCellX, y = m_sCellY;
-        ar.Int("m_sCellX", x);
-        ar.Int("m_sCellY", y);
-    } else {
-        ar.Raw(&m_sCellX, 2);
-        ar.Raw(&m_sCellY, 2);
-    }
+    PlacedCell(ar, m_sCellX, m_sCellY);
     InheritFlags(ar, m_vecInherit);
     ar.List("m_vecCond", m_vecCond);
     if (!ar.IsReading() || ar.Bad()) return;
 
-    // Shot pictures gained an entry at the front.
-    if (ar.Version() < 219 && m_cGraphicKind == 3) {
-        m_sGraphicNo = int16_t(m_sGraphicNo + 1);
-        if (m_sGraphicNo > 119) m_sGraphicNo = 119;
-    }
+    UpgradeShotPicture(ar.Version(), m_cGraphicKind, m_sGraphicNo);
     InheritFromPalette();
     Validate();
 }

@@ -14,6 +14,22 @@ namespace stagebytes {
 
 using layout::cBytes;
 
+// What follows the fields of a definition: its name, its cell (and more, written by the caller),
+// its flags, no conditions, then a list of bodies (flows or commands; none for blocks).
+inline void NameAndCell(cBytes& o, const std::string& name, int cellX, int cellY) {
+    o.I32(1);
+    flowbytes::Str(o, name);
+    o.I16(cellX), o.I16(cellY);
+}
+inline void FlagsAndLists(cBytes& o, const std::vector<uint8_t>& flags, const std::vector<std::vector<uint8_t>>* bodies) {
+    o.I32(int32_t(flags.size()));
+    o.Put(flags.data(), flags.size());
+    o.I32(0);  // conditions
+    if (!bodies) return;
+    o.I32(int32_t(bodies->size()));
+    for (auto& b : *bodies) o.Put(b.data(), b.size());
+}
+
 // One stored setting of the stage: name, width (4 int32, 8 double), first version, value.
 struct Setting {
     const char* name;
@@ -78,12 +94,8 @@ struct Block {
         o.U8(linkKind), o.I16(linkIndex), o.U8(0), o.U8(0), o.I16(graphicNo), o.U8(graphicKind);
         o.I16(graphicSub), o.U8(drawLayer), o.U8(hidden), o.U8(showNumber), o.I16(number), o.U8(hitMode);
         o.U8(passLayer), o.U8(effect), o.I32(effectValue), o.U8(itemKind), o.I16(itemIndex), o.U8(keep);
-        o.I32(1);
-        flowbytes::Str(o, name);
-        o.I16(cellX), o.I16(cellY);
-        o.I32(int32_t(flags.size()));
-        o.Put(flags.data(), flags.size());
-        o.I32(0);  // conditions
+        NameAndCell(o, name, cellX, cellY);
+        FlagsAndLists(o, flags, nullptr);
     }
 };
 
@@ -116,14 +128,9 @@ struct Chara {
         o.I32(0), o.U8(0), o.I16(0);
         if (v >= 168) o.I32(defence);
         o.U8(0), o.I32(0), o.U8(1), o.U8(0), o.I16(0), o.U8(0), o.U8(0);
-        o.I32(1);
-        flowbytes::Str(o, name);
-        o.I16(cellX), o.I16(cellY), o.I32(placeWork);
-        o.I32(int32_t(flags.size()));
-        o.Put(flags.data(), flags.size());
-        o.I32(0);  // conditions
-        o.I32(int32_t(flows.size()));
-        for (auto& f : flows) o.Put(f.data(), f.size());
+        NameAndCell(o, name, cellX, cellY);
+        o.I32(placeWork);
+        FlagsAndLists(o, flags, &flows);
     }
 };
 
@@ -140,14 +147,8 @@ struct Item {
         o.U8(linkKind), o.I16(linkIndex), o.U8(0), o.U8(0), o.I16(0), o.I16(0), o.I16(graphicNo), o.U8(2);
         o.I16(0), o.U8(6), o.U8(0), o.U8(0), o.I16(0), o.U8(pickMessage), o.U8(pickMode), o.U8(scale);
         o.I16(sound);
-        o.I32(1);
-        flowbytes::Str(o, name);
-        o.I16(cellX), o.I16(cellY);
-        o.I32(int32_t(flags.size()));
-        o.Put(flags.data(), flags.size());
-        o.I32(0);  // conditions
-        o.I32(int32_t(cmds.size()));
-        for (auto& c : cmds) o.Put(c.data(), c.size());
+        NameAndCell(o, name, cellX, cellY);
+        FlagsAndLists(o, flags, &cmds);
     }
 };
 

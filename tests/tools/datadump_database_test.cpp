@@ -2,40 +2,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
+#include "datadump_run.h"
 #include "gamedata/db_bytes.h"
-#include "platform/encoding.h"
 #include "support/testutil.h"
 
 using namespace dbbytes;
 
 namespace {
 
-// The tool prints UTF-8; the texts here are compiled to CP932 like the program's.
-std::string U(const char* cp932) { return platform::Cp932ToUtf8(cp932); }
-
-struct DumpRun {
-    int rc;
-    std::string out;
-};
-
-DumpRun Datadump(const std::string& args) {
-    const char* dir = std::getenv("PLAYER_TOOLS_DIR");
-    std::string cmd = std::string(dir ? dir : "tools") + "/datadump " + args + " 2>&1";
-    DumpRun r{-1, ""};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using datadumprun::Datadump;
+using datadumprun::DumpRun;
+using datadumprun::U;
 
 TEST(DatadumpDatabase, TablePrintsAsAnArrayAndResavesEqual) {
     testutil::TempDir dir;
