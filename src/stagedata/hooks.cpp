@@ -7,6 +7,8 @@ cStageDataServices g_DefaultServices;
 cStageDataServices* g_pServices = &g_DefaultServices;
 }  // namespace
 
+void cStageDataServices::DispatchThreadMessage(const cMsg&) {}
+
 int32_t cStageDataServices::EvalBlockCond(const cPaletteObj&, uint8_t&) { return 1; }
 
 DDSURFACEDATA* cStageDataServices::SelectGraphic(int32_t, int32_t, int32_t, int& sx, int& sy) {

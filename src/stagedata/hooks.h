@@ -7,6 +7,7 @@
 
 class cPaletteObj;
 struct DDSURFACEDATA;
+struct cMsg;
 
 class cStageDataServices {
 public:
@@ -17,8 +18,10 @@ public:
     // The graphic selection with no character: the sheet holding picture nPattern of graphic
     // kind nKind (second parameter nSub) and its position on it; null when there is none.
     virtual DDSURFACEDATA* SelectGraphic(int32_t nKind, int32_t nPattern, int32_t nSub, int& sx, int& sy);
-    // One turn of the calling thread's message loop while the stage loader reads: takes and
-    // dispatches what is waiting. false when it took WM_QUIT.
+    // While the stage loader reads, the waiting thread keeps its messages moving: each message
+    // of its thread queue but WM_QUIT is translated and dispatched here, then one turn of its
+    // own loop runs (the window thread's events and requests). false when that turn met WM_QUIT.
+    virtual void DispatchThreadMessage(const cMsg& msg);
     virtual bool PumpMessages() { return true; }
 };
 

@@ -1,18 +1,18 @@
 #include "stagedata/stage_load.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <thread>
 
 #include "core/fileutil.h"
 #include "core/log.h"
 #include "core/record.h"
 #include "core/services.h"
+#include "core/thread.h"
 #include "stagedata/deflist.h"
 #include "stagedata/hooks.h"
 #include "stagedata/stage.h"
+
+cThread thLoad;
 
 namespace {
 
@@ -20,29 +20,40 @@ namespace {
 enum eLoadResult { LOAD_NOT_READ, LOAD_DONE, LOAD_DAMAGED };
 std::atomic<int> s_nLoadResult{LOAD_NOT_READ};
 
+std::atomic<bool> s_bLoadDone{false};
+
+unsigned LoadStageProc(void*) {
+    LoadStageThread();
+    s_bLoadDone = true;
+    return 0;
+}
+
 // Runs the loader thread while the calling thread keeps its messages moving. false when the
-// caller's loop was told to quit (the read is still let finish).
+// calling thread was told to quit.
 bool ReadOnLoaderThread() {
-    std::mutex m;
-    std::condition_variable cv;
-    bool bDone = false;
-    std::thread th([&] {
-        LoadStageThread();
-        std::lock_guard<std::mutex> lock(m);
-        bDone = true;
-        cv.notify_all();
-    });
-    bool bQuit = false;
-    for (;;) {
-        if (!StageDataServices().PumpMessages()) {
-            bQuit = true;
-            break;
-        }
-        std::unique_lock<std::mutex> lock(m);
-        if (cv.wait_for(lock, std::chrono::milliseconds(1), [&] { return bDone; })) break;
+    s_bLoadDone = false;
+    if (!thLoad.Start(LoadStageProc, nullptr)) {
+        LoadStageThread();  // no thread to be had: read here
+        return true;
     }
-    th.join();
-    return !bQuit;
+    // At least one turn: what is already waiting is served even when the read is quick.
+    do {
+        cMsg msg;
+        bool bQuit = false;
+        while (!bQuit && PeekMessage(msg, true)) {
+            if (msg.message == WM_QUIT) bQuit = true;
+            else StageDataServices().DispatchThreadMessage(msg);
+        }
+        if (bQuit || !StageDataServices().PumpMessages()) {
+            // The read cannot be stopped halfway; it ends by itself soon, and nothing may be
+            // left writing the stage.
+            thLoad.Wait();
+            return false;
+        }
+        WaitMessage(1);
+    } while (!s_bLoadDone);
+    thLoad.Wait();
+    return true;
 }
 
 void ReportDamaged(const std::string& path) {

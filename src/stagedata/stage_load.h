@@ -6,6 +6,10 @@
 
 class cStage;
 class cCharaDef;
+class cThread;
+
+// The loader thread (the shell suspends it around modal dialogs and stops it at shutdown).
+extern cThread thLoad;
 
 // Loads path into g_Stage. With bFindNewest, the newest numbered file "<path>.<ext>_NNN" is
 // loaded instead (none: 0, without a message). On success the settings are copied into

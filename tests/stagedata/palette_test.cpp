@@ -140,6 +140,35 @@ TEST_F(PaletteTest, InheritanceFromBothPalettes) {
     EXPECT_EQ(g_Stage.m_vecItem[0].m_sSound, 1);
 }
 
+// Registered fields at the current version: count and bytes.
+template <class T>
+std::pair<size_t, size_t> Registered(T rec) {
+    rec.RegisterFields(DATA_VERSION);
+    size_t bytes = 0;
+    for (auto& f : rec.m_vecField) bytes += size_t(f.nSize) * size_t(f.nCount);
+    return {rec.m_vecField.size(), bytes};
+}
+
+TEST_F(PaletteTest, RecordSizes) {
+    using P = std::pair<size_t, size_t>;
+    EXPECT_EQ(Registered(cPaletteObj()), P(18, 26));
+    EXPECT_EQ(Registered(cCharaDef()), P(53, 82));
+    EXPECT_EQ(Registered(cItemDef()), P(17, 24));
+    EXPECT_EQ(Registered(cStageOpt()), P(8, 32));
+    EXPECT_EQ(Registered(cBackground()), P(12, 72));
+    // New definitions.
+    cItemDef item;
+    EXPECT_EQ(item.m_cPickMode, 0);
+    EXPECT_EQ(item.m_bPickMessage, 1);
+    EXPECT_EQ(item.m_cGraphicKind, 2);
+    EXPECT_EQ(item.m_cScale, 1);
+    cPaletteObj block;
+    EXPECT_EQ(block.m_cHitMode, 1);
+    EXPECT_EQ(block.m_cPassLayer, 255);
+    EXPECT_EQ(block.m_vecInherit, cVec<uint8_t>(11, 0));
+    EXPECT_EQ(cCharaDef().m_vecInherit.size(), 37u);
+}
+
 TEST_F(PaletteTest, ItemLookup) {
     g_CommonPalette.m_vecItem.resize(2);
     g_Stage.m_vecPalItem.resize(3);

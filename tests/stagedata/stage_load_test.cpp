@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/record.h"
+#include "core/thread.h"
 #include "stagedata/dbrefs.h"
 #include "stagedata/hooks.h"
 #include "stagedata/palette.h"
@@ -23,6 +24,8 @@ struct FakePump : cStageDataServices {
     bool bQuit = false;
     std::thread::id caller;
     bool bOtherThread = false;
+    std::vector<unsigned> dispatched;
+    void DispatchThreadMessage(const cMsg& msg) override { dispatched.push_back(msg.message); }
     bool PumpMessages() override {
         ++nTurns;
         if (std::this_thread::get_id() != caller) bOtherThread = true;
@@ -213,10 +216,22 @@ TEST_F(StageLoadTest, NewestNumberedFile) {
 
 TEST_F(StageLoadTest, QuitWhileLoading) {
     WriteBytes("stage.stgm", StageFile(DATA_VERSION));
+    // WM_QUIT met by the caller's own loop (the window thread).
     pump.bQuit = true;
     EXPECT_EQ(Load("stage.stgm"), 0);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_NE(testutil::ReadText("Report_Game.txt").find("msg.message == WM_QUIT"), std::string::npos);
+
+    // WM_QUIT in the calling thread's queue; the messages before it are dispatched.
+    pump.bQuit = false;
+    InitReportLog("Report_Game.txt");
+    PostThreadMessage(GetCurrentThreadId(), WM_USER + 5, 1, 2);
+    PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
+    EXPECT_EQ(Load("stage.stgm"), 0);
+    EXPECT_EQ(pump.dispatched, std::vector<unsigned>({WM_USER + 5}));
+    EXPECT_NE(testutil::ReadText("Report_Game.txt").find("msg.message == WM_QUIT"), std::string::npos);
+    // Nothing is left reading: the next load works.
+    EXPECT_EQ(Load("stage.stgm"), 1);
 }
 
 }  // namespace
