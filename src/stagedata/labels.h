@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "stagedata/choices.h"
 #include "stagedata/flowparam_labels.h"
 
 #define LETTERS_UPPER "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", \
@@ -289,18 +290,15 @@ inline constexpr const cValueDesc g_SystemValueDesc[SYSTEM_VALUE_COUNT] = {
 };
 
 inline constexpr const char* g_szStateVanish[] = {"ON", ""};
-inline constexpr const char* g_szStateOnOff[] = {"OFF", "ON", ""};
-inline constexpr const char* g_szStateFly[] = {"OFF", "ON (ブロックをすり抜ける)", "ON (ブロックに当たる)", "ON (ブロックに当たると即死)", ""};
-inline constexpr const char* g_szStateInvincible[] = {"OFF", "ON (ショットが当たる)", "ON (ショットがすり抜ける)", ""};
-inline constexpr const char* g_szStateGiant[] = {"しない", "×4", "×9", "×16", "×25", "×36", "×49", "×64", "×81", "×100", ""};
+// The states take their ranges from the choice lists of the character definition.
 inline constexpr const cStateDesc g_CharaStateDesc[CHARA_STATE_COUNT] = {
     {"消滅", 0, 0, g_szStateVanish, 0},
-    {"透明", 0, 1, g_szStateOnOff, 0},
-    {"向き固定", 0, 1, g_szStateOnOff, 0},
-    {"飛行", 0, 3, g_szStateFly, 0},
-    {"無敵", 0, 2, g_szStateInvincible, 0},
-    {"巨大化", 1, 10, g_szStateGiant, 1},
-    {"オートスクロールとシンクロ", 0, 1, g_szStateOnOff, 0},
+    {"透明", 0, 1, g_szSwitch, 0},
+    {"向き固定", 0, 1, g_szSwitch, 0},
+    {"飛行", 0, 3, g_szFly, 0},
+    {"無敵", 0, 2, g_szInvincible, 0},
+    {"巨大化", 1, 10, g_szScale, 1},
+    {"オートスクロールとシンクロ", 0, 1, g_szSwitch, 0},
 };
 
 #undef LETTERS_UPPER
