@@ -2,6 +2,7 @@
 // inheritance of flagged member groups, and the lists of definitions in stage and palette files.
 #pragma once
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 
 #include "core/record.h"
@@ -70,8 +71,8 @@ inline void UpgradeShotPicture(int32_t nVersion, uint8_t cGraphicKind, int16_t& 
 void InheritFlags(cArchive& ar, cVec<uint8_t>& flags);
 
 // A list of definitions: int32 n, then n bodies, each placed object preceded by an int32 that is
-// written 0 and read and dropped. When reading, the list is first resized to n default records,
-// so that links into a palette list being read see its final length.
+// written 0 and read and dropped. When reading, a palette list is first resized to n default
+// records, so that links into it see its final length while it is read.
 template <class T>
 void DefList(cArchive& ar, const char* pszName, cVec<T>& vec, bool bPlaced) {
     if (ar.IsDumping()) {
@@ -93,15 +94,18 @@ void DefList(cArchive& ar, const char* pszName, cVec<T>& vec, bool bPlaced) {
     }
     vec.clear();
     if (!bPlaced) {
-        vec.resize(size_t(n));
-        for (auto& e : vec) {
-            if (ar.Bad()) break;
-            e.Serialize(ar);
+        // Links hold int16 indexes: the list made at once only needs to reach the last of them
+        // for every link to see the final length; entries past it are added as they are read.
+        size_t nAtOnce = std::min(size_t(n), size_t(INT16_MAX) + 1);
+        vec.resize(nAtOnce);
+        for (int32_t i = 0; i < n && !ar.Bad(); ++i) {
+            if (size_t(i) >= nAtOnce) vec.emplace_back();
+            vec[size_t(i)].Serialize(ar);
         }
     } else {
         // Nothing links to placed objects: each is read into one working record, whose field
         // descriptors stay with it, and moved into the list.
-        vec.reserve(size_t(n));
+        vec.reserve(std::min(size_t(n), size_t(1) << 16));  // more only as they are really read
         T work;
         for (int32_t i = 0; i < n && !ar.Bad(); ++i) {
             int32_t drop = 0;

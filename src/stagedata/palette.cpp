@@ -6,6 +6,13 @@
 
 cPalette g_CommonPalette;
 
+int LoadCommonPalette(const std::string& path) {
+    if (g_CommonPalette.Load(path)) return 1;
+    g_CommonPalette = cPalette();
+    SyncPaletteSizes();
+    return 0;
+}
+
 namespace {
 
 // Palette entries are stored resolved: entry 0 is the empty definition, and nothing inherits.

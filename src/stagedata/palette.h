@@ -25,6 +25,10 @@ public:
 // The common palette, shared by every stage ("data\CommonPalette.cpltm").
 extern cPalette g_CommonPalette;
 
+// Loads the common palette from path: 1 done; 0 when it cannot be read, the common palette then
+// being a new one again (the caller reports "%s のロードに失敗！").
+int LoadCommonPalette(const std::string& path);
+
 // Publishes the lengths of the common palette's and g_Stage's palette lists, which the commands'
 // reference checks use.
 void SyncPaletteSizes();

@@ -3,14 +3,13 @@
 #include "core/record.h"
 #include "core/record_json.h"
 #include "datadump/datadump.h"
+#include "gamedata/paths.h"
 #include "platform/fs.h"
 #include "stagedata/palette.h"
 #include "stagedata/stage.h"
 #include "stagedata/stage_load.h"
 
 namespace {
-
-const char COMMON_PALETTE_PATH[] = "data\\CommonPalette.cpltm";
 
 // Loads a palette file into pal; the loader's message on failure.
 std::string LoadPalette(cPalette& pal, const std::string& path, nlohmann::json& out, const std::string& resave) {
@@ -49,7 +48,10 @@ DATADUMP_REGISTER(datadump::Kind{
     "commonpalette",
     [](const std::string& name) { return datadump::EndsWith(name, ".cpltm"); },
     [](const std::string& path, nlohmann::json& out, const std::string& resave) {
-        return LoadPalette(g_CommonPalette, path, out, resave);
+        if (!LoadCommonPalette(path)) return FormatS("%s のロードに失敗！", path.c_str());
+        out = DumpRecord(g_CommonPalette);
+        if (!resave.empty() && !g_CommonPalette.Save(resave)) return FormatS("%s のセーブに失敗！", resave.c_str());
+        return std::string();
     },
 });
 
@@ -67,8 +69,8 @@ DATADUMP_REGISTER(datadump::Prereq{
     30,
     "common palette",
     [] {
-        if (platform::Exists(COMMON_PALETTE_PATH) && !g_CommonPalette.Load(COMMON_PALETTE_PATH))
-            g_CommonPalette = cPalette();
+        const char* path = g_strPath[PATH_COMMON_PALETTE];
+        if (platform::Exists(path)) LoadCommonPalette(path);
     },
 });
 
