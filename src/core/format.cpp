@@ -2,15 +2,26 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "platform/encoding.h"
 
 std::string FormatV(const char* fmt, va_list ap, int nBuf) {
-    std::vector<char> buf(size_t(nBuf), '\0');
-    int n = std::vsnprintf(buf.data(), buf.size(), fmt ? fmt : "", ap);
+    char buf[FORMAT_BUF];
+    size_t size = nBuf > 0 && nBuf < FORMAT_BUF ? size_t(nBuf) : sizeof buf;
+    int n = std::vsnprintf(buf, size, fmt ? fmt : "", ap);
     if (n < 0) return std::string();
-    return std::string(buf.data());  // cut at the buffer's end like the work buffer
+    std::string s(buf);  // at most size - 1 bytes, like the work buffer
+    // A text cut at the buffer's end loses a double-byte character split by the cut.
+    if (size_t(n) >= size) {
+        size_t i = 0;
+        while (i < s.size()) {
+            size_t len = IsDoubleByteChar(s.c_str() + i) ? 2 : 1;
+            if (len == 1 && i + 1 == s.size() && platform::IsSjisLead(uint8_t(s[i]))) break;
+            i += len;
+        }
+        s.resize(i);
+    }
+    return s;
 }
 
 void Format(std::string& dest, const char* fmt, ...) {
@@ -80,7 +91,7 @@ std::string StrMid(std::string& src, int32_t start, int32_t count) {
         if (size_t(start) > src.size()) return std::string();
     }
     if (count == 0) return std::string();
-    // A count made negative by a negative start takes the rest, as the original did.
+    // A count made negative by a negative start takes the rest of the text.
     if (count < 0 || size_t(start) + size_t(count) > src.size()) return src.substr(size_t(start));
     return src.substr(size_t(start), size_t(count));
 }

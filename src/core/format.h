@@ -11,7 +11,7 @@ constexpr int FORMAT_BUF = 5120;  // a formatted text holds at most 5119 bytes
 // Formats into the 5120-byte work buffer and assigns it (dest may be among the arguments).
 void Format(std::string& dest, const char* fmt, ...) PLAYER_PRINTF(2, 3);
 std::string& AppendFormat(std::string& dest, const char* fmt, ...) PLAYER_PRINTF(2, 3);
-std::string FormatV(const char* fmt, va_list ap, int nBuf = FORMAT_BUF);
+std::string FormatV(const char* fmt, va_list ap, int nBuf = FORMAT_BUF);  // nBuf <= FORMAT_BUF
 std::string FormatS(const char* fmt, ...) PLAYER_PRINTF(1, 2);  // returns the text
 
 int32_t CountDigits(int32_t v);

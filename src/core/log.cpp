@@ -14,8 +14,17 @@ uint8_t g_bECLogOpened = 0;
 
 namespace {
 
-void CopyPath(char (&dst)[260], const char* src) {
-    std::snprintf(dst, sizeof dst, "%s", src ? src : "");
+// Copies a path into a 260-byte global; a longer one is refused (false, dst emptied) rather
+// than cut, which would name another file.
+bool CopyPath(char (&dst)[260], const char* src) {
+    size_t n = src ? strnlen(src, sizeof dst) : 0;
+    if (n >= sizeof dst) {
+        dst[0] = '\0';
+        return false;
+    }
+    std::memcpy(dst, src ? src : "", n);
+    dst[n] = '\0';
+    return true;
 }
 
 // One line to the error log: the first of the run truncates, later ones append.
@@ -76,7 +85,8 @@ void ECLogFatal(const char* fmt, ...) {
 }
 
 int InitReportLog(const char* path) {
-    FILE* fp = platform::OpenFile(path ? path : "", "wb");
+    if (!path || strnlen(path, sizeof g_szReportLogPath) >= sizeof g_szReportLogPath) return 0;
+    FILE* fp = platform::OpenFile(path, "wb");
     if (!fp) return 0;
     std::fclose(fp);
     CopyPath(g_szReportLogPath, path);
@@ -116,9 +126,10 @@ int ReportLogBox(const char* fmt, ...) {
 
 int MesBox(const std::string& text, const std::string& caption, unsigned type) {
     if (Shell().IsGraphicsStarted() && Shell().IsFullScreen()) {
-        int r = Shell().DDMesBox(text, caption, type);
-        if (!r) ECLogF("DDMesBox 失敗! %s, %s", text.c_str(), caption.c_str());
-        return r;
+        // Shown in full screen: 1 whatever button was pressed.
+        if (Shell().DDMesBox(text, caption, type)) return 1;
+        ECLogF("DDMesBox 失敗! %s, %s", text.c_str(), caption.c_str());
+        return 0;
     }
     return platform::ShowMessageBox(text, caption, type);
 }

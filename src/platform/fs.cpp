@@ -147,6 +147,51 @@ bool RenameFile(std::string_view from, std::string_view to) {
     return true;
 }
 
+bool CopyFile(std::string_view from, std::string_view to) {
+    std::string a = NativePath(from), b = NativePath(to);
+    if (a.empty() || b.empty()) return false;
+    // O_NONBLOCK keeps a fifo from blocking the open; it is refused below as not regular.
+    int in = ::open(a.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    int out = ::open(b.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    if (ok) {
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out, times);
+        ok = ::fsync(out) == 0;
+    }
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    if (!ok) ::unlink(b.c_str());
+    return ok;
+}
+
 bool SyncFile(FILE* fp) {
     if (!fp || std::fflush(fp) != 0 || std::ferror(fp)) return false;
     return ::fsync(::fileno(fp)) == 0;

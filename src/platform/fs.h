@@ -29,6 +29,10 @@ bool MakeDirectory(std::string_view path);   // false when it exists already or 
 bool RemoveFile(std::string_view path);      // a file or a link, never followed
 bool RemoveEmptyDirectory(std::string_view path);
 bool RenameFile(std::string_view from, std::string_view to);  // replaces 'to' atomically
+// Copies a regular file's bytes and last write time to a new file 'to' (which must not exist),
+// synced to disk. A link, folder or special file as 'from' is refused. False on any failure
+// (a partial 'to' is removed).
+bool CopyFile(std::string_view from, std::string_view to);
 bool SyncFile(FILE* fp);                  // fflush + fsync; false on any failure
 int64_t FileSize(std::string_view path);  // -1 when it does not exist
 // Last write time in seconds since 1970; false when the file cannot be read.

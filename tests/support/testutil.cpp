@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/log.h"
+
 namespace testutil {
 
 TempDir::TempDir() {
@@ -53,6 +55,30 @@ void ShellFixture::TearDown() {
     SetShell(nullptr);
     platform::SetMessageBoxService(nullptr);
     g_bAbort = 0;
+}
+
+void LogFixture::SetUp() {
+    ShellFixture::SetUp();
+    SetECLogPath(0, "EC_Game.txt");
+    g_bECLogOpened = 0;
+    ASSERT_EQ(InitReportLog("Report_Game.txt"), 1);
+}
+
+void LogFixture::TearDown() {
+    SetECLogPath(0, "");
+    g_bECLogOpened = 0;
+    g_szReportLogPath[0] = '\0';
+    ShellFixture::TearDown();
+}
+
+std::vector<std::string> LogFixture::ReadLines(const std::string& path) {
+    std::string text = ReadText(path);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
 }
 
 }  // namespace testutil

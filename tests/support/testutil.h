@@ -44,4 +44,16 @@ protected:
     platform::cScriptedBoxes boxes;
 };
 
+// A ShellFixture in a fresh temporary folder with the report log "Report_Game.txt" created
+// there and the error log "EC_Game.txt" switched off; the log globals are reset at the end.
+class LogFixture : public ShellFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static std::vector<std::string> ReadLines(const std::string& path);  // split at '\n'
+    std::vector<std::string> ReportLines() { return ReadLines("Report_Game.txt"); }
+    std::vector<std::string> ECLines() { return ReadLines("EC_Game.txt"); }
+    TempDir dir;
+};
+
 }  // namespace testutil
