@@ -76,6 +76,12 @@ void UpdateDatabaseSizes(const cDatabase& db) {
     g_DatabaseSizes.nPicture = db.m_vPicture.Size();
     g_DatabaseSizes.nSound = db.m_vSound.Size();
     g_DatabaseSizes.nBgm = db.m_vBgm.Size();
+    auto& durations = g_DatabaseSizes.vSwordFrameDurations;
+    durations.clear();
+    for (const cSwordType& t : db.m_vSwordType) {
+        durations.emplace_back();
+        for (const cSwordFrame& f : t.m_vFrame) durations.back().push_back(f.m_nDuration);
+    }
 }
 
 int InitDatabaseStep() {

@@ -322,6 +322,10 @@ TEST_F(DatabaseTest, LoadReadsAllTablesAndSetsSizes) {
     db.m_vCharaEffect[1].m_nKind = 7;
     db.m_vScrEffect[0].m_nKind = 3;
     db.m_vPicture[1].m_strName = "a\r\nb\r";
+    db.m_vSwordType.resize(2);
+    db.m_vSwordType[1].m_vFrame.resize(2);
+    db.m_vSwordType[1].m_vFrame[0].m_nDuration = 3;
+    db.m_vSwordType[1].m_vFrame[1].m_nDuration = 4;
     WriteDatabase(db);
     ASSERT_EQ(g_Database.Load(), 1) << LastBox();
     EXPECT_TRUE(boxes.shown.empty());
@@ -330,6 +334,9 @@ TEST_F(DatabaseTest, LoadReadsAllTablesAndSetsSizes) {
     EXPECT_EQ(g_DatabaseSizes.nAnime, 4);
     EXPECT_EQ(g_DatabaseSizes.nAnimeSet, 1);
     EXPECT_EQ(g_DatabaseSizes.nBgm, 2);
+    // Sword commands take their swing time from these.
+    ASSERT_EQ(g_DatabaseSizes.vSwordFrameDurations.size(), 2u);
+    EXPECT_EQ(g_DatabaseSizes.vSwordFrameDurations[1], (std::vector<int32_t>{3, 4}));
     EXPECT_EQ(g_Database.m_vCharaEffect[0].m_nKind, 0);
     EXPECT_EQ(g_Database.m_vCharaEffect[1].m_nKind, 7);
     EXPECT_EQ(g_Database.m_vScrEffect[0].m_nKind, 0);
