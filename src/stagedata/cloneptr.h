@@ -9,10 +9,11 @@ public:
     cClonePtr() = default;
     cClonePtr(const cClonePtr& o) { *this = o; }
     cClonePtr(cClonePtr&&) noexcept = default;
+    // The copy is made before the held record is released, so a source that lives inside the
+    // held record (or is this holder) stays valid while it is copied.
     cClonePtr& operator=(const cClonePtr& o) {
-        if (this == &o) return *this;
-        Reset();
-        if (o.m_p) m_p = std::make_unique<T>(*o.m_p);
+        std::unique_ptr<T> p = o.m_p ? std::make_unique<T>(*o.m_p) : nullptr;
+        m_p = std::move(p);
         return *this;
     }
     cClonePtr& operator=(cClonePtr&&) noexcept = default;

@@ -1,0 +1,30 @@
+// Loading a stage file into g_Stage on the loader thread while the calling thread keeps its
+// messages moving.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class cStage;
+class cCharaDef;
+
+// Loads path into g_Stage. With bFindNewest, the newest numbered file "<path>.<ext>_NNN" is
+// loaded instead (none: 0, without a message). On success the settings are copied into
+// pSnap (without palettes and placed objects) and the hero's definition into pHeroDef, when
+// given. 1 when loaded and playable; 0 after reporting why not (a damaged file or a stage
+// without a hero also takes the fatal-error path). pszStageExt is the stage-file extension of
+// the path table.
+int LoadStageFile(const std::string& path, int32_t bFindNewest, cStage* pSnap, cCharaDef* pHeroDef,
+                  const char* pszStageExt = "stgm");
+
+// The loader thread's routine: reads g_Stage from its m_strPath and sets its m_bLoaded.
+// 1 read, 0 not.
+int LoadStageThread();
+
+// The end-mark check before loading: 0 (after the damaged-file box and the fatal-error path)
+// when a file of version 174 or later does not end with the mark; 1 otherwise, also when the
+// file cannot be opened or is newer (the load then reports it).
+int CheckStageEndMark(const std::string& path);
+
+// The check itself, without reporting: true unless the file is of version 174 or later and its
+// last four bytes are not the end mark.
+bool StageEndMarkOk(const std::string& path);
