@@ -27,52 +27,69 @@ void cHeroParam::Serialize(cArchive& ar) {
     ar.Record("m_Def", m_Def);
 }
 
+namespace {
+
+// Copies the definition members of status group g; false for the groups whose values are not
+// definition members (11, 12, 22 to 24).
+bool CopyDefGroup(int32_t g, const cCharaDef& from, cCharaDef& to) {
+    switch (g) {
+    case 0:
+        to.m_cGraphicKind = from.m_cGraphicKind;
+        to.m_sGraphicNo = from.m_sGraphicNo;
+        to.m_sDrawOffset = from.m_sDrawOffset;
+        return true;
+    case 1: to.m_sAnimSet = from.m_sAnimSet; return true;
+    case 2: to.m_cZ = from.m_cZ; return true;
+    case 3: to.m_bTransparent = from.m_bTransparent; return true;
+    case 4:
+        to.m_sStartEffect = from.m_sStartEffect;
+        to.m_cStartEffectA = from.m_cStartEffectA;
+        to.m_cStartEffectB = from.m_cStartEffectB;
+        return true;
+    case 5: to.m_bFixedDir = from.m_bFixedDir; return true;
+    case 6: to.m_cFly = from.m_cFly; return true;
+    case 7: to.m_cInvincible = from.m_cInvincible; return true;
+    case 8: to.m_cScale = from.m_cScale; return true;
+    case 9: to.m_bScrollSync = from.m_bScrollSync; return true;
+    case 10:
+        to.m_cSight = from.m_cSight;
+        to.m_cSightSize = from.m_cSightSize;
+        return true;
+    case 13: to.m_nMaxHp = from.m_nMaxHp; return true;
+    case 14: to.m_nMaxSp = from.m_nMaxSp; return true;
+    case 15: to.m_cHitKind = from.m_cHitKind; return true;
+    case 16: to.m_nAttack = from.m_nAttack; return true;
+    case 17: to.m_cImpact = from.m_cImpact; return true;
+    case 18: to.m_nDefence = from.m_nDefence; return true;
+    case 19: to.m_cImpactResist = from.m_cImpactResist; return true;
+    case 20: to.m_sDecel = from.m_sDecel; return true;
+    case 21: to.m_vecFlow = from.m_vecFlow; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 void cSaveData::StoreHeroParams(int32_t n, const cCharaDef& def, int32_t hp, int32_t sp, int16_t a4, uint8_t b4,
                                 uint8_t c4, int32_t time, int32_t lives, int32_t music) {
     m_bStatusStored = 1;
     // Every hero of the stage keeps its own entry.
     if (n >= m_vHeroParam.Size() && n < MAX_HEROES) m_vHeroParam.resize(size_t(n) + 1);
     cHeroParam& e = m_vHeroParam.At(n);
-    cCharaDef& d = e.m_Def;
     for (int32_t g = 0; g < STATUS_GROUPS; ++g) {
         if (!CarryOn(g)) continue;
         switch (g) {
-        case 0:
-            d.m_cGraphicKind = def.m_cGraphicKind;
-            d.m_sGraphicNo = def.m_sGraphicNo;
-            d.m_sDrawOffset = def.m_sDrawOffset;
-            break;
-        case 1: d.m_sAnimSet = def.m_sAnimSet; break;
-        case 2: d.m_cZ = def.m_cZ; break;
-        case 3: d.m_bTransparent = def.m_bTransparent; break;
-        case 4:
-            d.m_sStartEffect = a4;
-            d.m_cStartEffectA = b4;
-            d.m_cStartEffectB = c4;
-            break;
-        case 5: d.m_bFixedDir = def.m_bFixedDir; break;
-        case 6: d.m_cFly = def.m_cFly; break;
-        case 7: d.m_cInvincible = def.m_cInvincible; break;
-        case 8: d.m_cScale = def.m_cScale; break;
-        case 9: d.m_bScrollSync = def.m_bScrollSync; break;
-        case 10:
-            d.m_cSight = def.m_cSight;
-            d.m_cSightSize = def.m_cSightSize;
+        case 4:  // the start effect as the hero runs it, not as defined
+            e.m_Def.m_sStartEffect = a4;
+            e.m_Def.m_cStartEffectA = b4;
+            e.m_Def.m_cStartEffectB = c4;
             break;
         case 11: e.m_nExtra11 = hp; break;
         case 12: e.m_nExtra12 = sp; break;
-        case 13: d.m_nMaxHp = def.m_nMaxHp; break;
-        case 14: d.m_nMaxSp = def.m_nMaxSp; break;
-        case 15: d.m_cHitKind = def.m_cHitKind; break;
-        case 16: d.m_nAttack = def.m_nAttack; break;
-        case 17: d.m_cImpact = def.m_cImpact; break;
-        case 18: d.m_nDefence = def.m_nDefence; break;
-        case 19: d.m_cImpactResist = def.m_cImpactResist; break;
-        case 20: d.m_sDecel = def.m_sDecel; break;
-        case 21: d.m_vecFlow = def.m_vecFlow; break;
         case 22: e.m_nTimeLimit = time; break;
         case 23: e.m_nLife = lives; break;
         case 24: e.m_nBgm = music; break;
+        default: CopyDefGroup(g, def, e.m_Def); break;
         }
         m_vStatusFlag.At(g) = 1;
     }
@@ -81,41 +98,13 @@ void cSaveData::StoreHeroParams(int32_t n, const cCharaDef& def, int32_t hp, int
 void cSaveData::RestoreHeroParams(int32_t n, cCharaDef& def) {
     if (!m_bStatusStored || !m_vHeroParam.InRange(n)) return;
     const cHeroParam& e = m_vHeroParam.At(n);
-    const cCharaDef& d = e.m_Def;
     for (int32_t g = 0; g < STATUS_GROUPS; ++g) {
         if (!CarryOn(g) || m_vStatusFlag.At(g) != 1) continue;
+        if (CopyDefGroup(g, e.m_Def, def)) {
+            if (g == 0 && def.m_sGraphicNo == 0) def.m_sGraphicNo = 1;
+            continue;
+        }
         switch (g) {
-        case 0:
-            def.m_cGraphicKind = d.m_cGraphicKind;
-            def.m_sGraphicNo = d.m_sGraphicNo != 0 ? d.m_sGraphicNo : int16_t(1);
-            def.m_sDrawOffset = d.m_sDrawOffset;
-            break;
-        case 1: def.m_sAnimSet = d.m_sAnimSet; break;
-        case 2: def.m_cZ = d.m_cZ; break;
-        case 3: def.m_bTransparent = d.m_bTransparent; break;
-        case 4:
-            def.m_sStartEffect = d.m_sStartEffect;
-            def.m_cStartEffectA = d.m_cStartEffectA;
-            def.m_cStartEffectB = d.m_cStartEffectB;
-            break;
-        case 5: def.m_bFixedDir = d.m_bFixedDir; break;
-        case 6: def.m_cFly = d.m_cFly; break;
-        case 7: def.m_cInvincible = d.m_cInvincible; break;
-        case 8: def.m_cScale = d.m_cScale; break;
-        case 9: def.m_bScrollSync = d.m_bScrollSync; break;
-        case 10:
-            def.m_cSight = d.m_cSight;
-            def.m_cSightSize = d.m_cSightSize;
-            break;
-        case 13: def.m_nMaxHp = d.m_nMaxHp; break;
-        case 14: def.m_nMaxSp = d.m_nMaxSp; break;
-        case 15: def.m_cHitKind = d.m_cHitKind; break;
-        case 16: def.m_nAttack = d.m_nAttack; break;
-        case 17: def.m_cImpact = d.m_cImpact; break;
-        case 18: def.m_nDefence = d.m_nDefence; break;
-        case 19: def.m_cImpactResist = d.m_cImpactResist; break;
-        case 20: def.m_sDecel = d.m_sDecel; break;
-        case 21: def.m_vecFlow = d.m_vecFlow; break;
         case 22: g_Stage.m_nTimeLimit = e.m_nTimeLimit; break;
         case 23: m_nLife = e.m_nLife; break;
         case 24: g_Stage.m_nBgm = e.m_nBgm; break;

@@ -52,7 +52,13 @@ void cUserOption::Normalize() {
     m_nMessageAuto = std::clamp(m_nMessageAuto, 0, 21);
 }
 
-// ---- cReplaySetting ----
+// ---- cReplaySetting, cFreeSetting ----
+
+void cSettingRecord::Serialize(cArchive& ar) {
+    if (ar.IsWriting()) Normalize();
+    cFileData::Serialize(ar);
+    if (ar.IsReading() && !ar.Bad()) Normalize();
+}
 
 void cReplaySetting::RegisterFields(int32_t) {
     ClearFieldList();
@@ -61,28 +67,14 @@ void cReplaySetting::RegisterFields(int32_t) {
     FIELD(m_strFile);
 }
 
-void cReplaySetting::Serialize(cArchive& ar) {
-    if (ar.IsWriting()) Normalize();
-    cFileData::Serialize(ar);
-    if (ar.IsReading() && !ar.Bad()) Normalize();
-}
-
 // The list index is checked against the list when it is used; the sort order picks a label.
 void cReplaySetting::Normalize() { m_nSort = std::clamp(m_nSort, 0, 3); }
-
-// ---- cFreeSetting ----
 
 void cFreeSetting::RegisterFields(int32_t) {
     ClearFieldList();
     FIELD(m_nIndex);
     FIELD(m_nReserved);
     FIELD(m_strFile);
-}
-
-void cFreeSetting::Serialize(cArchive& ar) {
-    if (ar.IsWriting()) Normalize();
-    cFileData::Serialize(ar);
-    if (ar.IsReading() && !ar.Bad()) Normalize();
 }
 
 void cFreeSetting::Normalize() { m_nIndex = std::max(m_nIndex, 0); }

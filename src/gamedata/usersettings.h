@@ -24,26 +24,31 @@ public:
     void Normalize();
 };
 
-class cReplaySetting : public cFileData {
+// A record that is its base body alone, brought into range before writing and after reading.
+class cSettingRecord : public cFileData {
+public:
+    virtual void Normalize() = 0;
+    void Serialize(cArchive& ar) override;
+};
+
+class cReplaySetting : public cSettingRecord {
 public:
     int32_t m_nIndex = 0;
     std::string m_strFile;
     int32_t m_nSort = 0;  // 0..3
 
     void RegisterFields(int32_t nVersion) override;
-    void Serialize(cArchive& ar) override;
-    void Normalize();
+    void Normalize() override;
 };
 
-class cFreeSetting : public cFileData {
+class cFreeSetting : public cSettingRecord {
 public:
     int32_t m_nIndex = 0;
     int32_t m_nReserved = 0;  // kept for the editor
     std::string m_strFile;
 
     void RegisterFields(int32_t nVersion) override;
-    void Serialize(cArchive& ar) override;
-    void Normalize();
+    void Normalize() override;
 };
 
 extern cUserOption g_UserOption;

@@ -1,7 +1,4 @@
 // datadump on the world map, progress, ranking and user-settings files.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 
 #include "gamedata/usersettings.h"
@@ -10,23 +7,10 @@
 
 namespace {
 
-struct DumpRun {
-    int rc = -1;
-    std::string out;
-};
-
-DumpRun Datadump(const std::string& args) {
+// The tool's exit status and its output (errors included).
+testutil::CommandResult Datadump(const std::string& args) {
     const char* dir = std::getenv("PLAYER_TOOLS_DIR");
-    std::string cmd = std::string(dir ? dir : "tools") + "/datadump " + args + " 2>&1";
-    DumpRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testutil::RunCommand(std::string(dir ? dir : "tools") + "/datadump " + args + " 2>&1");
 }
 
 class DatadumpSavesTest : public savetest::SavesTest {};
@@ -61,8 +45,8 @@ TEST_F(DatadumpSavesTest, EveryKindDumpsAndResavesEqual) {
                           Case{"data/WorldMap.dat", "m_nWidth", 20}, Case{"user_data/Option.dat", "m_nSeLevel", 3},
                           Case{"user_data/Replay.dat", "m_nSort", 2}, Case{"user_data/Free.dat", "m_strFile", "x.stgm"}}) {
         SCOPED_TRACE(c.path);
-        DumpRun d = Datadump(std::string("--resave out.bin ") + c.path);
-        ASSERT_EQ(d.rc, 0) << d.out;
+        testutil::CommandResult d = Datadump(std::string("--resave out.bin ") + c.path);
+        ASSERT_EQ(d.status, 0) << d.out;
         nlohmann::json j = nlohmann::json::parse(d.out);
         if (c.value.is_null()) EXPECT_EQ(j[c.key][2]["m_vEntry"][0]["m_nValue"], 4500);
         else EXPECT_EQ(j[c.key], c.value);
@@ -76,12 +60,12 @@ TEST_F(DatadumpSavesTest, EveryKindDumpsAndResavesEqual) {
 }
 
 TEST_F(DatadumpSavesTest, DamagedAndMissingFilesExitWithTheMessage) {
-    DumpRun d = Datadump("user_data/Option.dat");
-    EXPECT_EQ(d.rc, 1);
+    testutil::CommandResult d = Datadump("user_data/Option.dat");
+    EXPECT_EQ(d.status, 1);
     EXPECT_NE(d.out.find("Option.dat"), std::string::npos) << d.out;
     testutil::WriteBytes("bad.rkg", {0xE5, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0});
     d = Datadump("bad.rkg");
-    EXPECT_EQ(d.rc, 1);
+    EXPECT_EQ(d.status, 1);
     EXPECT_NE(d.out.find("runs past the end"), std::string::npos) << d.out;
 }
 
