@@ -7,4 +7,6 @@ cd "$(dirname "$0")"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 fi
-echo "Built. The player itself is not there yet."
+# No sample game yet: start in a scratch folder and print the start-up environment report.
+mkdir -p build/report_run
+build/src/app/player --project build/report_run --report

@@ -103,14 +103,24 @@ int ReportLogF(const char* fmt, ...) {
     return WriteReportLine(s.c_str());
 }
 
+namespace {
+
+// The report line, then the error-log line, then (bBox) the error box, all with one text.
+int ReportEverywhere(const std::string& s, bool bBox) {
+    if (!WriteReportLine(s.c_str())) return 0;
+    WriteECLine(s.c_str());
+    if (bBox) ErrorBox(s);
+    return 1;
+}
+
+}  // namespace
+
 int ReportLogEC(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     std::string s = VFormat(fmt, ap, LOG_BUF);
     va_end(ap);
-    if (!WriteReportLine(s.c_str())) return 0;
-    WriteECLine(s.c_str());
-    return 1;
+    return ReportEverywhere(s, false);
 }
 
 int ReportLogBox(const char* fmt, ...) {
@@ -118,10 +128,7 @@ int ReportLogBox(const char* fmt, ...) {
     va_start(ap, fmt);
     std::string s = VFormat(fmt, ap, LOG_BUF);
     va_end(ap);
-    if (!WriteReportLine(s.c_str())) return 0;
-    WriteECLine(s.c_str());
-    ErrorBox(s);
-    return 1;
+    return ReportEverywhere(s, true);
 }
 
 int MesBox(const std::string& text, const std::string& caption, unsigned type) {

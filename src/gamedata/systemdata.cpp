@@ -7,11 +7,10 @@
 #include "core/log.h"
 #include "core/media.h"
 #include "gamedata/listio.h"
+#include "gamedata/paths.h"
 #include "stagedata/dbrefs.h"
 
 cSystemData g_SystemData;
-
-const char* const SYSTEM_DATA_PATH = "data\\System.dat";  // entry 40 of the data path table
 
 // ---- list sections ----
 
@@ -295,11 +294,12 @@ const char* FontFaceName(int32_t nFace) {
 }
 
 int LoadSystemData() {
+    const char* path = g_strPath[PATH_SYSTEM_DATA];
     cSystemData sd;
-    if (!sd.Load(SYSTEM_DATA_PATH)) {
+    if (!sd.Load(path)) {
         std::string why = LastRecordError();
         if (!why.empty()) ReportLog(why);
-        ReportLogBox("%s の読み込みに失敗…", SYSTEM_DATA_PATH);
+        ReportLogBox("%s の読み込みに失敗…", path);
         return 0;
     }
     g_SystemData = std::move(sd);

@@ -227,4 +227,3 @@ cVec<cIniKey> DefaultIniKeys();
 // Loads "data\System.dat" into g_SystemData. 0 when it is missing, newer or damaged: the message
 // went to the logs and a box, and g_SystemData keeps what it held.
 int LoadSystemData();
-extern const char* const SYSTEM_DATA_PATH;

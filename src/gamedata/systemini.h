@@ -3,9 +3,10 @@
 // g_SystemIni.
 //
 // Grammar (raw bytes): KEY=VALUE lines; blanks (space, tab, CR) are ignored anywhere in a key;
-// a value ends at space, tab, '/', LF or NUL, and what follows on the line is read as another key
-// without '=' (so "// comment" is ignored). The file must end with a line "Exit" and a LF, or
-// with a NUL byte; otherwise it is refused.
+// a value starts right after '=' and ends at space, tab, '/', LF or NUL ("Bpp= 16" is an empty
+// value), and what follows on the line is read as another key without '=' (so "// comment" is
+// ignored). Keys and values hold at most 2047 bytes; a longer one is ignored. The file must end
+// with a line "Exit" and a LF, or with a NUL byte; otherwise it is refused.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,5 @@
-// Facts about the machine for the start-up report, from Linux sources.
+// Facts about the machine for the start-up report, from Linux sources. Texts are program text
+// (CP932).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -457,7 +457,7 @@ TEST_F(SystemDataTest, UpgradeSwitchesOfEveryVersion) {
     }
 }
 
-TEST_F(SystemDataTest, SpecVersionEdgeCases) {
+TEST_F(SystemDataTest, BoundaryVersions) {
     cSystemData marked;
     marked.m_bReplay = 0;
     marked.m_bExtraLife = 0;

@@ -52,15 +52,15 @@ TEST_F(FlowTest, CurrentBodyByteForByte) {
     cBytes want;
     want.I32(DATA_VERSION);
     want.I32(10).U8(1).U8(2).U8(1).U8(1).U8(1).U8(9).U8(1).U8(3).U8(5).U8(1);
-    want.I32(1).Str("nm");
+    Str(want.I32(1), "nm");
     want.I32(1).Add(BaseBodyAt(f.m_vecCond[0], DATA_VERSION));
     want.I32(0);  // key conditions
     cCmdSpec wait = CmdOfKind(0, CMD_WAIT);
     wait.time = 12;
     want.I32(1).Add(CmdBody(DATA_VERSION, wait));
-    EXPECT_EQ(ReadBytes("f.dat"), want.v);
+    EXPECT_EQ(ReadBytes("f.dat"), want.b);
     // 10 bytes of fields and one string.
-    EXPECT_EQ(std::vector<uint8_t>(want.v.begin() + 4, want.v.begin() + 30),
+    EXPECT_EQ(std::vector<uint8_t>(want.b.begin() + 4, want.b.begin() + 30),
               (std::vector<uint8_t>{10, 0, 0, 0, 1, 2, 1, 1, 1, 9, 1, 3, 5, 1, 1, 0, 0, 0, 3, 0, 0, 0, 'n', 'm', 0, 1}));
 }
 

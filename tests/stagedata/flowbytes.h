@@ -10,29 +10,18 @@
 #include "stagedata/cond.h"
 #include "stagedata/edmove.h"
 #include "stagedata/edshot.h"
+#include "stagedata/layout.h"
 
 namespace flowbytes {
 
-struct cBytes {
-    std::vector<uint8_t> v;
-    cBytes& Put(const void* p, size_t n) {
-        auto c = static_cast<const uint8_t*>(p);
-        v.insert(v.end(), c, c + n);
-        return *this;
-    }
-    cBytes& U8(int32_t x) { return Put(&x, 1); }
-    cBytes& I16(int32_t x) {
-        int16_t s = int16_t(x);
-        return Put(&s, 2);
-    }
-    cBytes& I32(int32_t x) { return Put(&x, 4); }
-    cBytes& Str(const std::string& s) {
-        I32(int32_t(s.size()) + 1);
-        if (!s.empty()) Put(s.c_str(), s.size() + 1);
-        return *this;
-    }
-    cBytes& Add(const cBytes& o) { return Put(o.v.data(), o.v.size()); }
-};
+using layout::cBytes;
+
+// A string of a record body: int32 length + 1, then the text and its NUL unless it is empty.
+inline cBytes& Str(cBytes& b, const std::string& s) {
+    b.I32(int32_t(s.size()) + 1);
+    if (!s.empty()) b.Put(s.c_str(), s.size() + 1);
+    return b;
+}
 
 // The base body of a record of another part (movement, shot, condition list) as version V
 // registers it: fields the version does not store are left out.
@@ -42,11 +31,11 @@ inline cBytes BaseBodyAt(cFileData& rec, int32_t nVersion) {
     b.I32(rec.m_vecField.Size());
     for (auto& f : rec.m_vecField) {
         size_t n = size_t(f.nSize) * size_t(f.nCount);
-        if (f.kind == eFieldKind::Skip) b.v.insert(b.v.end(), n, 0);
+        if (f.kind == eFieldKind::Skip) b.b.insert(b.b.end(), n, 0);
         else b.Put(f.pData, n);
     }
     b.I32(rec.m_vecString.Size());
-    for (auto& s : rec.m_vecString) b.Str(*s.pStr);
+    for (auto& s : rec.m_vecString) Str(b, *s.pStr);
     rec.RegisterFields(g_nDataVersion);
     return b;
 }
@@ -76,7 +65,7 @@ inline cCmdSpec CmdOfKind(uint8_t cList, uint8_t cKind) {
 inline cBytes CmdBody(int32_t nVersion, const cCmdSpec& c) {
     cBytes b;
     b.I32(8).U8(c.list).U8(c.kind).I16(c.time).I16(c.timeInc).U8(c.runNext).I16(c.sound).U8(c.onScreen).I16(c.anime);
-    b.I32(1).Str(c.text);
+    Str(b.I32(1), c.text);
     if (c.move) {
         cEdMove m = *c.move;
         b.I32(1).Add(BaseBodyAt(m, nVersion));
@@ -127,7 +116,7 @@ inline cBytes FlowBody(int32_t nVersion, const cFlowSpec& f) {
     if (nVersion >= 762) b.U8(f.partner);
     if (nVersion >= 767) b.U8(f.slot);
     b.U8(f.keyInterval).U8(f.keyHold);
-    if (nVersion >= 676) b.I32(1).Str(f.name);
+    if (nVersion >= 676) Str(b.I32(1), f.name);
     else b.I32(0);
     b.I32(0);  // conditions
     b.I32(0);  // key conditions
@@ -140,7 +129,7 @@ inline cBytes FlowBody(int32_t nVersion, const cFlowSpec& f) {
 inline std::vector<uint8_t> FileOf(int32_t nVersion, const cBytes& body) {
     cBytes b;
     b.I32(nVersion).Add(body);
-    return b.v;
+    return b.b;
 }
 
 }  // namespace flowbytes

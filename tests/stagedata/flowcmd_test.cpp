@@ -84,8 +84,8 @@ TEST_F(FlowCmdTest, CurrentBodyByteForByte) {
     want.I32(0).I32(0).I32(0);  // no movement, shot or condition list
     want.I32(0);                // no sub-flows
     want.I32(5).I32(1).I32(2).I32(3).I32(4).I32(5);
-    EXPECT_EQ(ReadBytes("c.dat"), want.v);
-    EXPECT_EQ(want.v.size(), 4u + 4 + 12 + 4 + 7 + 12 + 4 + 24);
+    EXPECT_EQ(ReadBytes("c.dat"), want.b);
+    EXPECT_EQ(want.b.size(), 4u + 4 + 12 + 4 + 7 + 12 + 4 + 24);
 
     // With the three sub-records: each is its flag 1 and its body (55, 97 and 2 bytes of fields).
     c.m_pMove.CreateDefault();
@@ -93,7 +93,7 @@ TEST_F(FlowCmdTest, CurrentBodyByteForByte) {
     c.m_pCondList.CreateDefault();
     ASSERT_EQ(c.Save("d.dat"), 1);
     size_t nCondList = 4 + 4 + 2 + 4 + 4;  // flag, field count, 2 bytes, string count, condition count
-    EXPECT_EQ(ReadBytes("d.dat").size(), want.v.size() + (4 + 4 + 55 + 4) + (4 + 4 + 97 + 4) + nCondList - 12);
+    EXPECT_EQ(ReadBytes("d.dat").size(), want.b.size() + (4 + 4 + 55 + 4) + (4 + 4 + 97 + 4) + nCondList - 12);
     // Our builder agrees with the writer.
     cCmdSpec s;
     s.kind = CMD_JUMP, s.time = -2, s.timeInc = 0x0102, s.runNext = 1, s.sound = 3, s.onScreen = 0, s.anime = 4;
@@ -339,7 +339,7 @@ TEST_F(FlowCmdTest, OlderFilesKeepTheConditionListTheCommandHad) {
 TEST_F(FlowCmdTest, ParameterCountZeroOrNegativeKeepsTheParameters) {
     for (int32_t n : {0, -3}) {
         cBytes body = CmdBody(DATA_VERSION, CmdOfKind(0, CMD_ARRANGE));
-        std::memcpy(body.v.data() + body.v.size() - 4, &n, 4);
+        std::memcpy(body.b.data() + body.b.size() - 4, &n, 4);
         WriteBytes("c.dat", FileOf(DATA_VERSION, body));
         cFlowCmd c;
         c.m_vecParam = {1, 2, 3};

@@ -11,32 +11,34 @@ std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 TEST(LabelsTest, ListsEndAtTheirEmptyString) {
     struct Case {
-        const cLabelList* list;
+        const char* const* list;
         int32_t count;
     };
-    for (Case k : {Case{&g_lblTrigger, TRIGGER_COUNT}, Case{&g_lblIdLetter, 27}, Case{&g_lblGroupLetter, 27},
-                   Case{&g_lblFacing, 12}, Case{&g_lblTargetChoice, 11}, Case{&g_lblMessagePos, 11},
-                   Case{&g_lblPicturePos, 7}, Case{&g_lblVanish, 6}, Case{&g_lblFlowOp, 6}, Case{&g_lblFlowOpWhich, 3},
-                   Case{&g_lblStageClearDest, 4}, Case{&g_lblFlowChange, 3}, Case{&g_lblFlowChangeLetter, 27},
-                   Case{&g_lblFlowLetterAll, 27}, Case{&g_lblObjectSystem, 6}, Case{&g_lblRightKind, 5},
-                   Case{&g_lblCommonPaletteOnly, 1}, Case{&g_lblJumpKind, 3}}) {
-        EXPECT_EQ(k.list->Count(), k.count);
-        EXPECT_STREQ(k.list->Label(k.count), "");
-        EXPECT_STREQ(k.list->Label(-1), "");
-        EXPECT_STRNE(k.list->Label(k.count - 1), "");
+    for (Case k : {Case{g_szTrigger, TRIGGER_COUNT}, Case{g_szIdLetter, 27}, Case{g_szGroupLetter, 27},
+                   Case{g_szFacing, 12}, Case{g_szTargetChoice, 11}, Case{g_szMessagePos, 11},
+                   Case{g_szPicturePos, 7}, Case{g_szVanish, 6}, Case{g_szFlowOp, 6}, Case{g_szFlowOpWhich, 3},
+                   Case{g_szStageClearDest, 4}, Case{g_szFlowChange, 3}, Case{g_szFlowChangeLetter, 27},
+                   Case{g_szFlowLetterAll, 27}, Case{g_szObjectSystem, 6}, Case{g_szRightKind, 5},
+                   Case{g_szCommonPaletteOnly, 1}, Case{g_szJumpKind, 3}}) {
+        EXPECT_EQ(LabelCount(k.list), k.count);
+        EXPECT_STREQ(LabelAt(k.list, k.count), "");
+        EXPECT_STREQ(LabelAt(k.list, -1), "");
+        EXPECT_STRNE(LabelAt(k.list, k.count - 1), "");
     }
-    EXPECT_STREQ(g_lblIdLetter.Label(0), "-");
-    EXPECT_STREQ(g_lblIdLetter.Label(26), "Z");
-    EXPECT_STREQ(g_lblGroupLetter.Label(1), "a");
-    EXPECT_STREQ(g_lblFlowLetterAll.Label(1), "A");
+    EXPECT_STREQ(LabelAt(g_szIdLetter, 0), "-");
+    EXPECT_STREQ(LabelAt(g_szIdLetter, 26), "Z");
+    EXPECT_STREQ(LabelAt(g_szGroupLetter, 1), "a");
+    EXPECT_STREQ(LabelAt(g_szFlowLetterAll, 1), "A");
+    EXPECT_EQ(LabelCount(g_szPalette), 2);
+    EXPECT_EQ(LabelCount(g_szCoord), 3);
 }
 
 TEST(LabelsTest, TextsAreShiftJis) {
     // "常時" and "ターゲット4" as the program holds them.
-    EXPECT_EQ(std::string(g_lblTrigger.Label(TRIG_ALWAYS)), "\x8f\xed\x8e\x9e");
-    EXPECT_EQ(platform::Cp932ToUtf8(g_lblTrigger.Label(TRIG_NONE)), Utf8(u8"なし（フローの操作コマンドで実行）"));
-    EXPECT_EQ(platform::Cp932ToUtf8(g_lblObject.Label(4)), Utf8(u8"ターゲット4"));
-    EXPECT_EQ(platform::Cp932ToUtf8(g_lblShowHide.Label(2)), Utf8(u8"反転(表示⇔非表示)"));
+    EXPECT_EQ(std::string(LabelAt(g_szTrigger, TRIG_ALWAYS)), "\x8f\xed\x8e\x9e");
+    EXPECT_EQ(platform::Cp932ToUtf8(LabelAt(g_szTrigger, TRIG_NONE)), Utf8(u8"なし（フローの操作コマンドで実行）"));
+    EXPECT_EQ(platform::Cp932ToUtf8(LabelAt(g_szObject, 4)), Utf8(u8"ターゲット4"));
+    EXPECT_EQ(platform::Cp932ToUtf8(LabelAt(g_szShowHide, 2)), Utf8(u8"反転(表示⇔非表示)"));
 }
 
 TEST(LabelsTest, CommandKindTables) {
@@ -76,7 +78,7 @@ TEST(LabelsTest, Descriptors) {
     EXPECT_STREQ(g_SystemValueDesc[4].pszName, "残り人数");
     EXPECT_EQ(g_SystemValueDesc[1].nMin, -480);
     // A state has one label per value.
-    for (const cStateDesc& s : g_CharaStateDesc) EXPECT_EQ(s.OptionCount(), s.nMax - s.nMin + 1) << s.pszName;
+    for (const cStateDesc& s : g_CharaStateDesc) EXPECT_EQ(LabelCount(s.ppszOption), s.nMax - s.nMin + 1) << s.pszName;
     EXPECT_EQ(g_CharaStateDesc[5].nDefault, 1);
     EXPECT_STREQ(g_CharaStateDesc[5].ppszOption[9], "×100");
 }

@@ -5,6 +5,7 @@
 #include "core/record.h"
 #include "core/record_json.h"
 #include "datadump/datadump.h"
+#include "gamedata/paths.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/systemini.h"
 #include "platform/encoding.h"
@@ -53,9 +54,10 @@ std::string LoadSystemIniFile(const std::string& path, nlohmann::json& out, cons
 }
 
 void LoadProjectSystemData() {
-    if (!platform::Exists(SYSTEM_DATA_PATH)) return;
+    const char* path = g_strPath[PATH_SYSTEM_DATA];
+    if (!platform::Exists(path)) return;
     cSystemData sd;
-    if (sd.Load(SYSTEM_DATA_PATH)) g_SystemData = std::move(sd);
+    if (sd.Load(path)) g_SystemData = std::move(sd);
     else std::fprintf(stderr, "datadump: %s: using the defaults\n", platform::Cp932ToUtf8(LastRecordError()).c_str());
 }
 

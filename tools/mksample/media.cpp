@@ -251,6 +251,30 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         img.Disc(520, 80, 30, kWhite);
         save("bmp\\back\\Hills.bmp", img);
     }
+    {  // sword swing pictures, one per facing
+        cImage l(64, 32), r(64, 32);
+        l.Fill(4, 14, 28, 4, kLight);
+        l.Fill(32, 12, 6, 8, kBrown);
+        r.Fill(32, 14, 28, 4, kLight);
+        r.Fill(26, 12, 6, 8, kBrown);
+        save("bmp\\sword\\Sword_L.bmp", l);
+        save("bmp\\sword\\Sword_R.bmp", r);
+    }
+    {  // effect: four frames of a sparkle, 32-pixel cells
+        cImage img(128, 32);
+        for (int f = 0; f < 4; ++f) {
+            int r = 4 + f * 3;
+            img.Fill(f * 32 + 16 - r, 15, 2 * r, 2, kYellow);
+            img.Fill(f * 32 + 15, 16 - r, 2, 2 * r, kYellow);
+        }
+        save("bmp\\effect\\Sparkle.bmp", img);
+    }
+    {  // a picture shown by a command
+        cImage img(320, 120, kNavy);
+        img.Frame(0, 0, 320, 120, kWhite);
+        img.Text(40, 50, "WELL DONE!", kYellow, 3);
+        save("bmp\\picture\\WellDone.bmp", img);
+    }
     if (!ok) return false;
 
     // Sounds.

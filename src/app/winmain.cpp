@@ -1,0 +1,82 @@
+#include "app/winmain.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/envreport.h"
+#include "core/log.h"
+#include "platform/encoding.h"
+#include "platform/fs.h"
+
+namespace {
+
+constexpr const char* APP_VERSION = "997";  // the data version, as text
+
+// "Report_Game.txt" in the current folder, absolute so that later changes of the current folder
+// do not move the log. A folder too deep for the 260-byte path keeps the name relative.
+std::string ReportLogPath() {
+    std::string path = platform::CurrentDirectory() + "/Report_Game.txt";
+    return path.size() < sizeof g_szReportLogPath ? path : "Report_Game.txt";
+}
+
+// The report log's text, converted for the terminal.
+void PrintReportLog() {
+    FILE* fp = platform::OpenFile(g_szReportLogPath, "rb");
+    if (!fp) return;
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, fp)) > 0;) text.append(buf, n);
+    std::fclose(fp);
+    std::string utf8 = platform::Cp932ToUtf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, cCommandLine& cmd, std::string& err) {
+    cmd = cCommandLine();
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--report") == 0) {
+            cmd.bReport = true;
+        } else if (std::strcmp(a, "--project") == 0) {
+            if (i + 1 >= argc) {
+                err = "--project needs a folder";
+                return false;
+            }
+            cmd.strProject = argv[++i];
+        } else {
+            err = std::string("unknown option ") + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+int StartLogs() {
+    SetECLogPath(0, "EC_Game.txt");
+    if (!InitReportLog(ReportLogPath().c_str())) return 0;
+    ReportLogF("App : ver %s", APP_VERSION);
+    ReportSystem();
+    return 1;
+}
+
+int PlayerMain(int argc, char** argv) {
+    cCommandLine cmd;
+    std::string err;
+    if (!ParseCommandLine(argc, argv, cmd, err)) {
+        std::fprintf(stderr, "player: %s\nusage: player [--project DIR] [--report]\n", err.c_str());
+        return 2;
+    }
+    if (!cmd.strProject.empty() && !platform::ChangeDirectory(platform::Utf8ToCp932(cmd.strProject))) {
+        std::fprintf(stderr, "player: cannot change to the folder %s\n", cmd.strProject.c_str());
+        return 1;
+    }
+    if (!StartLogs()) return 0;  // no report log: the program ends without a word
+    if (cmd.bReport) {
+        PrintReportLog();
+        return 0;
+    }
+    return 0;
+}

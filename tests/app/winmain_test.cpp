@@ -1,0 +1,72 @@
+#include "app/winmain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+#include "platform/fs.h"
+#include "support/testutil.h"
+
+namespace {
+
+int RunPlayer(std::vector<std::string> args) {
+    args.insert(args.begin(), "player");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return PlayerMain(int(args.size()), argv.data());
+}
+
+class WinMainTest : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    testutil::TempDir dir;
+};
+
+TEST_F(WinMainTest, StartWritesTheVersionAndTheReport) {
+    ASSERT_EQ(RunPlayer({}), 0);
+    std::string text = testutil::ReadText("Report_Game.txt");
+    EXPECT_EQ(text.rfind("App : ver 997\nOS : ", 0), 0u) << text;
+    EXPECT_NE(text.find("\nSystem Font : "), std::string::npos);
+    // The log path is absolute, so changing the folder later does not move it.
+    EXPECT_EQ(std::string(g_szReportLogPath), platform::CurrentDirectory() + "/Report_Game.txt");
+    EXPECT_FALSE(g_bECLogEnable);
+    EXPECT_STREQ(g_szECLogPath, "EC_Game.txt");
+    EXPECT_FALSE(platform::Exists("EC_Game.txt"));
+}
+
+TEST_F(WinMainTest, ReportOptionPrintsTheLogInTheProjectFolder) {
+    ASSERT_TRUE(platform::MakeDirectory("game"));
+    testing::internal::CaptureStdout();
+    int rc = RunPlayer({"--project", "game", "--report"});
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(out.rfind("App : ver 997\nOS : ", 0), 0u) << out;
+    EXPECT_EQ(out, testutil::ReadText("Report_Game.txt"));  // already in the project folder
+    EXPECT_EQ(platform::CurrentDirectory(), dir.Path() + "/game");
+}
+
+TEST_F(WinMainTest, EndsSilentlyWhenTheReportLogCannotBeCreated) {
+    ASSERT_TRUE(platform::MakeDirectory("Report_Game.txt"));  // a folder in the way
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunPlayer({"--report"}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(WinMainTest, BadCommandLines) {
+    struct {
+        std::vector<std::string> args;
+        int rc;
+    } cases[] = {{{"--bogus"}, 2}, {{"--project"}, 2}, {{"--project", "no_such_folder"}, 1}};
+    for (auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunPlayer(c.args), c.rc);
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    }
+    EXPECT_FALSE(platform::Exists("Report_Game.txt"));
+}
+
+}  // namespace

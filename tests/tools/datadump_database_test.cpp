@@ -1,0 +1,80 @@
+// datadump on database tables: JSON out, the loader's messages, and --resave.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+#include "gamedata/db_bytes.h"
+#include "platform/encoding.h"
+#include "support/testutil.h"
+
+using namespace dbbytes;
+
+namespace {
+
+// The tool prints UTF-8; the texts here are compiled to CP932 like the program's.
+std::string U(const char* cp932) { return platform::Cp932ToUtf8(cp932); }
+
+struct DumpRun {
+    int rc;
+    std::string out;
+};
+
+DumpRun Datadump(const std::string& args) {
+    const char* dir = std::getenv("PLAYER_TOOLS_DIR");
+    std::string cmd = std::string(dir ? dir : "tools") + "/datadump " + args + " 2>&1";
+    DumpRun r{-1, ""};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = ::pclose(p);
+    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(DatadumpDatabase, TablePrintsAsAnArrayAndResavesEqual) {
+    testutil::TempDir dir;
+    Bytes file = Table(997, 2, Bgm(997, "曲", "bgm\\a.ogg", 3, 80).add(Bgm(997, "", "", 0, 100)));
+    testutil::WriteBytes("Bgm.dat", file.b);
+    DumpRun r = Datadump("--resave out.dat Bgm.dat");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    nlohmann::json j = nlohmann::json::parse(r.out);
+    ASSERT_TRUE(j.is_array());
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0]["m_strName"], U("曲"));
+    EXPECT_EQ(j[0]["m_strFile"], "bgm\\a.ogg");
+    EXPECT_EQ(j[0]["m_nVolume"], 80);
+    EXPECT_EQ(testutil::ReadBytes("out.dat"), file.b);
+
+    // An old file is written back at the current version.
+    testutil::WriteBytes("Anime.dat", Table(54, 1, NamedEntry(54, "a", {{1, 2, 0}})).b);
+    r = Datadump("--resave new.dat Anime.dat");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(testutil::ReadBytes("new.dat"), Table(997, 1, NamedEntry(997, "a", {{1, 2, 0}})).b);
+    EXPECT_EQ(nlohmann::json::parse(r.out)[0]["m_vFrame"][0]["m_nDuration"], 2);
+}
+
+TEST(DatadumpDatabase, MissingNewerAndDamagedFilesExitWithTheLoaderMessage) {
+    testutil::TempDir dir;
+    DumpRun r = Datadump("--kind sound Sound.dat");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find(U("Sound.dat の読み込みに失敗しました！")), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(U("上位のバージョン")), std::string::npos) << r.out;
+
+    testutil::WriteBytes("ScrEffect.dat", Table(998, 1, EffectData("", 1, {0, 0, 0, 0, 0})).b);
+    r = Datadump("ScrEffect.dat");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find(U("実行ファイル(.exe)より上位のバージョンのファイルは使用できません。")), std::string::npos) << r.out;
+
+    testutil::WriteBytes("CharaEffect.dat", Table(997, 3, EffectData("", 1, {0, 0, 0, 0, 0})).b);
+    r = Datadump("CharaEffect.dat");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find(U("CharaEffect.dat の読み込みに失敗しました！")), std::string::npos) << r.out;
+}
+
+}  // namespace
