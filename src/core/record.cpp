@@ -120,17 +120,36 @@ void cArchive::BaseBody(cFileData& rec) {
         SetBad("field count " + std::to_string(n) + " does not fit the record");
         return;
     }
-    std::vector<char> buf;
+    // The n fields' bytes are read at once, then handed out.
+    const FIELDDATA* fields = rec.m_vecField.data();
+    size_t total = 0;
+    for (int32_t i = 0; i < n; ++i) total += size_t(fields[i].nSize) * size_t(fields[i].nCount);
+    char local[256];
+    std::vector<char> big;
+    char* buf = local;
+    if (total > sizeof local) {
+        big.resize(total);  // bounded by the record's own fields
+        buf = big.data();
+    }
+    if (!Raw(buf, total)) return;
+    const char* src = buf;
     for (int32_t i = 0; i < n; ++i) {
-        auto& f = rec.m_vecField.At(i);
+        const FIELDDATA& f = fields[i];
         size_t bytes = size_t(f.nSize) * size_t(f.nCount);
-        buf.resize(bytes);
-        if (!Raw(buf.data(), bytes)) return;
         if (f.kind == eFieldKind::Skip) {
-            if (bytes >= 4) std::memcpy(&g_nSkipField, buf.data(), 4);
+            if (bytes >= 4) std::memcpy(&g_nSkipField, src, 4);
+        } else if (f.nCount != 1) {
+            std::memcpy(f.pData, src, bytes);
         } else {
-            std::memcpy(f.pData, buf.data(), bytes);
+            // Single numbers are most fields: copies of a known size.
+            switch (f.nSize) {
+                case 1: std::memcpy(f.pData, src, 1); break;
+                case 2: std::memcpy(f.pData, src, 2); break;
+                case 4: std::memcpy(f.pData, src, 4); break;
+                default: std::memcpy(f.pData, src, 8); break;
+            }
         }
+        src += bytes;
     }
     int32_t m = 0;
     if (!Raw(&m, 4)) return;
@@ -196,19 +215,28 @@ cRecordFile::~cRecordFile() {
     if (IsWriting()) platform::RemoveFile(m_strTmp);
 }
 
-bool cRecordFile::Raw(void* p, size_t n) {
+bool cRecordFile::RawMore(void* p, size_t n) {
     if (Bad() || !m_fp) return false;
     if (IsReading()) {
         if (n > Remaining()) {
             SetBad("the file ends early");
             return false;
         }
-        if (n && std::fread(p, 1, n, m_fp) != n) {
-            SetBad("read error");
-            return false;
+        char* dst = static_cast<char*>(p);
+        for (;;) {
+            size_t k = std::min(n, m_nWin);
+            if (k) std::memcpy(dst, m_pWin, k);
+            m_pWin += k, m_nWin -= k, dst += k, n -= k;
+            if (n == 0) return true;
+            if (m_vecBuf.empty()) m_vecBuf.resize(size_t(1) << 16);
+            size_t got = std::fread(m_vecBuf.data(), 1, m_vecBuf.size(), m_fp);
+            if (got == 0) {
+                SetBad("read error");
+                return false;
+            }
+            m_pWin = m_vecBuf.data(), m_nWin = got;
+            m_nPos += got;
         }
-        m_nPos += n;
-        return true;
     }
     if (n && std::fwrite(p, 1, n, m_fp) != n) {
         SetBad("write error");

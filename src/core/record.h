@@ -80,7 +80,14 @@ public:
     void AddFieldN(const char* pszName, E* p, int32_t nCount) {
         static_assert(std::is_arithmetic_v<E> || std::is_enum_v<E>, "fields are numbers");
         static_assert(sizeof(E) == 1 || sizeof(E) == 2 || sizeof(E) == 4 || sizeof(E) == 8);
-        m_vecField.push_back({this, p, nCount, uint8_t(sizeof(E)), FieldKindOf<E>(), pszName});
+        // Built in place: a copied temporary costs more than the rest of a registration.
+        FIELDDATA& f = m_vecField.emplace_back();
+        f.pOwner = this;
+        f.pData = p;
+        f.nCount = nCount;
+        f.nSize = uint8_t(sizeof(E));
+        f.kind = FieldKindOf<E>();
+        f.pszName = pszName;
     }
     void AddField(const char* pszName, std::string& s) { m_vecString.push_back({this, &s, pszName}); }
     // A member stored by old versions only: its bytes are read and discarded.
@@ -124,6 +131,7 @@ public:
     const std::string& Error() const { return m_strError; }
     void SetBad(const std::string& why) {
         if (m_strError.empty()) m_strError = why.empty() ? "damaged" : why;
+        m_nWin = 0;  // nothing more is handed out
     }
 
     // The base body of a record (its registered fields and strings).
@@ -159,9 +167,13 @@ public:
         int32_t n = Count(int32_t(vec.size()), 8);
         if (IsReading()) {
             vec.clear();
+            // Each element is read into one working record, which keeps its field descriptors
+            // (copies and moves never take them), and then moved into the list.
+            T work = make();
             for (int32_t i = 0; i < n && !Bad(); ++i) {
-                vec.push_back(make());
-                vec.back().Serialize(*this);
+                work.Serialize(*this);
+                vec.push_back(std::move(work));
+                work = make();
             }
             if (Bad()) vec.clear();
         } else {
@@ -213,15 +225,29 @@ public:
     virtual void DumpNumber(const char*, const void*, int, eFieldKind) {}
     virtual void DumpString(const char*, const std::string&) {}
 
-    // Raw bytes of the file (reading: damaged when they are not there).
-    virtual bool Raw(void* p, size_t n) = 0;
+    // Raw bytes of the file (reading: damaged when they are not there). Reads come from the
+    // window of buffered bytes while it holds them: records read a few bytes at a time.
+    bool Raw(void* p, size_t n) {
+        if (n <= m_nWin) {
+            std::memcpy(p, m_pWin, n);
+            m_pWin += n;
+            m_nWin -= n;
+            return true;
+        }
+        return RawMore(p, n);
+    }
     // Bytes left to read; 0 when writing or dumping.
     virtual uint64_t Remaining() const { return 0; }
 
 protected:
+    // What Raw does when the window cannot serve it.
+    virtual bool RawMore(void* p, size_t n) = 0;
+
     eMode m_eMode;
     int32_t m_nVersion;
     std::string m_strError;
+    const char* m_pWin = "";  // buffered bytes not handed out yet (reading); never null
+    size_t m_nWin = 0;
 };
 
 // An open record file, read or written. Saving goes to a temporary file beside the target and
@@ -230,17 +256,24 @@ class cRecordFile : public cArchive {
 public:
     cRecordFile(eMode mode, FILE* fp, int32_t nVersion, uint64_t nSize, std::string path, std::string tmp);
     ~cRecordFile() override;  // an unclosed save is abandoned: the target keeps its old contents
-    bool Raw(void* p, size_t n) override;
-    uint64_t Remaining() const override { return m_nSize > m_nPos ? m_nSize - m_nPos : 0; }
-    bool AtEnd() const { return IsReading() ? m_nPos >= m_nSize : true; }
+    uint64_t Remaining() const override { return m_nSize > Pos() ? m_nSize - Pos() : 0; }
+    bool AtEnd() const { return IsReading() ? Pos() >= m_nSize : true; }
     const std::string& Path() const { return m_strPath; }
     FILE* Fp() const { return m_fp; }
     int Close();  // 1 when the file was read or written completely
 
+protected:
+    bool RawMore(void* p, size_t n) override;
+
 private:
+    // Bytes read or written so far (after the header).
+    uint64_t Pos() const { return m_nPos - m_nWin; }
+
     FILE* m_fp;
-    uint64_t m_nSize, m_nPos = 0;
+    uint64_t m_nSize;
+    uint64_t m_nPos = 0;  // reading: the end of what was taken into the buffer
     std::string m_strPath, m_strTmp;
+    std::vector<char> m_vecBuf;  // reading buffer, the window's storage
 };
 using FilePtr = std::unique_ptr<cRecordFile>;
 

@@ -17,7 +17,9 @@ public:
     void DumpNull(const char* pszName) override { Put(pszName, nullptr); }
     void DumpNumber(const char* pszName, const void* p, int nSize, eFieldKind kind) override;
     void DumpString(const char* pszName, const std::string& s) override;
-    bool Raw(void*, size_t) override { return true; }
+
+protected:
+    bool RawMore(void*, size_t) override { return true; }
 
 private:
     std::vector<nlohmann::json*> m_stack;

@@ -109,8 +109,7 @@ void InsertFlag(cVec<uint8_t>& flags, int32_t nAt) {
 }  // namespace
 
 cFlow cCharaDef::BlankFlow() {
-    cFlow f;
-    f.Clear();
+    cFlow f;  // every member cleared but the key interval
     f.m_cKeyInterval = 3;
     return f;
 }
@@ -123,6 +122,8 @@ void cCharaDef::SetDefaults() {
 
 void cCharaDef::RegisterFields(int32_t v) {
     ClearFieldList();
+    m_vecField.reserve(53);
+    m_vecString.reserve(1);
     FIELD(m_strName);
     FIELD(m_cLinkKind);
     FIELD(m_sLinkIndex);

@@ -78,14 +78,24 @@ void DefList(cArchive& ar, const char* pszName, cVec<T>& vec, bool bPlaced) {
         return;
     }
     vec.clear();
-    vec.resize(size_t(n));
-    for (auto& e : vec) {
-        if (bPlaced) {
+    if (!bPlaced) {
+        vec.resize(size_t(n));
+        for (auto& e : vec) {
+            if (ar.Bad()) break;
+            e.Serialize(ar);
+        }
+    } else {
+        // Nothing links to placed objects: each is read into one working record, whose field
+        // descriptors stay with it, and moved into the list.
+        vec.reserve(size_t(n));
+        T work;
+        for (int32_t i = 0; i < n && !ar.Bad(); ++i) {
             int32_t drop = 0;
             ar.Int(nullptr, drop);
+            work.Serialize(ar);
+            vec.push_back(std::move(work));
+            work = T();
         }
-        if (ar.Bad()) break;
-        e.Serialize(ar);
     }
     if (ar.Bad()) vec.clear();
 }

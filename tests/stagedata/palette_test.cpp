@@ -152,7 +152,7 @@ TEST_F(PaletteTest, ItemLookup) {
 }
 
 TEST_F(PaletteTest, PaletteFileListsAndResolvedEntries) {
-    stagebytes::Bytes o;
+    layout::cBytes o;
     o.I32(DATA_VERSION), o.I32(0), o.I32(0);
     o.I32(0);  // no blocks
     o.I32(1);  // one character

@@ -7,25 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "stagedata/flowbytes.h"
+#include "stagedata/layout.h"
+
 namespace stagebytes {
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    void Put(const void* p, size_t n) {
-        auto c = static_cast<const uint8_t*>(p);
-        b.insert(b.end(), c, c + n);
-    }
-    void I8(int v) { uint8_t x = uint8_t(v); Put(&x, 1); }
-    void I16(int v) { int16_t x = int16_t(v); Put(&x, 2); }
-    void I32(int32_t v) { Put(&v, 4); }
-    void F64(double v) { Put(&v, 8); }
-    // A string of a record body: int32 length + 1, then the text and its NUL unless empty.
-    void Str(const std::string& s) {
-        I32(int32_t(s.size()) + 1);
-        if (!s.empty()) Put(s.c_str(), s.size() + 1);
-    }
-    void Append(const Bytes& o) { b.insert(b.end(), o.b.begin(), o.b.end()); }
-};
+using layout::cBytes;
 
 // One stored setting of the stage: name, width (4 int32, 8 double), first version, value.
 struct Setting {
@@ -86,13 +73,13 @@ struct Block {
     int cellX = 0, cellY = 0;
     std::vector<uint8_t> flags = std::vector<uint8_t>(11, 0);
 
-    void Write(Bytes& o) const {
+    void Write(cBytes& o) const {
         o.I32(18);
-        o.I8(linkKind), o.I16(linkIndex), o.I8(0), o.I8(0), o.I16(graphicNo), o.I8(graphicKind);
-        o.I16(graphicSub), o.I8(drawLayer), o.I8(hidden), o.I8(showNumber), o.I16(number), o.I8(hitMode);
-        o.I8(passLayer), o.I8(effect), o.I32(effectValue), o.I8(itemKind), o.I16(itemIndex), o.I8(keep);
+        o.U8(linkKind), o.I16(linkIndex), o.U8(0), o.U8(0), o.I16(graphicNo), o.U8(graphicKind);
+        o.I16(graphicSub), o.U8(drawLayer), o.U8(hidden), o.U8(showNumber), o.I16(number), o.U8(hitMode);
+        o.U8(passLayer), o.U8(effect), o.I32(effectValue), o.U8(itemKind), o.I16(itemIndex), o.U8(keep);
         o.I32(1);
-        o.Str(name);
+        flowbytes::Str(o, name);
         o.I16(cellX), o.I16(cellY);
         o.I32(int32_t(flags.size()));
         o.Put(flags.data(), flags.size());
@@ -109,28 +96,28 @@ struct Chara {
     std::vector<uint8_t> flags = std::vector<uint8_t>(37, 0);
     std::vector<std::vector<uint8_t>> flows;  // flow bodies as the version stores them
 
-    void Write(Bytes& o, int32_t v) const {
+    void Write(cBytes& o, int32_t v) const {
         int32_t n = 53 - (v < 196 ? 2 : 0) - (v < 285) - (v < 210) - (v < 201) - (v < 168);
         o.I32(n);
-        o.I8(linkKind), o.I16(linkIndex), o.I8(0), o.I8(0), o.I8(0), o.I8(copies);
-        o.I16(0), o.I16(0), o.I16(0), o.I16(0), o.I8(0), o.I8(0);  // copy offsets and mirrors
-        o.I16(graphicNo), o.I8(graphicKind), o.I16(0), o.I16(0), o.I8(3), o.I8(0);
+        o.U8(linkKind), o.I16(linkIndex), o.U8(0), o.U8(0), o.U8(0), o.U8(copies);
+        o.I16(0), o.I16(0), o.I16(0), o.I16(0), o.U8(0), o.U8(0);  // copy offsets and mirrors
+        o.I16(graphicNo), o.U8(graphicKind), o.I16(0), o.I16(0), o.U8(3), o.U8(0);
         o.I16(0);  // start effect
-        if (v >= 196) o.I8(startEffectA);
-        o.I8(1), o.I16(0);
-        if (v >= 196) o.I8(startEffectA);
-        o.I8(0), o.I16(0);                   // number overlay
-        o.I8(faction), o.I8(0), o.I8(layer), o.I8(0), o.I8(0), o.I8(1), o.I8(0);
-        if (v >= 285) o.I8(colorVar);
-        o.I8(0), o.I8(1);                    // block chara, scale
-        if (v >= 210) o.I8(scrollSync);
-        o.I8(0), o.I8(0), o.I32(maxHp), o.I32(0), o.I16(10);
-        if (v >= 201) o.I8(hitKind);
-        o.I32(0), o.I8(0), o.I16(0);
+        if (v >= 196) o.U8(startEffectA);
+        o.U8(1), o.I16(0);
+        if (v >= 196) o.U8(startEffectA);
+        o.U8(0), o.I16(0);                   // number overlay
+        o.U8(faction), o.U8(0), o.U8(layer), o.U8(0), o.U8(0), o.U8(1), o.U8(0);
+        if (v >= 285) o.U8(colorVar);
+        o.U8(0), o.U8(1);                    // block chara, scale
+        if (v >= 210) o.U8(scrollSync);
+        o.U8(0), o.U8(0), o.I32(maxHp), o.I32(0), o.I16(10);
+        if (v >= 201) o.U8(hitKind);
+        o.I32(0), o.U8(0), o.I16(0);
         if (v >= 168) o.I32(defence);
-        o.I8(0), o.I32(0), o.I8(1), o.I8(0), o.I16(0), o.I8(0), o.I8(0);
+        o.U8(0), o.I32(0), o.U8(1), o.U8(0), o.I16(0), o.U8(0), o.U8(0);
         o.I32(1);
-        o.Str(name);
+        flowbytes::Str(o, name);
         o.I16(cellX), o.I16(cellY), o.I32(placeWork);
         o.I32(int32_t(flags.size()));
         o.Put(flags.data(), flags.size());
@@ -148,13 +135,13 @@ struct Item {
     std::vector<uint8_t> flags = std::vector<uint8_t>(13, 0);
     std::vector<std::vector<uint8_t>> cmds;  // command bodies
 
-    void Write(Bytes& o) const {
+    void Write(cBytes& o) const {
         o.I32(17);
-        o.I8(linkKind), o.I16(linkIndex), o.I8(0), o.I8(0), o.I16(0), o.I16(0), o.I16(graphicNo), o.I8(2);
-        o.I16(0), o.I8(6), o.I8(0), o.I8(0), o.I16(0), o.I8(pickMessage), o.I8(pickMode), o.I8(scale);
+        o.U8(linkKind), o.I16(linkIndex), o.U8(0), o.U8(0), o.I16(0), o.I16(0), o.I16(graphicNo), o.U8(2);
+        o.I16(0), o.U8(6), o.U8(0), o.U8(0), o.I16(0), o.U8(pickMessage), o.U8(pickMode), o.U8(scale);
         o.I16(sound);
         o.I32(1);
-        o.Str(name);
+        flowbytes::Str(o, name);
         o.I16(cellX), o.I16(cellY);
         o.I32(int32_t(flags.size()));
         o.Put(flags.data(), flags.size());
@@ -169,7 +156,7 @@ struct Background {
     double scrollX = 0.1, scrollY = 0.1, autoSpeedX = 0, autoSpeedY = 0, posX = 0, posY = 0;
     std::string file;
 
-    void Write(Bytes& o, int32_t v) const {
+    void Write(cBytes& o, int32_t v) const {
         if (v <= 60) {
             o.I32(5), o.I32(fill), o.I32(fillColor), o.I32(layer), o.I32(-1), o.I32(-2);
         } else if (v == 61) {
@@ -182,13 +169,13 @@ struct Background {
             o.F64(posX), o.F64(posY);
         }
         o.I32(1);
-        o.Str(file);
+        flowbytes::Str(o, file);
     }
 };
 
 struct Opt {
     int32_t v[8] = {};
-    void Write(Bytes& o, int32_t ver) const {
+    void Write(cBytes& o, int32_t ver) const {
         o.I32(ver > 124 ? 8 : 5);
         o.I32(v[0]);
         if (ver > 124) o.I32(v[1]), o.I32(v[2]), o.I32(v[3]);
@@ -228,7 +215,7 @@ struct Stage {
     }
 
     std::vector<uint8_t> File(int32_t v) const {
-        Bytes o;
+        cBytes o;
         o.I32(v);
         int32_t n = 0;
         for (auto& s : settings) n += v >= s.since;
@@ -239,7 +226,7 @@ struct Stage {
             else o.I32(int32_t(s.value));
         }
         o.I32(1);
-        o.Str(name);
+        flowbytes::Str(o, name);
         o.I32(int32_t(ranking.size()));
         for (int32_t r : ranking) o.I32(r);
         for (auto& op : opts) op.Write(o, v);

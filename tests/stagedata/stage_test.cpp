@@ -11,7 +11,6 @@
 #include "stagedata/stage.h"
 #include "stagedata/stage_load.h"
 #include "support/testutil.h"
-#include "stagedata/flowbytes.h"
 #include "stagedata/labels.h"
 #include "stagedata/stage_bytes.h"
 
@@ -80,14 +79,14 @@ std::vector<uint8_t> Command(uint8_t cList, uint8_t cKind, int16_t sTime) {
     flowbytes::cCmdSpec c = flowbytes::CmdOfKind(cList, cKind);
     c.time = sTime;
     c.params.assign(size_t(FindCmdKind(cList, cKind)->nParams), 0);
-    return flowbytes::CmdBody(DATA_VERSION, c).v;
+    return flowbytes::CmdBody(DATA_VERSION, c).b;
 }
 
 std::vector<uint8_t> Flow(uint8_t cTrigger, std::vector<std::vector<uint8_t>> cmds) {
     flowbytes::cFlowSpec f;
     f.trigger = cTrigger;
-    for (auto& c : cmds) f.cmds.push_back(flowbytes::cBytes{c});
-    return flowbytes::FlowBody(DATA_VERSION, f).v;
+    for (auto& c : cmds) f.cmds.push_back(layout::cBytes{c});
+    return flowbytes::FlowBody(DATA_VERSION, f).b;
 }
 
 TEST_F(StageTest, CurrentVersionReadsAndWritesBackByteForByte) {

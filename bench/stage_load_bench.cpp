@@ -1,0 +1,91 @@
+// Loading a large stage: a 1000 x 100 map filled with placed blocks and 500 placed characters
+// with 5 flows of 5 commands each, through the loader thread as a game start does.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "core/record.h"
+#include "stagedata/labels.h"
+#include "stagedata/stage.h"
+#include "stagedata/stage_load.h"
+
+namespace {
+
+const char BENCH_FILE[] = "bench_large.stgm";
+
+void WriteLargeStage() {
+    cStage& s = g_Stage;
+    s.SetDefaults();
+    s.m_nMapWidth = 1000;
+    s.m_nMapHeight = 100;
+    s.m_vecPalBlock.resize(8);
+    for (int i = 1; i < 8; ++i) s.m_vecPalBlock[size_t(i)].m_sGraphicNo = int16_t(i);
+    s.m_vecBlock.resize(1000 * 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            cPaletteObj& b = s.m_vecBlock[size_t(y * 1000 + x)];
+            b.m_sCellX = int16_t(x), b.m_sCellY = int16_t(y);
+            b.m_sGraphicNo = int16_t(1 + (x + y) % 7);
+            b.m_cLinkKind = 2, b.m_sLinkIndex = int16_t(1 + x % 7);
+            b.m_vecInherit[2] = 1;  // the picture from the stage palette
+        }
+    s.m_vecChara.resize(500);
+    for (int i = 0; i < 500; ++i) {
+        cCharaDef& c = s.m_vecChara[size_t(i)];
+        c.m_sGraphicNo = 1;
+        c.m_cFaction = i == 0 ? 0 : 1;
+        c.m_sCellX = int16_t(i * 2), c.m_sCellY = 50;
+        c.m_vecFlow.resize(5);
+        for (int f = 0; f < 5; ++f) {
+            cFlow& fl = c.m_vecFlow[size_t(f)];
+            fl.m_cTrigger = uint8_t(f);
+            fl.m_vecCmd.resize(5);
+            for (int k = 0; k < 5; ++k) {
+                cFlowCmd& cmd = fl.m_vecCmd[size_t(k)];
+                cmd.m_cKind = uint8_t(k == 4 ? CMD_DIRECTION : CMD_WAIT);
+                cmd.m_sTime = int16_t(10 + k);
+                cmd.m_vecParam.assign(size_t(FindCmdKind(0, cmd.m_cKind)->nParams), 0);
+            }
+        }
+    }
+    if (!s.Save(BENCH_FILE)) {
+        std::fprintf(stderr, "cannot write %s\n", BENCH_FILE);
+        std::exit(1);
+    }
+}
+
+void BM_LoadLargeStage(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!LoadStageFile(BENCH_FILE, 0, &g_StageSnap, &g_HeroDef)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(g_Stage.m_vecBlock.data());
+    }
+    state.counters["blocks"] = double(g_Stage.m_vecBlock.size());
+    state.counters["charas"] = double(g_Stage.m_vecChara.size());
+}
+BENCHMARK(BM_LoadLargeStage)->Unit(benchmark::kMillisecond);
+
+// The read alone on the calling thread, so that its processor time shows.
+void BM_ReadLargeStage(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!g_Stage.Load(BENCH_FILE)) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(g_Stage.m_vecBlock.data());
+    }
+}
+BENCHMARK(BM_ReadLargeStage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    char tmpl[] = "/tmp/stage_bench_XXXXXX";
+    if (!::mkdtemp(tmpl) || ::chdir(tmpl) != 0) return 1;
+    WriteLargeStage();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::remove(BENCH_FILE);
+    ::rmdir(tmpl);
+    return 0;
+}
