@@ -1,6 +1,6 @@
-// Shared by the tests of the world map, progress, slots, rankings and user settings: a byte
-// builder for files of old versions, a media fake that records drawing, and a fixture with a
-// fresh game folder and fresh globals.
+// Shared by the tests of the world map, progress, slots, rankings and user settings: bytes of
+// old files, a media fake that records drawing, and a fixture with a fresh game folder, the run
+// log and fresh globals.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -19,17 +19,16 @@
 #include "gamedata/systemdata.h"
 #include "gamedata/worldmap.h"
 #include "stagedata/dbrefs.h"
+#include "stagedata/layout.h"
 #include "stagedata/stage.h"
 #include "support/testutil.h"
 
 namespace savetest {
 
-// Little-endian record bytes as the files hold them.
-struct cBytes {
-    std::vector<uint8_t> b;
+// Record bytes of old versions: the shared builder with a string and a run of ints.
+struct cBytes : layout::cBytes {
     cBytes& Raw(const void* p, size_t n) {
-        auto c = static_cast<const uint8_t*>(p);
-        b.insert(b.end(), c, c + n);
+        Put(p, n);
         return *this;
     }
     cBytes& I32(int32_t v) { return Raw(&v, 4); }
@@ -40,8 +39,7 @@ struct cBytes {
     // A string of a record body: length + 1, then the text and its NUL (1 alone when empty).
     cBytes& Str(const std::string& s) {
         I32(int32_t(s.size()) + 1);
-        if (!s.empty()) Raw(s.c_str(), s.size() + 1);
-        return *this;
+        return s.empty() ? *this : Raw(s.c_str(), s.size() + 1);
     }
 };
 
@@ -72,10 +70,10 @@ public:
     }
 };
 
-class SavesTest : public testutil::ShellFixture {
+class SavesTest : public testutil::LogFixture {
 protected:
     void SetUp() override {
-        testutil::ShellFixture::SetUp();
+        testutil::LogFixture::SetUp();
         for (const char* d : {"user_data/story", "user_data/challenge", "user_data/free", "data"})
             std::filesystem::create_directories(d);
         g_SystemData = cSystemData();
@@ -91,13 +89,11 @@ protected:
         g_bEnglish = 0;
         g_nDataVersion = DATA_VERSION;
         SetMedia(&media);
-        InitReportLog("Report_Game.txt");
     }
     void TearDown() override {
         SetMedia(nullptr);
-        testutil::ShellFixture::TearDown();
+        testutil::LogFixture::TearDown();
     }
-    testutil::TempDir dir;
     cRecordingMedia media;
 };
 
