@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace platform {
@@ -22,6 +23,24 @@ cRealClock g_Real;
 std::atomic<IClock*> g_pClock{&g_Real};
 
 }  // namespace
+
+SYSTEMTIME IClock::LocalTime() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    SYSTEMTIME st;
+    st.wYear = uint16_t(tm.tm_year + 1900);
+    st.wMonth = uint16_t(tm.tm_mon + 1);
+    st.wDayOfWeek = uint16_t(tm.tm_wday);
+    st.wDay = uint16_t(tm.tm_mday);
+    st.wHour = uint16_t(tm.tm_hour);
+    st.wMinute = uint16_t(tm.tm_min);
+    st.wSecond = uint16_t(tm.tm_sec);
+    st.wMilliseconds = uint16_t(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    return st;
+}
 
 IClock& Clock() { return *g_pClock.load(); }
 IClock* SetClock(IClock* p) { return g_pClock.exchange(p ? p : &g_Real); }

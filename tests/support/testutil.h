@@ -28,6 +28,13 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 
+// Runs a shell command: its exit status (-1 when it did not exit normally) and standard output.
+struct CommandResult {
+    int status = -1;
+    std::string out;
+};
+CommandResult RunCommand(const std::string& cmd);
+
 // Records posted messages and stands for a windowed display without graphics.
 class RecordingShell : public cShellServices {
 public:
