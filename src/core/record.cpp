@@ -1,6 +1,10 @@
 #include "core/record.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <typeinfo>
 
 #include "core/services.h"
 #include "platform/fs.h"
@@ -21,33 +25,193 @@ std::string LastRecordError() { return t_strLastError; }
 
 // ---- cFileData ----
 
+namespace {
+
+// Layouts by class and version, made once and never freed (threads keep pointers to them; global
+// records use them before and after this file's own statics live).
+struct cLayoutStore {
+    std::mutex mtx;
+    std::map<std::pair<const std::type_info*, int32_t>, std::unique_ptr<cFieldLayout>> map;
+};
+cLayoutStore& LayoutStore() {
+    static cLayoutStore* p = new cLayoutStore;
+    return *p;
+}
+
+// Each thread remembers the layouts it used last, so that a lookup takes no lock.
+struct cLayoutSlot {
+    const std::type_info* pType;
+    int32_t nVersion;
+    const cFieldLayout* pLayout;
+};
+constexpr size_t LAYOUT_SLOTS = 64;  // a power of two
+thread_local cLayoutSlot t_aLayoutSlot[LAYOUT_SLOTS];
+
+size_t SlotOf(const std::type_info* pType, int32_t nVersion) {
+    return ((reinterpret_cast<uintptr_t>(pType) >> 4) ^ uint32_t(nVersion) * 0x9E3779B1u) & (LAYOUT_SLOTS - 1);
+}
+
+#ifdef PLAYER_CHECK_LAYOUTS
+// A shared layout must say what a registration of this very record says.
+void CheckLayout(cFileData& rec, int32_t nVersion, const cFieldLayout& layout) {
+    char* base = reinterpret_cast<char*>(&rec);
+    cVec<FIELDDATA> keepField;
+    cVec<STRINGDATA> keepString;
+    keepField.swap(rec.m_vecField);
+    keepString.swap(rec.m_vecString);
+    rec.RegisterFields(nVersion);
+    bool ok = rec.m_vecField.size() == layout.vecField.size() && rec.m_vecString.size() == layout.vecString.size();
+    for (size_t i = 0; ok && i < rec.m_vecField.size(); ++i) {
+        const FIELDDATA& f = rec.m_vecField[i];
+        const cFieldLayout::Field& l = layout.vecField[i];
+        ok = f.kind == l.kind && f.nSize == l.nSize && f.nCount == l.nCount && f.pszName == l.pszName &&
+             (f.kind == eFieldKind::Skip || f.pData == base + l.nOffset);
+    }
+    for (size_t i = 0; ok && i < rec.m_vecString.size(); ++i)
+        ok = reinterpret_cast<char*>(rec.m_vecString[i].pStr) == base + layout.vecString[i].nOffset &&
+             rec.m_vecString[i].pszName == layout.vecString[i].pszName;
+    rec.m_vecField.swap(keepField);
+    rec.m_vecString.swap(keepString);
+    if (!ok) {
+        std::fprintf(stderr, "%s: its registration at %d differs between records\n", typeid(rec).name(), nVersion);
+        std::abort();
+    }
+}
+#endif
+
+}  // namespace
+
+const cFieldLayout& cFileData::Layout(int32_t nVersion) {
+    const std::type_info* pType = &typeid(*this);
+    cLayoutSlot& slot = t_aLayoutSlot[SlotOf(pType, nVersion)];
+    if (slot.pType != pType || slot.nVersion != nVersion) {
+        slot.pLayout = &MakeLayout(nVersion);
+        slot.pType = pType;
+        slot.nVersion = nVersion;
+    }
+#ifdef PLAYER_CHECK_LAYOUTS
+    CheckLayout(*this, nVersion, *slot.pLayout);
+#endif
+    return *slot.pLayout;
+}
+
+const cFieldLayout& cFileData::MakeLayout(int32_t nVersion) {
+    cLayoutStore& store = LayoutStore();
+    std::lock_guard lock(store.mtx);
+    auto& pLayout = store.map[{&typeid(*this), nVersion}];
+    if (pLayout) return *pLayout;
+
+    // Registered on this record, with its own lists put aside meanwhile.
+    cVec<FIELDDATA> keepField;
+    cVec<STRINGDATA> keepString;
+    keepField.swap(m_vecField);
+    keepString.swap(m_vecString);
+    RegisterFields(nVersion);
+    auto layout = std::make_unique<cFieldLayout>();
+    const char* base = reinterpret_cast<const char*>(this);
+    size_t nBytes = 0;
+    for (const FIELDDATA& f : m_vecField) {
+        // Skip fields stand for bytes that no member holds (their address is outside).
+        ptrdiff_t nOffset = f.kind == eFieldKind::Skip ? 0 : static_cast<const char*>(f.pData) - base;
+        layout->vecField.push_back({nOffset, f.nCount, f.nSize, f.kind, f.pszName});
+        nBytes += size_t(f.nSize) * size_t(f.nCount);
+        layout->vecEnd.push_back(nBytes);
+    }
+    // Runs join fields whose members follow each other without a gap.
+    size_t nFrom = 0;
+    for (const auto& f : layout->vecField) {
+        size_t bytes = size_t(f.nSize) * size_t(f.nCount);
+        if (f.kind == eFieldKind::Skip) {
+            if (bytes >= 4) layout->nLastSkip = int64_t(nFrom);
+        } else if (bytes > 0) {
+            auto& runs = layout->vecRun;
+            if (!runs.empty() && runs.back().nOffset + ptrdiff_t(runs.back().nBytes) == f.nOffset &&
+                runs.back().nFrom + runs.back().nBytes == nFrom)
+                runs.back().nBytes += uint32_t(bytes);
+            else
+                runs.push_back({f.nOffset, uint32_t(nFrom), uint32_t(bytes)});
+        }
+        nFrom += bytes;
+    }
+    for (const STRINGDATA& st : m_vecString)
+        layout->vecString.push_back({reinterpret_cast<const char*>(st.pStr) - base, st.pszName});
+    m_vecField.swap(keepField);
+    m_vecString.swap(keepString);
+    pLayout = std::move(layout);
+    return *pLayout;
+}
+
 void cFileData::Serialize(cArchive& ar) { ar.BaseBody(*this); }
 
+namespace {
+
+template <class T = void>
+T* Member(cFileData& rec, ptrdiff_t nOffset) {
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(&rec) + nOffset);
+}
+
+// Every string of a layout loses its carriage returns. Most strings are empty: they are passed
+// over without a call.
+void EraseCR(std::string& str) {
+    if (str.find('\r') != std::string::npos) std::erase(str, '\r');
+}
+inline void StripStrings(cFileData& rec, const cFieldLayout& layout) {
+    for (const auto& s : layout.vecString) {
+        std::string& str = *Member<std::string>(rec, s.nOffset);
+        if (!str.empty()) EraseCR(str);
+    }
+}
+
+// memcpy for the few bytes of a run, without a call: two moves of a fixed size, overlapping
+// inside the run when its length is not a power of two.
+template <size_t K>
+void CopyTwo(char* d, const char* s, size_t n) {
+    char a[K], b[K];
+    std::memcpy(a, s, K);
+    std::memcpy(b, s + n - K, K);
+    std::memcpy(d, a, K);
+    std::memcpy(d + n - K, b, K);
+}
+
+void CopyRun(char* d, const char* s, size_t n) {
+    if (n >= 8) {
+        if (n <= 16) CopyTwo<8>(d, s, n);
+        else std::memcpy(d, s, n);
+    } else if (n >= 4) {
+        CopyTwo<4>(d, s, n);
+    } else if (n >= 2) {
+        CopyTwo<2>(d, s, n);
+    } else {
+        *d = *s;
+    }
+}
+
+}  // namespace
+
 void cFileData::Clear() {
-    RegisterFields(g_nDataVersion);
-    for (auto& f : m_vecField)
-        if (f.kind != eFieldKind::Skip) std::memset(f.pData, 0, size_t(f.nSize) * size_t(f.nCount));
-    for (auto& s : m_vecString) s.pStr->clear();
+    const cFieldLayout& layout = Layout(g_nDataVersion);
+    for (const auto& f : layout.vecField)
+        if (f.kind != eFieldKind::Skip) std::memset(Member(*this, f.nOffset), 0, size_t(f.nSize) * size_t(f.nCount));
+    for (const auto& s : layout.vecString) Member<std::string>(*this, s.nOffset)->clear();
 }
 
 void cFileData::CopyFrom(cFileData& other) {
-    RegisterFields(g_nDataVersion);
-    other.RegisterFields(g_nDataVersion);
-    size_t n = std::min(m_vecField.size(), other.m_vecField.size());
+    const cFieldLayout& mine = Layout(g_nDataVersion);
+    const cFieldLayout& theirs = other.Layout(g_nDataVersion);
+    size_t n = std::min(mine.vecField.size(), theirs.vecField.size());
     for (size_t i = 0; i < n; ++i) {
-        auto& d = m_vecField[i];
-        auto& s = other.m_vecField[i];
+        auto& d = mine.vecField[i];
+        auto& s = theirs.vecField[i];
         if (d.kind == eFieldKind::Skip || s.kind == eFieldKind::Skip) continue;
         size_t bytes = std::min(size_t(d.nSize) * d.nCount, size_t(s.nSize) * s.nCount);
-        std::memmove(d.pData, s.pData, bytes);
+        std::memmove(Member(*this, d.nOffset), Member(other, s.nOffset), bytes);
     }
-    size_t m = std::min(m_vecString.size(), other.m_vecString.size());
-    for (size_t i = 0; i < m; ++i) *m_vecString[i].pStr = *other.m_vecString[i].pStr;
+    size_t m = std::min(mine.vecString.size(), theirs.vecString.size());
+    for (size_t i = 0; i < m; ++i)
+        *Member<std::string>(*this, mine.vecString[i].nOffset) = *Member<std::string>(other, theirs.vecString[i].nOffset);
 }
 
-void cFileData::StripCR() {
-    for (auto& s : m_vecString) std::erase(*s.pStr, '\r');
-}
+void cFileData::StripCR() { StripStrings(*this, Layout(g_nDataVersion)); }
 
 int cFileData::Load(std::string_view name) {
     SetLastError("");
@@ -70,39 +234,39 @@ int cFileData::Save(std::string_view name) {
 
 void cArchive::BaseBody(cFileData& rec) {
     if (IsDumping()) {
-        rec.RegisterFields(g_nDataVersion);
-        for (auto& f : rec.m_vecField) {
+        const cFieldLayout& layout = rec.Layout(g_nDataVersion);
+        for (auto& f : layout.vecField) {
             if (f.kind == eFieldKind::Skip) continue;
+            const char* p = Member<const char>(rec, f.nOffset);
             if (f.nCount == 1) {
-                DumpNumber(f.pszName, f.pData, f.nSize, f.kind);
+                DumpNumber(f.pszName, p, f.nSize, f.kind);
                 continue;
             }
             BeginArray(f.pszName);
-            for (int32_t i = 0; i < f.nCount; ++i)
-                DumpNumber(nullptr, static_cast<const char*>(f.pData) + size_t(i) * f.nSize, f.nSize, f.kind);
+            for (int32_t i = 0; i < f.nCount; ++i) DumpNumber(nullptr, p + size_t(i) * f.nSize, f.nSize, f.kind);
             EndArray();
         }
-        for (auto& s : rec.m_vecString) DumpString(s.pszName, *s.pStr);
+        for (auto& s : layout.vecString) DumpString(s.pszName, *Member<std::string>(rec, s.nOffset));
         return;
     }
 
     if (IsWriting()) {
-        rec.RegisterFields(g_nDataVersion);
-        int32_t n = rec.m_vecField.Size();
+        const cFieldLayout& layout = rec.Layout(g_nDataVersion);
+        int32_t n = layout.vecField.Size();
         Raw(&n, 4);
-        for (auto& f : rec.m_vecField) {
+        for (auto& f : layout.vecField) {
             size_t bytes = size_t(f.nSize) * size_t(f.nCount);
             if (f.kind == eFieldKind::Skip) {
                 std::vector<char> zero(bytes, 0);
                 Raw(zero.data(), bytes);
             } else {
-                Raw(f.pData, bytes);
+                Raw(Member(rec, f.nOffset), bytes);
             }
         }
-        int32_t m = rec.m_vecString.Size();
+        int32_t m = layout.vecString.Size();
         Raw(&m, 4);
-        for (auto& s : rec.m_vecString) {
-            std::string& str = *s.pStr;
+        for (auto& s : layout.vecString) {
+            std::string& str = *Member<std::string>(rec, s.nOffset);
             size_t nul = str.find('\0');
             if (nul != std::string::npos) str.resize(nul);
             int32_t len = int32_t(str.size()) + 1;
@@ -113,47 +277,61 @@ void cArchive::BaseBody(cFileData& rec) {
     }
 
     // Reading.
-    rec.RegisterFields(m_nVersion);
+    const cFieldLayout& layout = rec.Layout(m_nVersion);
     int32_t n = 0;
     if (!Raw(&n, 4)) return;
-    if (n < 0 || n > rec.m_vecField.Size()) {
+    if (n < 0 || n > layout.vecField.Size()) {
         SetBad("field count " + std::to_string(n) + " does not fit the record");
         return;
     }
-    // The n fields' bytes are read at once, then handed out.
-    const FIELDDATA* fields = rec.m_vecField.data();
-    size_t total = 0;
-    for (int32_t i = 0; i < n; ++i) total += size_t(fields[i].nSize) * size_t(fields[i].nCount);
+    // The n fields' bytes are taken at once (straight from the window when it holds them), then
+    // handed out.
+    const cFieldLayout::Field* fields = layout.vecField.data();
+    size_t total = n > 0 ? layout.vecEnd[size_t(n) - 1] : 0;
     char local[256];
     std::vector<char> big;
-    char* buf = local;
-    if (total > sizeof local) {
-        big.resize(total);  // bounded by the record's own fields
-        buf = big.data();
+    const char* buf = m_pWin;
+    if (total <= m_nWin) {
+        m_pWin += total;
+        m_nWin -= total;
+    } else {
+        char* dst = local;
+        if (total > sizeof local) {
+            big.resize(total);  // bounded by the record's own fields
+            dst = big.data();
+        }
+        if (!Raw(dst, total)) return;
+        buf = dst;
     }
-    if (!Raw(buf, total)) return;
+    if (n == layout.vecField.Size()) {
+        for (const auto& r : layout.vecRun) CopyRun(Member<char>(rec, r.nOffset), buf + r.nFrom, r.nBytes);
+        if (layout.nLastSkip >= 0) std::memcpy(&g_nSkipField, buf + layout.nLastSkip, 4);
+        n = 0;  // handed out
+    }
+    // A body with fewer fields than its version stores goes field by field.
     const char* src = buf;
     for (int32_t i = 0; i < n; ++i) {
-        const FIELDDATA& f = fields[i];
+        const cFieldLayout::Field& f = fields[i];
         size_t bytes = size_t(f.nSize) * size_t(f.nCount);
+        void* dst = Member(rec, f.nOffset);
         if (f.kind == eFieldKind::Skip) {
             if (bytes >= 4) std::memcpy(&g_nSkipField, src, 4);
         } else if (f.nCount != 1) {
-            std::memcpy(f.pData, src, bytes);
+            std::memcpy(dst, src, bytes);
         } else {
             // Single numbers are most fields: copies of a known size.
             switch (f.nSize) {
-                case 1: std::memcpy(f.pData, src, 1); break;
-                case 2: std::memcpy(f.pData, src, 2); break;
-                case 4: std::memcpy(f.pData, src, 4); break;
-                default: std::memcpy(f.pData, src, 8); break;
+                case 1: std::memcpy(dst, src, 1); break;
+                case 2: std::memcpy(dst, src, 2); break;
+                case 4: std::memcpy(dst, src, 4); break;
+                default: std::memcpy(dst, src, 8); break;
             }
         }
         src += bytes;
     }
     int32_t m = 0;
     if (!Raw(&m, 4)) return;
-    if (m < 0 || m > rec.m_vecString.Size()) {
+    if (m < 0 || m > layout.vecString.Size()) {
         SetBad("string count " + std::to_string(m) + " does not fit the record");
         return;
     }
@@ -164,9 +342,16 @@ void cArchive::BaseBody(cFileData& rec) {
             SetBad("string length " + std::to_string(len) + " runs past the end");
             return;
         }
-        std::string& str = *rec.m_vecString.At(i).pStr;
+        std::string& str = *Member<std::string>(rec, layout.vecString[size_t(i)].nOffset);
         if (len == 1) {
             str.clear();
+            continue;
+        }
+        // The text ends at its first NUL.
+        if (size_t(len) <= m_nWin) {
+            str.assign(m_pWin, strnlen(m_pWin, size_t(len)));
+            m_pWin += len;
+            m_nWin -= size_t(len);
             continue;
         }
         std::string text(size_t(len), '\0');
@@ -174,8 +359,7 @@ void cArchive::BaseBody(cFileData& rec) {
         text.resize(std::strlen(text.c_str()));
         str = std::move(text);
     }
-    if (g_bStripCR) rec.StripCR();
-    if (m_nVersion != g_nDataVersion) rec.RegisterFields(g_nDataVersion);
+    if (g_bStripCR) StripStrings(rec, layout);
 }
 
 void cArchive::Int(const char* pszName, int32_t& v) {
@@ -188,25 +372,17 @@ void cArchive::Double(const char* pszName, double& v) {
     else Raw(&v, 8);
 }
 
-int32_t cArchive::Count(int32_t nWrite, size_t nMinEach) {
-    if (IsDumping()) return nWrite;
-    if (IsWriting()) {
-        Raw(&nWrite, 4);
-        return nWrite;
-    }
-    int32_t n = 0;
-    if (!Raw(&n, 4)) return 0;
-    if (n < 0 || (nMinEach > 0 && uint64_t(n) * nMinEach > Remaining())) {
-        SetBad("count " + std::to_string(n) + " runs past the end");
-        return 0;
-    }
-    return n;
+int32_t cArchive::BadCount(int32_t n) {
+    SetBad("count " + std::to_string(n) + " runs past the end");
+    return 0;
 }
 
 // ---- record files ----
 
 cRecordFile::cRecordFile(eMode mode, FILE* fp, int32_t nVersion, uint64_t nSize, std::string path, std::string tmp)
-    : cArchive(mode, nVersion), m_fp(fp), m_nSize(nSize), m_strPath(std::move(path)), m_strTmp(std::move(tmp)) {}
+    : cArchive(mode, nVersion), m_fp(fp), m_nSize(nSize), m_strPath(std::move(path)), m_strTmp(std::move(tmp)) {
+    if (IsReading()) m_nBeyond = nSize;
+}
 
 cRecordFile::~cRecordFile() {
     if (!m_fp) return;
@@ -229,13 +405,16 @@ bool cRecordFile::RawMore(void* p, size_t n) {
             m_pWin += k, m_nWin -= k, dst += k, n -= k;
             if (n == 0) return true;
             if (m_vecBuf.empty()) m_vecBuf.resize(size_t(1) << 16);
-            size_t got = std::fread(m_vecBuf.data(), 1, m_vecBuf.size(), m_fp);
+            // Never past the size the file had when it was opened.
+            size_t want = size_t(std::min<uint64_t>(m_vecBuf.size(), m_nBeyond));
+            size_t got = want ? std::fread(m_vecBuf.data(), 1, want, m_fp) : 0;
             if (got == 0) {
                 SetBad("read error");
                 return false;
             }
             m_pWin = m_vecBuf.data(), m_nWin = got;
             m_nPos += got;
+            m_nBeyond -= got;
         }
     }
     if (n && std::fwrite(p, 1, n, m_fp) != n) {

@@ -4,6 +4,8 @@
 // Body of a record: int32 N, the N fields' bytes, int32 M, M strings (int32 L = length + 1,
 // then L bytes of text and NUL unless L is 1). A file starts with the writer's int32 version.
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +45,34 @@ struct STRINGDATA {
     const char* pszName = "";
 };
 
+// A registration as offsets from its record. It depends only on the record's class and the
+// version, so it is made once for each and shared by every record of that class.
+struct cFieldLayout {
+    struct Field {
+        ptrdiff_t nOffset;  // from the record; 0 for skip fields
+        int32_t nCount;
+        uint8_t nSize;
+        eFieldKind kind;
+        const char* pszName;
+    };
+    struct String {
+        ptrdiff_t nOffset;
+        const char* pszName;
+    };
+    // Bytes of a whole body that land next to each other in the record: a body read in full is
+    // handed out run by run.
+    struct Run {
+        ptrdiff_t nOffset;  // in the record
+        uint32_t nFrom;     // in the body
+        uint32_t nBytes;
+    };
+    cVec<Field> vecField;
+    cVec<String> vecString;
+    cVec<size_t> vecEnd;  // bytes of fields 0..i together, for each i
+    cVec<Run> vecRun;
+    int64_t nLastSkip = -1;  // where in the body the last skip field of 4 bytes or more starts
+};
+
 template <class T>
 constexpr eFieldKind FieldKindOf() {
     if constexpr (std::is_floating_point_v<T>) return eFieldKind::Float;
@@ -54,14 +84,20 @@ constexpr eFieldKind FieldKindOf() {
 class cFileData {
 public:
     cFileData() = default;
-    // Descriptors are transient: every operation registers first, so copies start without them.
+    // The descriptor lists belong to the record they were registered on: copies start without.
     cFileData(const cFileData&) {}
     cFileData& operator=(const cFileData&) { return *this; }
     virtual ~cFileData() = default;
 
     virtual void PrepareCopy(int32_t) {}
     // Builds the descriptor lists for a version: AddField for each stored member in file order.
+    // What it registers may depend on the version only, never on the record's contents, and
+    // only on members of the record (skip fields aside): Layout shares it by class.
     virtual void RegisterFields(int32_t nVersion) { (void)nVersion; ClearFieldList(); }
+    // The registration of this record's class at a version, as offsets; made on first use
+    // (through RegisterFields, leaving this record's own lists as they were) and kept for the
+    // run. Reading, writing, dumping, copying and clearing go through it.
+    const cFieldLayout& Layout(int32_t nVersion);
     // Reads, writes or dumps the record: the base body, then the record's own parts. A derived
     // record calls cFileData::Serialize first (or ar.BaseBody at the place its format puts it).
     virtual void Serialize(cArchive& ar);
@@ -99,7 +135,7 @@ public:
         m_vecString.clear();
     }
 
-    // Registers at g_nDataVersion, zeroes every field and empties every string.
+    // Zeroes every field registered at g_nDataVersion and empties every string.
     void Clear();
     // Copies every registered field and string of another record of the same class.
     void CopyFrom(cFileData& other);
@@ -109,8 +145,12 @@ public:
     int Load(std::string_view name);
     int Save(std::string_view name);
 
+    // Filled by RegisterFields only: for code that looks at one record's registration.
     cVec<FIELDDATA> m_vecField;
     cVec<STRINGDATA> m_vecString;
+
+private:
+    const cFieldLayout& MakeLayout(int32_t nVersion);
 };
 
 #define FIELD(m) AddField(#m, m)
@@ -119,6 +159,8 @@ public:
 class cArchive {
 public:
     enum eMode { READ, WRITE, DUMP };
+    // Elements a list makes room for before it has read them.
+    static constexpr size_t LIST_RESERVE = 1024;
     explicit cArchive(eMode mode, int32_t nVersion) : m_eMode(mode), m_nVersion(nVersion) {}
     virtual ~cArchive() = default;
 
@@ -142,7 +184,17 @@ public:
     void Double(const char* pszName, double& v);
     // Reads or writes a count; reading checks count x nMinEach against the bytes left (a count
     // that cannot fit marks the archive damaged and gives 0). Dumping does nothing.
-    int32_t Count(int32_t nWrite, size_t nMinEach);
+    int32_t Count(int32_t nWrite, size_t nMinEach) {
+        if (IsDumping()) return nWrite;
+        if (IsWriting()) {
+            Raw(&nWrite, 4);
+            return nWrite;
+        }
+        int32_t n = 0;
+        if (!Raw(&n, 4)) return 0;
+        if (n < 0 || (nMinEach > 0 && uint64_t(n) * nMinEach > Remaining())) return BadCount(n);
+        return n;
+    }
     // A record embedded with no prefix.
     template <class T>
     void Record(const char* pszName, T& rec) {
@@ -167,14 +219,9 @@ public:
         int32_t n = Count(int32_t(vec.size()), 8);
         if (IsReading()) {
             vec.clear();
-            // Each element is read into one working record, which keeps its field descriptors
-            // (copies and moves never take them), and then moved into the list.
-            T work = make();
-            for (int32_t i = 0; i < n && !Bad(); ++i) {
-                work.Serialize(*this);
-                vec.push_back(std::move(work));
-                work = make();
-            }
+            // Each element is made by make() and read in place.
+            vec.reserve(std::min(size_t(n), LIST_RESERVE));  // more only as they are really read
+            for (int32_t i = 0; i < n && !Bad(); ++i) vec.emplace_back(make()).Serialize(*this);
             if (Bad()) vec.clear();
         } else {
             for (auto& e : vec) e.Serialize(*this);
@@ -237,17 +284,19 @@ public:
         return RawMore(p, n);
     }
     // Bytes left to read; 0 when writing or dumping.
-    virtual uint64_t Remaining() const { return 0; }
+    uint64_t Remaining() const { return m_nWin + m_nBeyond; }
 
 protected:
     // What Raw does when the window cannot serve it.
     virtual bool RawMore(void* p, size_t n) = 0;
+    int32_t BadCount(int32_t n);
 
     eMode m_eMode;
     int32_t m_nVersion;
     std::string m_strError;
     const char* m_pWin = "";  // buffered bytes not handed out yet (reading); never null
     size_t m_nWin = 0;
+    uint64_t m_nBeyond = 0;   // bytes to read that are not in the window yet
 };
 
 // An open record file, read or written. Saving goes to a temporary file beside the target and
@@ -256,7 +305,6 @@ class cRecordFile : public cArchive {
 public:
     cRecordFile(eMode mode, FILE* fp, int32_t nVersion, uint64_t nSize, std::string path, std::string tmp);
     ~cRecordFile() override;  // an unclosed save is abandoned: the target keeps its old contents
-    uint64_t Remaining() const override { return m_nSize > Pos() ? m_nSize - Pos() : 0; }
     bool AtEnd() const { return IsReading() ? Pos() >= m_nSize : true; }
     const std::string& Path() const { return m_strPath; }
     FILE* Fp() const { return m_fp; }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 #include "core/record.h"
 #include "core/record_json.h"
@@ -143,8 +146,9 @@ TEST_F(RecordTest, OldVersionsReadIntoCurrentLayout) {
         ASSERT_EQ(h.m_vecTiny.size(), 1u);
         EXPECT_EQ(h.m_vecTiny[0].m_nValue, 77);
         EXPECT_EQ(h.m_nTail, c.tail);
-        // Descriptors describe the current layout again.
-        EXPECT_EQ(h.m_vecField.size(), 4u);
+        // Reading goes through the shared layout of the file's version: no descriptors of that
+        // version are left in the record.
+        EXPECT_TRUE(h.m_vecField.empty());
 
         // Saved again it is the current layout, and reads back equal.
         ASSERT_EQ(h.Save("new.dat"), 1);
@@ -154,6 +158,85 @@ TEST_F(RecordTest, OldVersionsReadIntoCurrentLayout) {
         EXPECT_EQ(k.m_strTitle, h.m_strTitle);
         EXPECT_EQ(k.m_nTail, h.m_nTail);
     }
+}
+
+// Every field and string of a layout at the member of that name in a record.
+void ExpectLayoutOf(cFileData& rec, int32_t v, const cFieldLayout& layout) {
+    rec.RegisterFields(v);
+    char* base = reinterpret_cast<char*>(&rec);
+    ASSERT_EQ(rec.m_vecField.size(), layout.vecField.size());
+    for (size_t i = 0; i < layout.vecField.size(); ++i) {
+        const FIELDDATA& f = rec.m_vecField[i];
+        const cFieldLayout::Field& l = layout.vecField[i];
+        EXPECT_STREQ(f.pszName, l.pszName);
+        EXPECT_EQ(f.kind, l.kind);
+        EXPECT_EQ(f.nSize, l.nSize);
+        EXPECT_EQ(f.nCount, l.nCount);
+        if (f.kind != eFieldKind::Skip) {
+            EXPECT_EQ(f.pData, base + l.nOffset) << f.pszName;
+        }
+    }
+    ASSERT_EQ(rec.m_vecString.size(), layout.vecString.size());
+    for (size_t i = 0; i < layout.vecString.size(); ++i)
+        EXPECT_EQ(static_cast<void*>(rec.m_vecString[i].pStr), base + layout.vecString[i].nOffset);
+    rec.ClearFieldList();
+}
+
+TEST_F(RecordTest, LayoutsAreSharedByClassAndVersion) {
+    cHistory a;
+    auto b = std::make_unique<cHistory>();
+    const cFieldLayout& old = a.Layout(400);
+    EXPECT_EQ(&old, &b->Layout(400));
+    EXPECT_NE(&old, &a.Layout(DATA_VERSION));
+    EXPECT_NE(static_cast<const void*>(&old), &cTiny().Layout(400));
+    EXPECT_TRUE(a.m_vecField.empty());  // made without leaving descriptors behind
+    // The skip fields of version 400 stand for bytes of no member.
+    ASSERT_EQ(old.vecField.size(), 4u);
+    EXPECT_EQ(old.vecField[1].kind, eFieldKind::Skip);
+    EXPECT_EQ(old.vecEnd.back(), 4u + 2 + 2 + 6);
+    for (int32_t v : {400, 700, DATA_VERSION}) {
+        SCOPED_TRACE(v);
+        ExpectLayoutOf(a, v, a.Layout(v));
+        ExpectLayoutOf(*b, v, a.Layout(v));
+    }
+
+    // A record holding descriptors of its own keeps them through a read of an old file.
+    WriteBytes("old.dat", OldHistoryFile(400));
+    a.RegisterFields(DATA_VERSION);
+    ASSERT_EQ(a.Load("old.dat"), 1) << LastRecordError();
+    ASSERT_EQ(a.m_vecField.size(), 4u);
+    EXPECT_EQ(a.m_vecField[1].pData, &a.m_nWide);
+    EXPECT_EQ(a.m_nWide, 0);
+    EXPECT_EQ(a.m_asTriple[2], 6);
+}
+
+// Layouts are made on first use by whichever thread comes first.
+TEST_F(RecordTest, ThreadsReadingTheSameClassAtOnce) {
+    struct cPair : cFileData {
+        int32_t m_nA = 0;
+        int8_t m_cB = 0;
+        std::string m_strC;
+        void RegisterFields(int32_t v) override {
+            ClearFieldList();
+            FIELD(m_nA);
+            if (v > 100) FIELD(m_cB);
+            FIELD(m_strC);
+        }
+    };
+    cPair p;
+    p.m_nA = 11, p.m_cB = -2, p.m_strC = "c";
+    ASSERT_EQ(p.Save("p.dat"), 1);
+    std::atomic<int> nGood{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                cPair q;
+                if (q.Load("p.dat") == 1 && q.m_nA == 11 && q.m_cB == -2 && q.m_strC == "c") ++nGood;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(nGood, 200);
 }
 
 TEST_F(RecordTest, NewerFileRefused) {
