@@ -59,7 +59,7 @@ const tGroupCopier<Def> s_CharaGroups[Def::GROUPS] = {
 
 // Old files lack the groups that later versions added: a flag is inserted at nAt (flags nAt..35
 // move up one place, the last one drops out), set so that the new group follows the link.
-void InsertFlag(cVec<uint8_t>& flags, int32_t nAt) {
+void InsertFlag(decltype(Def::m_vecInherit)& flags, int32_t nAt) {
     flags.resize(Def::GROUPS, 0);
     for (int32_t i = Def::GROUPS - 1; i > nAt; --i) flags[size_t(i)] = flags[size_t(i - 1)];
     flags[size_t(nAt)] = 1;
@@ -81,8 +81,6 @@ void cCharaDef::SetDefaults() {
 
 void cCharaDef::RegisterFields(int32_t v) {
     ClearFieldList();
-    m_vecField.reserve(53);
-    m_vecString.reserve(1);
     FIELD(m_strName);
     FIELD(m_cLinkKind);
     FIELD(m_sLinkIndex);

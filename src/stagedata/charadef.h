@@ -7,6 +7,7 @@
 
 #include "core/record.h"
 #include "stagedata/cond.h"
+#include "stagedata/inheritflags.h"
 #include "stagedata/flow.h"
 
 class cCharaDef : public cFileData {
@@ -41,7 +42,7 @@ public:
     int16_t m_sCellX = 0;  // cell of a placed character
     int16_t m_sCellY = 0;
     int32_t m_nPlaceWork = 0;  // stored and copied; not read by the player
-    cVec<uint8_t> m_vecInherit;
+    cInheritFlags<40> m_vecInherit;
     cVec<cCond> m_vecCond;     // appearance conditions
     cVec<cFlow> m_vecFlow;
     std::string m_strName;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/record.h"
+#include "stagedata/inheritflags.h"
 
 // Empties a list of definitions and frees its storage.
 template <class T>
@@ -48,8 +49,9 @@ void InheritGroups(T& rec, const cVec<T>& common, const cVec<T>& stage, const tG
         src = &list[size_t(rec.m_sLinkIndex)];
     }
     size_t n = rec.m_vecInherit.size() < N ? rec.m_vecInherit.size() : N;
+    const uint8_t* flags = rec.m_vecInherit.data();  // no copier changes the flags
     for (size_t i = 0; i < n; ++i)
-        if (rec.m_vecInherit[i]) copiers[i](rec, *src);
+        if (flags[i]) copiers[i](rec, *src);
 }
 
 // The copier of a member group: the members named are copied from the entry into the record.
@@ -59,7 +61,16 @@ void CopyGroup(T& d, const T& s) {
 }
 
 // The cell of a placed object: two int16 after the record body.
-void PlacedCell(cArchive& ar, int16_t& sCellX, int16_t& sCellY);
+inline void PlacedCell(cArchive& ar, int16_t& sCellX, int16_t& sCellY) {
+    if (ar.IsDumping()) {
+        int32_t x = sCellX, y = sCellY;
+        ar.Int("m_sCellX", x);
+        ar.Int("m_sCellY", y);
+        return;
+    }
+    ar.Raw(&sCellX, 2);
+    ar.Raw(&sCellY, 2);
+}
 
 // Files before 219 number shot pictures (graphic kind 3) from one lower; 119 is the last.
 inline void UpgradeShotPicture(int32_t nVersion, uint8_t cGraphicKind, int16_t& sGraphicNo) {
@@ -68,7 +79,29 @@ inline void UpgradeShotPicture(int32_t nVersion, uint8_t cGraphicKind, int16_t& 
 
 // The inherit flags: int32 n, then n bytes; a count of 0 or below keeps the flags as they are.
 // Written only when there is at least one.
-void InheritFlags(cArchive& ar, cVec<uint8_t>& flags);
+template <size_t N>
+void InheritFlags(cArchive& ar, cInheritFlags<N>& flags) {
+    if (ar.IsDumping()) {
+        ar.BeginArray("m_vecInherit");
+        for (uint8_t& f : flags) ar.DumpNumber(nullptr, &f, 1, eFieldKind::Unsigned);
+        ar.EndArray();
+        return;
+    }
+    if (ar.IsWriting()) {
+        int32_t n = flags.Size();
+        ar.Int(nullptr, n);
+        if (n > 0) ar.Raw(flags.data(), size_t(n));
+        return;
+    }
+    int32_t n = 0;
+    if (!ar.Raw(&n, 4) || n <= 0) return;
+    if (uint64_t(n) > ar.Remaining()) {
+        ar.SetBad("inherit flag count " + std::to_string(n) + " runs past the end");
+        return;
+    }
+    flags.resize(size_t(n));
+    ar.Raw(flags.data(), size_t(n));
+}
 
 // A list of definitions: int32 n, then n bodies, each placed object preceded by an int32 that is
 // written 0 and read and dropped. When reading, a palette list is first resized to n default
@@ -103,16 +136,14 @@ void DefList(cArchive& ar, const char* pszName, cVec<T>& vec, bool bPlaced) {
             vec[size_t(i)].Serialize(ar);
         }
     } else {
-        // Nothing links to placed objects: each is read into one working record, whose field
-        // descriptors stay with it, and moved into the list.
-        vec.reserve(std::min(size_t(n), size_t(1) << 16));  // more only as they are really read
-        T work;
+        // Nothing links to placed objects: each is read in place as it is added. Room is made at
+        // once for as many as the bytes left allow, up to 64 MiB of records; more only as they
+        // are really read.
+        vec.reserve(std::min(size_t(n), (size_t(64) << 20) / sizeof(T)));
         for (int32_t i = 0; i < n && !ar.Bad(); ++i) {
             int32_t drop = 0;
             ar.Int(nullptr, drop);
-            work.Serialize(ar);
-            vec.push_back(std::move(work));
-            work = T();
+            vec.emplace_back().Serialize(ar);
         }
     }
     if (ar.Bad()) vec.clear();

@@ -61,7 +61,7 @@ int32_t CharaKindOf(uint8_t cList, uint8_t cKind) {
     return cKind >= 2 ? cKind + ITEM_CMD_KIND_OFFSET : -1;
 }
 
-cFlowCmd::cFlowCmd() { SetDefaults(); }
+cFlowCmd::cFlowCmd() = default;  // the member initialisers are SetDefaults' values
 cFlowCmd::cFlowCmd(const cFlowCmd&) = default;
 cFlowCmd::cFlowCmd(cFlowCmd&&) noexcept = default;
 cFlowCmd& cFlowCmd::operator=(const cFlowCmd&) = default;

@@ -42,8 +42,6 @@ void cItemDef::SetDefaults() {
 
 void cItemDef::RegisterFields(int32_t) {
     ClearFieldList();
-    m_vecField.reserve(17);
-    m_vecString.reserve(1);
     FIELD(m_strName);
     FIELD(m_cLinkKind);
     FIELD(m_sLinkIndex);

@@ -7,6 +7,7 @@
 
 #include "core/record.h"
 #include "stagedata/cond.h"
+#include "stagedata/inheritflags.h"
 #include "stagedata/flowcmd.h"
 
 class cItemDef : public cFileData {
@@ -36,7 +37,7 @@ public:
 
     int16_t m_sCellX = 0;  // cell of a placed item
     int16_t m_sCellY = 0;
-    cVec<uint8_t> m_vecInherit;
+    cInheritFlags<16> m_vecInherit;
     cVec<cCond> m_vecCond;     // appearance conditions
     cVec<cFlowCmd> m_vecCmd;   // run when the item is taken
     std::string m_strName;

@@ -33,12 +33,7 @@ void cPaletteObj::SetDefaults() {
 }
 
 void cPaletteObj::RegisterFields(int32_t) {
-    // Every version stores the same fields: descriptors already made for this record stay good
-    // (a map is read through one working record, so this saves most of a registration).
-    if (m_vecField.Size() == 18 && m_vecField[0].pData == &m_cLinkKind && m_vecString.Size() == 1) return;
     ClearFieldList();
-    m_vecField.reserve(18);
-    m_vecString.reserve(1);
     FIELD(m_cLinkKind);
     FIELD(m_sLinkIndex);
     FIELD(m_strName);

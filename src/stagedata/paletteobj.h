@@ -6,6 +6,7 @@
 
 #include "core/record.h"
 #include "stagedata/cond.h"
+#include "stagedata/inheritflags.h"
 
 struct DDSURFACEDATA;
 
@@ -40,7 +41,7 @@ public:
     int16_t m_sCellY = 0;
     uint8_t m_cLinkKind = 0;    // 0 none, 1 common palette, 2 stage palette
     int16_t m_sLinkIndex = 0;   // entry in that palette's blocks; 0 = no link
-    cVec<uint8_t> m_vecInherit; // one flag per member group: taken from the linked entry
+    cInheritFlags<16> m_vecInherit; // one flag per member group: taken from the linked entry
     std::string m_strName;
     cVec<cCond> m_vecCond;      // the block exists while these hold
     uint8_t m_cCondMode = 0;

@@ -149,6 +149,50 @@ std::pair<size_t, size_t> Registered(T rec) {
     return {rec.m_vecField.size(), bytes};
 }
 
+// A file may hold more inherit flags than a record has groups, or fewer: they are kept as read
+// and written back so, and only the groups' own flags take part.
+TEST_F(PaletteTest, FlagCountsOtherThanTheGroups) {
+    FillCommonPalette();
+    stagebytes::Stage st;
+    auto block = [&](std::vector<uint8_t> flags) {
+        stagebytes::Block b;
+        b.linkKind = 1, b.linkIndex = 1, b.flags = std::move(flags), b.name = "own";
+        st.block.push_back(b);
+    };
+    const std::vector<uint8_t> many = Flags(20, {0, 19});
+    block(many);
+    block(Flags(1, {0}));
+    stagebytes::Chara c;
+    c.linkKind = 1, c.linkIndex = 1, c.flags = Flags(45, {23, 44});
+    st.chara.push_back(c);
+    WriteBytes("s.stgm", st.File(DATA_VERSION));
+
+    for (const char* file : {"s.stgm", "again.stgm"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(g_Stage.Load(file), 1) << LastRecordError();
+        const auto& b = g_Stage.m_vecBlock;
+        ASSERT_EQ(b.size(), 2u);
+        EXPECT_EQ(b[0].m_vecInherit, many);
+        EXPECT_EQ(b[0].m_strName, "common block");
+        EXPECT_EQ(b[1].m_vecInherit, Flags(1, {0}));
+        EXPECT_EQ(b[1].m_strName, "common block");
+        ASSERT_EQ(g_Stage.m_vecChara.size(), 2u);  // after the hero
+        EXPECT_EQ(g_Stage.m_vecChara[1].m_vecInherit, c.flags);
+        EXPECT_EQ(g_Stage.m_vecChara[1].m_nMaxHp, 50);
+        cPaletteObj copy = b[0];
+        EXPECT_EQ(copy.m_vecInherit, many);
+        copy = b[1];
+        EXPECT_EQ(copy.m_vecInherit, Flags(1, {0}));
+        ASSERT_EQ(g_Stage.Save("again.stgm"), 1);
+    }
+
+    // Old files get the flags of later groups inserted: the list takes the group count first.
+    WriteBytes("old.stgm", st.File(167));
+    ASSERT_EQ(g_Stage.Load("old.stgm"), 1) << LastRecordError();
+    ASSERT_EQ(g_Stage.m_vecChara.size(), 2u);
+    EXPECT_EQ(g_Stage.m_vecChara[1].m_vecInherit, Flags(37, {21, 24, 25, 29}));
+}
+
 TEST_F(PaletteTest, RecordSizes) {
     using P = std::pair<size_t, size_t>;
     EXPECT_EQ(Registered(cPaletteObj()), P(18, 26));
