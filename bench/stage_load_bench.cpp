@@ -2,12 +2,15 @@
 // with 5 flows of 5 commands each, through the loader thread as a game start does.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 #include "core/record.h"
+#include "platform/clock.h"
 #include "stagedata/labels.h"
 #include "stagedata/stage.h"
 #include "stagedata/stage_load.h"
@@ -15,6 +18,7 @@
 namespace {
 
 const char BENCH_FILE[] = "bench_large.stgm";
+constexpr int GOAL_MS = 30;  // a game start may take this long to load a large stage
 
 void WriteLargeStage() {
     cStage& s = g_Stage;
@@ -57,22 +61,35 @@ void WriteLargeStage() {
     }
 }
 
-void BM_LoadLargeStage(benchmark::State& state) {
+// Runs load() once per iteration and reports the wall-clock time of one load in milliseconds,
+// as the counter load_ms and in the label.
+template <class Load>
+void TimeLoads(benchmark::State& state, Load load) {
+    uint64_t nMicros = 0;
     for (auto _ : state) {
-        if (!LoadStageFile(BENCH_FILE, 0, &g_StageSnap, &g_HeroDef)) state.SkipWithError("load failed");
+        uint64_t t0 = platform::Clock().Micros();
+        if (!load()) state.SkipWithError("load failed");
+        nMicros += platform::Clock().Micros() - t0;
         benchmark::DoNotOptimize(g_Stage.m_vecBlock.data());
     }
+    double ms = double(nMicros) / 1000.0 / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["load_ms"] = ms;
+    char label[64];
+    std::snprintf(label, sizeof label, "load %.1f ms (goal: under %d ms)", ms, GOAL_MS);
+    state.SetLabel(label);
+}
+
+void BM_LoadLargeStage(benchmark::State& state) {
+    TimeLoads(state, [] { return LoadStageFile(BENCH_FILE, 0, &g_StageSnap, &g_HeroDef) != 0; });
     state.counters["blocks"] = double(g_Stage.m_vecBlock.size());
     state.counters["charas"] = double(g_Stage.m_vecChara.size());
 }
-BENCHMARK(BM_LoadLargeStage)->Unit(benchmark::kMillisecond);
+// The read runs on the loader thread: only wall-clock time means anything.
+BENCHMARK(BM_LoadLargeStage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The read alone on the calling thread, so that its processor time shows.
 void BM_ReadLargeStage(benchmark::State& state) {
-    for (auto _ : state) {
-        if (!g_Stage.Load(BENCH_FILE)) state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(g_Stage.m_vecBlock.data());
-    }
+    TimeLoads(state, [] { return g_Stage.Load(BENCH_FILE) != 0; });
 }
 BENCHMARK(BM_ReadLargeStage)->Unit(benchmark::kMillisecond);
 
