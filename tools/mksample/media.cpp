@@ -48,8 +48,10 @@ void DrawHero(cImage& img, int x, int y, int frame) {
     }
 }
 
+// The slime, 32 x 32, in the hero's patterns: 0 standing, 1-2 walking, 3 jumping.
 void DrawSlime(cImage& img, int x, int y, int frame) {
-    int squash = frame % 2;
+    int squash = frame == 1 ? 1 : 0;
+    if (frame == 3) y -= 2;
     img.Disc(x + 16, y + 22 + squash, 11 - squash, kGreen);
     img.Fill(x + 5, y + 22 + squash, 22, 9 - squash, kGreen);
     img.Fill(x + 10, y + 19, 3, 4, kBlack);
@@ -149,10 +151,11 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         for (int n = 1; n <= 4; ++n) DrawBlockChip(img, 0, n * 32, n);
         save("bmp\\Block.bmp", img);
     }
-    {  // character sheet: row = character, column = pattern
+    {  // character sheet: row = graphic number (row 0 is number 0, "no picture"), column =
+       // pattern; row 1 the hero, row 2 the slime
         cImage img(640, 480);
-        for (int f = 0; f < 4; ++f) DrawHero(img, f * 32, 0, f);
-        for (int f = 0; f < 2; ++f) DrawSlime(img, f * 32, 32, f);
+        for (int f = 0; f < 4; ++f) DrawHero(img, f * 32, 32, f);
+        for (int f = 0; f < 4; ++f) DrawSlime(img, f * 32, 64, f);
         save("bmp\\Character1.bmp", img);
     }
     {  // shots: 16-pixel cells
