@@ -100,6 +100,16 @@ protected:
         ASSERT_EQ(LoadCommonPalette(g_strPath[PATH_COMMON_PALETTE]), 1);
         EXPECT_TRUE(boxes.shown.empty());
     }
+    // Loads the project, then each numbered stage in turn into g_Stage, and checks it.
+    template <class Check>
+    void ForEachStage(Check check) {
+        LoadProject();
+        for (int n = 1; n <= 2; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_EQ(LoadStage(Numbered(n)), 1);
+            check(g_Stage);
+        }
+    }
     // As the world map and the stage-number select load a stage: the newest numbered file.
     int LoadStage(const std::string& name) { return LoadStageFile(name, 1, &g_StageSnap, &g_HeroDef); }
     // The first file of numbered stage n as the stage-number select names it.
@@ -176,11 +186,7 @@ std::set<std::pair<int, int>> SolidCells(const cStage& st) {
 }
 
 TEST_F(Mksample, PlacedObjectsAndFlowsComeBack) {
-    LoadProject();
-    for (int n = 1; n <= 2; ++n) {
-        SCOPED_TRACE(n);
-        ASSERT_EQ(LoadStage(Numbered(n)), 1);
-        const cStage& st = g_Stage;
+    ForEachStage([](const cStage& st) {
         EXPECT_EQ(st.m_vecBackground.At(0).m_bFill, 0);
         EXPECT_TRUE(platform::Exists(st.m_vecBackground.At(0).m_strFile));
         EXPECT_NE(st.m_nBgm, 0);  // inside the music table
@@ -238,7 +244,7 @@ TEST_F(Mksample, PlacedObjectsAndFlowsComeBack) {
         }
         EXPECT_GE(nCoins, 1);
         EXPECT_EQ(nGoals, 1);
-    }
+    });
     // The second stage's big coin comes from its own palette.
     const cItemDef* big = nullptr;
     for (const cItemDef& it : g_Stage.m_vecItem)
@@ -249,11 +255,7 @@ TEST_F(Mksample, PlacedObjectsAndFlowsComeBack) {
 }
 
 TEST_F(Mksample, StagesAreLaidOutToBePlayed) {
-    LoadProject();
-    for (int n = 1; n <= 2; ++n) {
-        SCOPED_TRACE(n);
-        ASSERT_EQ(LoadStage(Numbered(n)), 1);
-        const cStage& st = g_Stage;
+    ForEachStage([](const cStage& st) {
         std::set<std::pair<int, int>> solid = SolidCells(st);
         auto onFloor = [&](int x, int y) { return !solid.count({x, y}) && solid.count({x, y + 1}); };
         const cCharaDef& hero = st.m_vecChara.At(st.FindHero());
@@ -279,7 +281,7 @@ TEST_F(Mksample, StagesAreLaidOutToBePlayed) {
             int dir = out.m_pMove->m_cDirChoice == 2 ? -1 : 1;
             for (int i = 0; i <= cells; ++i) EXPECT_TRUE(onFloor(c.m_sCellX + dir * i, c.m_sCellY)) << c.m_sCellX << "+" << i;
         }
-        // Items sit in free cells; the goal lies ahead of the hero, inside the map.
+        // Items sit in free cells; the goal stands on floor, ahead of the hero.
         for (const cItemDef& it : st.m_vecItem) {
             EXPECT_FALSE(solid.count({it.m_sCellX, it.m_sCellY}));
             if (FindCmd(it.m_vecCmd, CMD_STAGE_CLEAR)) {
@@ -287,7 +289,7 @@ TEST_F(Mksample, StagesAreLaidOutToBePlayed) {
                 EXPECT_TRUE(onFloor(it.m_sCellX, it.m_sCellY));
             }
         }
-    }
+    });
 }
 
 // Little-endian readers over a file's bytes.
