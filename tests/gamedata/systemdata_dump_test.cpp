@@ -37,14 +37,9 @@ protected:
 
     cRun Run(const std::string& args) {
         cRun r;
-        std::string cmd = tool + " " + args + " 2>err.txt";
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        testutil::CommandResult c = testutil::RunCommand(tool + " " + args + " 2>err.txt");
+        r.out = c.out;
+        r.status = c.status;
         r.err = testutil::ReadText("err.txt");
         return r;
     }
