@@ -43,8 +43,8 @@ bool SaveTable(cVec<T>& table, int nPath, Result& r) {
 bool WriteDatabase(Result& r) {
     cDatabase db;
 
-    // The hero's animation set: standing, walking, flying, flying and moving (pictures of row 0
-    // of the character sheet: 0 standing, 1-2 walking, 3 jumping).
+    // The animation set of the hero and the slime: standing, walking, flying, flying and moving
+    // (patterns of a character's row of the sheet: 0 standing, 1-2 walking, 3 jumping).
     db.m_vAnimeSet[0].m_strName = "基本";
     db.m_vAnimeSet[0].m_vAnim = {Anime("立ち", {{0, 10}}), Anime("歩き", {{1, 1}, {2, 1}}),
                                  Anime("ジャンプ", {{3, 10}}), Anime("ジャンプ移動", {{3, 10}})};
