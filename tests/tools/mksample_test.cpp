@@ -207,7 +207,8 @@ TEST_F(Mksample, PlacedObjectsAndFlowsComeBack) {
             }
             if (const cFlowCmd* c = FindCmd(f.m_vecCmd, CMD_JUMP)) {
                 bJump = true;
-                EXPECT_NE(c->m_sSound, 0);          // the jump sound survived the table check
+                EXPECT_NE(c->m_sSound, 0);          // the jump sound and animation survived the
+                EXPECT_NE(c->m_sAnime, 0);          // table checks
                 EXPECT_GT(c->m_vecParam.At(2), 0);  // height in half blocks
             }
         }

@@ -20,6 +20,7 @@ struct Result {
 enum : int16_t { SOUND_JUMP = 1, SOUND_COIN = 2, SOUND_STOMP = 3 };
 enum : int32_t { BGM_TITLE = 1, BGM_STAGE_MIDI = 2, BGM_STAGE_OGG = 3, BGM_MAP = 4 };
 enum : int32_t { EFFECT_SPARKLE = 1 };
+enum : int16_t { ANIME_WALK = 2, ANIME_JUMP = 3 };  // animations run by commands
 constexpr int32_t SAMPLE_STAGES = 2;
 
 bool WriteDatabase(Result& r);

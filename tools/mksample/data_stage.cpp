@@ -109,6 +109,7 @@ cCharaDef Hero() {
     // Jump kind 1 (height by the key), 8 half blocks at most.
     cFlowCmd jumpCmd = Command(0, CMD_JUMP, {{0, 1}, {2, 8}, {4, 8}});
     jumpCmd.m_sSound = SOUND_JUMP;
+    jumpCmd.m_sAnime = ANIME_JUMP;  // the jumping picture while it rises
     h.m_vecFlow = {
         Flow("左へ歩く", TRIG_ALWAYS, {Walk(DIR_LEFT, 30, 1)}, &left, true),
         Flow("右へ歩く", TRIG_ALWAYS, {Walk(DIR_RIGHT, 30, 1)}, &right, true),
