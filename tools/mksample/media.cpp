@@ -311,13 +311,16 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         }
         written.push_back(m.file);
     }
-    cPcm song = RenderSong(1);
-    std::vector<uint8_t> ogg;
-    if (!platform::EncodeOggVorbis(song.s, song.rate, 1, 0.3f, ogg) || !WriteFile(Native(dir, "bgm\\Stage.ogg"), ogg)) {
-        err = "cannot write bgm\\Stage.ogg";
-        return false;
+    // The title tune also as Ogg Vorbis (start-up looks for either), and the stage tune.
+    for (Mid m : {Mid{"bgm\\Title.ogg", 0}, Mid{"bgm\\Stage.ogg", 1}}) {
+        cPcm song = RenderSong(m.seed);
+        std::vector<uint8_t> ogg;
+        if (!platform::EncodeOggVorbis(song.s, song.rate, 1, 0.3f, ogg) || !WriteFile(Native(dir, m.file), ogg)) {
+            err = std::string("cannot write ") + m.file;
+            return false;
+        }
+        written.push_back(m.file);
     }
-    written.push_back("bgm\\Stage.ogg");
     return true;
 }
 
