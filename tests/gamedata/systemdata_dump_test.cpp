@@ -52,7 +52,7 @@ TEST_F(SystemDataDumpTest, SystemDat) {
 
     cRun r = Run("data/System.dat --resave again.dat");
     ASSERT_EQ(r.status, 0) << r.err;
-    nlohmann::json j = nlohmann::json::parse(r.out);
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
     EXPECT_EQ(j["m_strTitle"], U8("テスト"));
     EXPECT_EQ(j["m_nFontFace"], 60);
     EXPECT_EQ(j["m_vText"][0], U8("ワールド"));
@@ -61,7 +61,7 @@ TEST_F(SystemDataDumpTest, SystemDat) {
     // The resaved file reads back the same (the help text lost its CRs on the first read).
     cRun again = Run("again.dat --kind system.dat");
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(nlohmann::json::parse(again.out), j);
+    EXPECT_EQ(nlohmann::ordered_json::parse(again.out), j);
 
     // Missing and newer files: exit 1 with the loader's message.
     r = Run("data/None.dat --kind system.dat");
@@ -85,7 +85,7 @@ TEST_F(SystemDataDumpTest, SystemIniOverTheProjectDefaults) {
 
     cRun r = Run("System.ini");
     ASSERT_EQ(r.status, 0) << r.err;
-    nlohmann::json j = nlohmann::json::parse(r.out);
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
     EXPECT_EQ(j["m_nBpp"], 16);
     EXPECT_EQ(j["m_nWindowMode"], 1);
     EXPECT_EQ(j["m_bReplayOnSet"], 1);

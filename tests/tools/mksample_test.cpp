@@ -131,7 +131,7 @@ TEST_F(Mksample, EveryDataFileLoadsThroughDatadump) {
     for (const std::string& f : data) {
         DumpRun r = datadumprun::Datadump("--project '" + s_project->dir + "' '" + s_project->dir + "/" + f + "'");
         ASSERT_EQ(r.rc, 0) << f << ": " << r.out;
-        nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out, nullptr, false);
         ASSERT_FALSE(j.is_discarded()) << f;
         EXPECT_FALSE(j.empty()) << f;
         if (f == "data/System.dat") {
