@@ -7,6 +7,14 @@ cd "$(dirname "$0")"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 fi
-# No sample game yet: start in a scratch folder and print the start-up environment report.
+# The start-up environment report, from a scratch folder.
 mkdir -p build/report_run
 build/src/app/player --project build/report_run --report
+# The sample game, written once (complete or not at all); until the player plays it, what the
+# program's loaders read of it.
+if [ ! -e build/sample ]; then
+  rm -rf build/sample.new
+  build/tools/mksample build/sample.new
+  mv build/sample.new build/sample
+fi
+build/tools/mksample --summary build/sample

@@ -4,8 +4,8 @@
 
 #include "platform/encoding.h"
 
-nlohmann::json* cJsonArchive::Put(const char* pszName, nlohmann::json v) {
-    nlohmann::json& top = Top();
+nlohmann::ordered_json* cJsonArchive::Put(const char* pszName, nlohmann::ordered_json v) {
+    nlohmann::ordered_json& top = Top();
     if (top.is_array()) {
         top.push_back(std::move(v));
         return &top.back();
@@ -19,7 +19,7 @@ nlohmann::json* cJsonArchive::Put(const char* pszName, nlohmann::json v) {
 }
 
 void cJsonArchive::DumpNumber(const char* pszName, const void* p, int nSize, eFieldKind kind) {
-    nlohmann::json v;
+    nlohmann::ordered_json v;
     if (kind == eFieldKind::Float) {
         if (nSize == 8) { double d; std::memcpy(&d, p, 8); v = d; }
         else { float f; std::memcpy(&f, p, 4); v = f; }
@@ -46,7 +46,7 @@ void cJsonArchive::DumpString(const char* pszName, const std::string& s) {
     Put(pszName, platform::Cp932ToUtf8(s));
 }
 
-nlohmann::json DumpRecord(cFileData& rec) {
+nlohmann::ordered_json DumpRecord(cFileData& rec) {
     cJsonArchive ar;
     rec.Serialize(ar);
     return ar.root;

@@ -8,11 +8,11 @@
 class cJsonArchive : public cArchive {
 public:
     cJsonArchive() : cArchive(DUMP, g_nDataVersion) {}
-    nlohmann::json root = nlohmann::json::object();
+    nlohmann::ordered_json root = nlohmann::ordered_json::object();
 
-    void BeginObject(const char* pszName) override { Push(pszName, nlohmann::json::object()); }
+    void BeginObject(const char* pszName) override { Push(pszName, nlohmann::ordered_json::object()); }
     void EndObject() override { Pop(); }
-    void BeginArray(const char* pszName) override { Push(pszName, nlohmann::json::array()); }
+    void BeginArray(const char* pszName) override { Push(pszName, nlohmann::ordered_json::array()); }
     void EndArray() override { Pop(); }
     void DumpNull(const char* pszName) override { Put(pszName, nullptr); }
     void DumpNumber(const char* pszName, const void* p, int nSize, eFieldKind kind) override;
@@ -22,14 +22,14 @@ protected:
     bool RawMore(void*, size_t) override { return true; }
 
 private:
-    std::vector<nlohmann::json*> m_stack;
-    nlohmann::json& Top() { return m_stack.empty() ? root : *m_stack.back(); }
-    nlohmann::json* Put(const char* pszName, nlohmann::json v);
-    void Push(const char* pszName, nlohmann::json v) { m_stack.push_back(Put(pszName, std::move(v))); }
+    std::vector<nlohmann::ordered_json*> m_stack;
+    nlohmann::ordered_json& Top() { return m_stack.empty() ? root : *m_stack.back(); }
+    nlohmann::ordered_json* Put(const char* pszName, nlohmann::ordered_json v);
+    void Push(const char* pszName, nlohmann::ordered_json v) { m_stack.push_back(Put(pszName, std::move(v))); }
     void Pop() {
         if (!m_stack.empty()) m_stack.pop_back();
     }
 };
 
 // The record as a JSON object.
-nlohmann::json DumpRecord(cFileData& rec);
+nlohmann::ordered_json DumpRecord(cFileData& rec);

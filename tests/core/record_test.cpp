@@ -318,10 +318,10 @@ TEST_F(RecordTest, JsonDumpUsesMemberNames) {
     cHistory h;
     h.m_strName = "ソ表";  // trail bytes 0x5C
     h.m_vecTiny.resize(1);
-    nlohmann::json j = DumpRecord(h);
+    nlohmann::ordered_json j = DumpRecord(h);
     EXPECT_EQ(j["m_nFirst"], 7);
     EXPECT_EQ(j["m_dSpeed"], 1.5);
-    EXPECT_EQ(j["m_asTriple"], nlohmann::json::array({1, 2, 3}));
+    EXPECT_EQ(j["m_asTriple"], nlohmann::ordered_json::array({1, 2, 3}));
     EXPECT_EQ(j["m_strName"], "\xE3\x82\xBD\xE8\xA1\xA8");
     EXPECT_EQ(j["m_vecTiny"][0]["m_nValue"], 0);
     EXPECT_EQ(j["m_nTail"], 0);

@@ -38,7 +38,7 @@ TEST_F(DatadumpSavesTest, EveryKindDumpsAndResavesEqual) {
     f.m_strFile = "x.stgm";
     ASSERT_EQ(f.Save("user_data/Free.dat"), 1);
 
-    struct Case { const char* path; const char* key; nlohmann::json value; };
+    struct Case { const char* path; const char* key; nlohmann::ordered_json value; };
     for (const Case& c : {Case{"user_data/story/Story12.dat", "m_nScore", 321},
                           Case{"user_data/challenge/Challenge.dat", "m_strRankName", platform::Cp932ToUtf8("名前")},
                           Case{"user_data/story/stage01.rkg", "m_vTable", nullptr},
@@ -47,12 +47,12 @@ TEST_F(DatadumpSavesTest, EveryKindDumpsAndResavesEqual) {
         SCOPED_TRACE(c.path);
         testutil::CommandResult d = Datadump(std::string("--resave out.bin ") + c.path);
         ASSERT_EQ(d.status, 0) << d.out;
-        nlohmann::json j = nlohmann::json::parse(d.out);
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(d.out);
         if (c.value.is_null()) EXPECT_EQ(j[c.key][2]["m_vEntry"][0]["m_nValue"], 4500);
         else EXPECT_EQ(j[c.key], c.value);
         EXPECT_EQ(testutil::ReadBytes("out.bin"), testutil::ReadBytes(c.path));
     }
-    nlohmann::json j = nlohmann::json::parse(Datadump("user_data/story/Story12.dat").out);
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(Datadump("user_data/story/Story12.dat").out);
     EXPECT_EQ(j["m_vScore"][0]["m_strKey"], "a.");
     EXPECT_EQ(j["m_vCommonVal"].size(), 1001u);
     EXPECT_TRUE(j["m_stSaveTime"].contains("wYear"));

@@ -58,7 +58,7 @@ TEST_F(SaveDataTest, CurrentFileReadsEveryFieldAndWritesTheSameBytes) {
     testutil::WriteBytes("s.dat", SaveFile(997));
     cSaveData sd;
     ASSERT_EQ(sd.Load("s.dat"), 1) << LastRecordError();
-    nlohmann::json j = DumpRecord(sd);
+    nlohmann::ordered_json j = DumpRecord(sd);
     for (int i = 0; i < int(std::size(kSaveFields)); ++i)
         EXPECT_EQ(j[kSaveFields[i].name], FieldValue(kSaveFields[i].name, i)) << kSaveFields[i].name;
     EXPECT_EQ(sd.m_strStageKey, "stage01_c005_3.");

@@ -37,14 +37,9 @@ protected:
 
     cRun Run(const std::string& args) {
         cRun r;
-        std::string cmd = tool + " " + args + " 2>err.txt";
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        testutil::CommandResult c = testutil::RunCommand(tool + " " + args + " 2>err.txt");
+        r.out = c.out;
+        r.status = c.status;
         r.err = testutil::ReadText("err.txt");
         return r;
     }
@@ -57,7 +52,7 @@ TEST_F(SystemDataDumpTest, SystemDat) {
 
     cRun r = Run("data/System.dat --resave again.dat");
     ASSERT_EQ(r.status, 0) << r.err;
-    nlohmann::json j = nlohmann::json::parse(r.out);
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
     EXPECT_EQ(j["m_strTitle"], U8("テスト"));
     EXPECT_EQ(j["m_nFontFace"], 60);
     EXPECT_EQ(j["m_vText"][0], U8("ワールド"));
@@ -66,7 +61,7 @@ TEST_F(SystemDataDumpTest, SystemDat) {
     // The resaved file reads back the same (the help text lost its CRs on the first read).
     cRun again = Run("again.dat --kind system.dat");
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(nlohmann::json::parse(again.out), j);
+    EXPECT_EQ(nlohmann::ordered_json::parse(again.out), j);
 
     // Missing and newer files: exit 1 with the loader's message.
     r = Run("data/None.dat --kind system.dat");
@@ -90,7 +85,7 @@ TEST_F(SystemDataDumpTest, SystemIniOverTheProjectDefaults) {
 
     cRun r = Run("System.ini");
     ASSERT_EQ(r.status, 0) << r.err;
-    nlohmann::json j = nlohmann::json::parse(r.out);
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
     EXPECT_EQ(j["m_nBpp"], 16);
     EXPECT_EQ(j["m_nWindowMode"], 1);
     EXPECT_EQ(j["m_bReplayOnSet"], 1);

@@ -157,7 +157,7 @@ TEST_F(SystemDataTest, DefaultRecord) {
     EXPECT_NE(sd.m_strRankingHelp.find("\r\n\r\n"), std::string::npos);
 
     // The non-zero numbers are exactly those of a new project.
-    nlohmann::json j = DumpRecord(sd);
+    nlohmann::ordered_json j = DumpRecord(sd);
     std::set<std::string> nonzero;
     for (auto& el : j.items())
         if (el.value().is_number() && el.value() != 0) nonzero.insert(el.key());
@@ -443,12 +443,12 @@ TEST_F(SystemDataTest, UpgradeSwitchesOfEveryVersion) {
         if (f.nSize == 1) *static_cast<uint8_t*>(f.pData) = 7;
         else *static_cast<int32_t*>(f.pData) = 7;
     }
-    const nlohmann::json def = DumpRecord(*std::make_unique<cSystemData>());
+    const nlohmann::ordered_json def = DumpRecord(*std::make_unique<cSystemData>());
     ASSERT_EQ(SwitchRules().size(), 100u);
 
     for (int32_t v = 100; v <= DATA_VERSION; ++v) {
         cSystemData sd = LoadAs(marked, v);
-        nlohmann::json j = DumpRecord(sd);
+        nlohmann::ordered_json j = DumpRecord(sd);
         for (const cSwitchRule& r : SwitchRules()) {
             int32_t want = v >= r.from ? 7 : r.absent(v).value_or(def[r.name].get<int32_t>());
             EXPECT_EQ(j[r.name].get<int32_t>(), want) << r.name << " at version " << v;

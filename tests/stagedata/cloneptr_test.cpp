@@ -149,10 +149,10 @@ TEST_F(ClonePtrTest, OptionalSubRecordsInFiles) {
     EXPECT_EQ(o.m_pMove->m_bAngleMirror, 1);  // stored at 500
     EXPECT_FALSE(o.m_pShot);
 
-    nlohmann::json j = DumpRecord(h);
+    nlohmann::ordered_json j = DumpRecord(h);
     EXPECT_TRUE(j["m_pMove"].is_null());
     EXPECT_EQ(j["m_pShot"]["m_nPower"], 123);
-    EXPECT_EQ(j["m_pCondList"]["m_vecCond"], nlohmann::json::array());
+    EXPECT_EQ(j["m_pCondList"]["m_vecCond"], nlohmann::ordered_json::array());
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ TEST_F(CondTest, DumpNames) {
     cCondList l;
     l.m_vecCond.resize(1);
     l.m_vecCond[0].m_cMeasure = 6;
-    nlohmann::json j = DumpRecord(l);
+    nlohmann::ordered_json j = DumpRecord(l);
     EXPECT_EQ(j["m_bEnabled"], 0);
     EXPECT_EQ(j["m_vecCond"][0]["m_cMeasure"], 6);
     EXPECT_EQ(j["m_vecCond"][0].size(), 23u);

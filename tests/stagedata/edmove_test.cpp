@@ -47,9 +47,9 @@ TEST_F(EdMoveTest, Defaults) {
     m.m_dTurnFactor = 0;
     m.m_cTargetSlot = 3;
     m.SetDefaults();
-    nlohmann::json j = DumpRecord(m);
+    nlohmann::ordered_json j = DumpRecord(m);
     for (auto& [name, value] : j.items()) {
-        nlohmann::json want = 0;
+        nlohmann::ordered_json want = 0;
         if (name == "m_sSpeed") want = 10;
         if (name == "m_dTurnFactor") want = 1.0;
         for (const char* one : {"m_bAngleMirror", "m_bUseX", "m_bUseY", "m_bStopAtTarget", "m_bMirrorX", "m_bFlag62"})
@@ -62,7 +62,7 @@ TEST_F(EdMoveTest, Defaults) {
 // Every field lands where its version put it; members an old version did not store keep the
 // new record's values, except the angle mirror that files before 158 did not have.
 TEST_F(EdMoveTest, LayoutAtEveryGate) {
-    auto adjust = [](int32_t v, const std::string& name, nlohmann::json& want) {
+    auto adjust = [](int32_t v, const std::string& name, nlohmann::ordered_json& want) {
         if (name == "m_bAngleMirror" && v < 158) want = 0;
     };
     for (int32_t v : {0, 157, 158, 159, 161, 162, 766, 767, 890, 891, 892, 996})

@@ -59,13 +59,13 @@ TEST_F(EdShotTest, CurrentBodyByteForByte) {
 }
 
 TEST_F(EdShotTest, Defaults) {
-    nlohmann::json j = DumpRecord(*std::make_unique<cEdShot>());
+    nlohmann::ordered_json j = DumpRecord(*std::make_unique<cEdShot>());
     EXPECT_EQ(j.size(), 64u);
     for (auto& [name, value] : j.items()) {
-        nlohmann::json want = 0;
+        nlohmann::ordered_json want = 0;
         for (const char* one : {"m_bOwnerGroup", "m_bAngleMirror", "m_bMirrorOffsetX", "m_cScale"})
             if (name == one) want = 1;
-        if (value.is_array()) want = nlohmann::json::array({0, 0, 0});
+        if (value.is_array()) want = nlohmann::ordered_json::array({0, 0, 0});
         EXPECT_EQ(value, want) << name;
     }
 }
@@ -74,7 +74,7 @@ TEST_F(EdShotTest, Defaults) {
 // values, except those the upgrade fills: angle mirror 0 before 158, the second block guard and
 // hit flag copied from the first, the course option from the course (28: not homing).
 TEST_F(EdShotTest, LayoutAtEveryGate) {
-    auto adjust = [](int32_t v, const std::string& name, nlohmann::json& want) {
+    auto adjust = [](int32_t v, const std::string& name, nlohmann::ordered_json& want) {
         if (name == "m_bAngleMirror" && v < 158) want = 0;
         if (name == "m_bBlockGuard2" && v < 197) want = layout::AutoJson(kShot, layout::IndexOf(kShot, "m_bBlockGuard1"));
         if (name == "m_bCourseOption" && v < 212) want = 0;

@@ -244,7 +244,7 @@ TEST_F(FlowTest, DumpNamesMembersAndNestsCommands) {
     f.m_vecCmd[1].m_cKind = CMD_MESSAGE;
     f.m_vecCmd[1].m_strText = "テキスト";
     f.m_vecCmd[1].m_pMove.CreateDefault();
-    nlohmann::json j = DumpRecord(f);
+    nlohmann::ordered_json j = DumpRecord(f);
     for (const char* key : {"m_strName", "m_cIdLetter", "m_cGroupLetter", "m_bTestPlayOnly", "m_vecCond", "m_cCondMode",
                             "m_bCondOnce", "m_cTrigger", "m_bTargetPartner", "m_cTargetSlot", "m_cKeyInterval", "m_bKeyHold",
                             "m_vecKeyCond", "m_vecCmd"})
@@ -257,7 +257,7 @@ TEST_F(FlowTest, DumpNamesMembersAndNestsCommands) {
                             "m_bRunWithNext", "m_sSound", "m_bSoundOnScreen", "m_sAnime", "m_pCondList", "m_vecFlow"})
         EXPECT_TRUE(c0.contains(key)) << key;
     EXPECT_EQ(c0["m_cKind"], CMD_DIRECTION);
-    EXPECT_EQ(c0["m_vecParam"], nlohmann::json::array({4}));
+    EXPECT_EQ(c0["m_vecParam"], nlohmann::ordered_json::array({4}));
     EXPECT_TRUE(c0["m_pMove"].is_null());
     const auto& c1 = j["m_vecCmd"][1];
     EXPECT_EQ(c1["m_strText"], platform::Cp932ToUtf8("テキスト"));

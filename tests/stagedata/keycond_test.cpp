@@ -143,7 +143,7 @@ TEST_F(KeyCondTest, CopiesAndDump) {
     cKeyCond b = a;
     a.m_vecKey[3] = 0;
     EXPECT_EQ(b.m_vecKey[3], 2);
-    nlohmann::json j = DumpRecord(b);
+    nlohmann::ordered_json j = DumpRecord(b);
     EXPECT_EQ(j["m_vecKey"].size(), 19u);
     EXPECT_EQ(j["m_vecKey"][3], 2);
     for (const char* name : {"m_bFacingRelative", "m_sHoldMin", "m_sHoldMax", "m_bHoldAny", "m_cMode"})

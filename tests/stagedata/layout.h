@@ -47,13 +47,13 @@ using cLayout = std::vector<cField>;
 inline double AutoValue(size_t i, int32_t k) {
     return double(i + 1 + size_t(k) * 100);
 }
-inline nlohmann::json AutoJson(const cLayout& l, size_t i) {
+inline nlohmann::ordered_json AutoJson(const cLayout& l, size_t i) {
     const cField& f = l[i];
-    auto one = [&](int32_t k) -> nlohmann::json {
-        return f.type == 'd' ? nlohmann::json(AutoValue(i, k) + 0.5) : nlohmann::json(int64_t(AutoValue(i, k)));
+    auto one = [&](int32_t k) -> nlohmann::ordered_json {
+        return f.type == 'd' ? nlohmann::ordered_json(AutoValue(i, k) + 0.5) : nlohmann::ordered_json(int64_t(AutoValue(i, k)));
     };
     if (f.nCount == 1) return one(0);
-    nlohmann::json a = nlohmann::json::array();
+    nlohmann::ordered_json a = nlohmann::ordered_json::array();
     for (int32_t k = 0; k < f.nCount; ++k) a.push_back(one(k));
     return a;
 }
@@ -115,7 +115,7 @@ std::vector<uint8_t> SavedBody(T& rec, const char* name = "saved.dat") {
 // Loads the base body of version v (followed by tail) and checks every member by name: the
 // file's value where version v stores the field, else the value of a new record; adjust may
 // change the expectation for members that the upgrade steps change.
-using cAdjust = std::function<void(int32_t v, const std::string& name, nlohmann::json& want)>;
+using cAdjust = std::function<void(int32_t v, const std::string& name, nlohmann::ordered_json& want)>;
 template <class T>
 void ExpectLayoutAt(const cLayout& l, int32_t v, const cBytes& tail = {}, const cAdjust& adjust = {}) {
     SCOPED_TRACE("version " + std::to_string(v));
@@ -124,10 +124,10 @@ void ExpectLayoutAt(const cLayout& l, int32_t v, const cBytes& tail = {}, const 
     body.Add(tail);
     ASSERT_EQ(LoadBody(rec, v, body), 1) << LastRecordError();
     T fresh;
-    nlohmann::json got = DumpRecord(rec), def = DumpRecord(fresh);
+    nlohmann::ordered_json got = DumpRecord(rec), def = DumpRecord(fresh);
     for (size_t i = 0; i < l.size(); ++i) {
         if (!l[i].name) continue;
-        nlohmann::json want = l[i].StoredAt(v) ? AutoJson(l, i) : def[l[i].name];
+        nlohmann::ordered_json want = l[i].StoredAt(v) ? AutoJson(l, i) : def[l[i].name];
         if (adjust) adjust(v, l[i].name, want);
         EXPECT_EQ(got[l[i].name], want) << l[i].name;
     }

@@ -138,7 +138,7 @@ TEST_F(StageTest, CurrentVersionReadsAndWritesBackByteForByte) {
     std::vector<uint8_t> tail(file.end() - 4, file.end());
     EXPECT_EQ(tail, std::vector<uint8_t>({0x15, 0xCD, 0x5B, 0x07}));
 
-    nlohmann::json j = DumpRecord(g_Stage);
+    nlohmann::ordered_json j = DumpRecord(g_Stage);
     EXPECT_EQ(j["m_nMapHeight"], 20);
     EXPECT_EQ(j["m_optItem"]["m_bTop"], 1);
     EXPECT_EQ(j["m_vecBlock"][0]["m_strName"], "\xE5\xBA\x8A");

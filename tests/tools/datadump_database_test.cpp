@@ -22,7 +22,7 @@ TEST(DatadumpDatabase, TablePrintsAsAnArrayAndResavesEqual) {
     testutil::WriteBytes("Bgm.dat", file.b);
     DumpRun r = Datadump("--resave out.dat Bgm.dat");
     ASSERT_EQ(r.rc, 0) << r.out;
-    nlohmann::json j = nlohmann::json::parse(r.out);
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
     ASSERT_TRUE(j.is_array());
     ASSERT_EQ(j.size(), 2u);
     EXPECT_EQ(j[0]["m_strName"], U("曲"));
@@ -35,7 +35,7 @@ TEST(DatadumpDatabase, TablePrintsAsAnArrayAndResavesEqual) {
     r = Datadump("--resave new.dat Anime.dat");
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(testutil::ReadBytes("new.dat"), Table(997, 1, NamedEntry(997, "a", {{1, 2, 0}})).b);
-    EXPECT_EQ(nlohmann::json::parse(r.out)[0]["m_vFrame"][0]["m_nDuration"], 2);
+    EXPECT_EQ(nlohmann::ordered_json::parse(r.out)[0]["m_vFrame"][0]["m_nDuration"], 2);
 }
 
 TEST(DatadumpDatabase, MissingNewerAndDamagedFilesExitWithTheLoaderMessage) {

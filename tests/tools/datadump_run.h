@@ -1,11 +1,10 @@
-// Runs the datadump tool built beside the tests and collects what it prints.
+// Runs the tools built beside the tests (datadump, mksample) and collects what they print.
 #pragma once
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "platform/encoding.h"
+#include "support/testutil.h"
 
 namespace datadumprun {
 
@@ -17,18 +16,14 @@ struct DumpRun {
     std::string out;  // standard output and error
 };
 
-inline DumpRun Datadump(const std::string& args) {
+// The tool named, from the build's tools folder, with its arguments.
+inline DumpRun RunTool(const char* tool, const std::string& args) {
     const char* dir = std::getenv("PLAYER_TOOLS_DIR");
-    std::string cmd = std::string(dir ? dir : "tools") + "/datadump " + args + " 2>&1";
-    DumpRun r{-1, ""};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    testutil::CommandResult r =
+        testutil::RunCommand(std::string(dir ? dir : "tools") + "/" + tool + " " + args + " 2>&1");
+    return DumpRun{r.status, r.out};
 }
+
+inline DumpRun Datadump(const std::string& args) { return RunTool("datadump", args); }
 
 }  // namespace datadumprun

@@ -37,11 +37,11 @@ TEST(DatadumpStage, StagePrintsWithMemberNamesAndResavesEqual) {
     testutil::WriteBytes("first.stgm_001", file);
     DumpRun r = Datadump("--resave out.stgm first.stgm_001");
     ASSERT_EQ(r.rc, 0) << r.out;
-    nlohmann::json j = nlohmann::json::parse(r.out);
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
     EXPECT_EQ(j["m_strName"], U("テスト"));
     EXPECT_EQ(j["m_nMapWidth"], 30);
     EXPECT_EQ(j["m_dGravity"], 0.4);
-    EXPECT_EQ(j["m_vecRankingOn"], nlohmann::json::array({1, 0, 1, 1, 0}));
+    EXPECT_EQ(j["m_vecRankingOn"], nlohmann::ordered_json::array({1, 0, 1, 1, 0}));
     EXPECT_EQ(j["m_optBlockChara"]["m_nBottom"], 3);
     EXPECT_EQ(j["m_vecBlock"][1]["m_sCellX"], 7);
     EXPECT_EQ(j["m_vecBlock"][1]["m_strName"], U("岩"));
@@ -54,7 +54,7 @@ TEST(DatadumpStage, StagePrintsWithMemberNamesAndResavesEqual) {
     testutil::WriteBytes("old.stgm", st.File(200));
     r = Datadump("--resave new.stgm old.stgm");
     ASSERT_EQ(r.rc, 0) << r.out;
-    nlohmann::json old = nlohmann::json::parse(r.out);
+    nlohmann::ordered_json old = nlohmann::ordered_json::parse(r.out);
     EXPECT_EQ(old["m_bReplaySave"], 1);
     EXPECT_EQ(old["m_bReadySign2"], 0);
     std::vector<uint8_t> again = testutil::ReadBytes("new.stgm");
@@ -62,7 +62,7 @@ TEST(DatadumpStage, StagePrintsWithMemberNamesAndResavesEqual) {
     EXPECT_EQ(again[0] | again[1] << 8, 997);
     DumpRun r2 = Datadump("--kind stage new.stgm");
     ASSERT_EQ(r2.rc, 0) << r2.out;
-    EXPECT_EQ(nlohmann::json::parse(r2.out), old);
+    EXPECT_EQ(nlohmann::ordered_json::parse(r2.out), old);
 }
 
 TEST(DatadumpStage, DamagedOrNewerStageExitsWithTheLoadersMessage) {
@@ -100,7 +100,7 @@ TEST(DatadumpStage, PalettesAndTheCommonPaletteOfTheProject) {
 
     DumpRun r = Datadump("data/CommonPalette.cpltm");
     ASSERT_EQ(r.rc, 0) << r.out;
-    nlohmann::json j = nlohmann::json::parse(r.out);
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
     EXPECT_EQ(j["m_vecBlock"][1]["m_strName"], U("共通"));
     EXPECT_EQ(j["m_vecChara"].size(), 2u);
     EXPECT_EQ(j["m_vecItem"].size(), 3u);
@@ -112,12 +112,12 @@ TEST(DatadumpStage, PalettesAndTheCommonPaletteOfTheProject) {
     testutil::WriteBytes("s.stgm", st.File(997));
     r = Datadump("--project . s.stgm");
     ASSERT_EQ(r.rc, 0) << r.out;
-    EXPECT_EQ(nlohmann::json::parse(r.out)["m_vecBlock"][0]["m_strName"], U("共通"));
+    EXPECT_EQ(nlohmann::ordered_json::parse(r.out)["m_vecBlock"][0]["m_strName"], U("共通"));
 
     testutil::WriteBytes("p.pltm", PaletteFile({}, 1, 0));
     r = Datadump("--resave q.pltm p.pltm");
     ASSERT_EQ(r.rc, 0) << r.out;
-    EXPECT_EQ(nlohmann::json::parse(r.out)["m_vecBlock"].size(), 2u);
+    EXPECT_EQ(nlohmann::ordered_json::parse(r.out)["m_vecBlock"].size(), 2u);
     EXPECT_EQ(testutil::ReadBytes("q.pltm").size() > 12, true);
 
     std::vector<uint8_t> bad = PaletteFile(blocks, 1, 1);

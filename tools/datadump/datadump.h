@@ -14,7 +14,7 @@ struct Kind {
     bool (*match)(const std::string& lowerName);
     // Loads path (a program path, CP932) into out; when resave is not empty, also writes the
     // loaded record there. Returns the loader's message on failure, "" on success.
-    std::string (*load)(const std::string& path, nlohmann::json& out, const std::string& resave);
+    std::string (*load)(const std::string& path, nlohmann::ordered_json& out, const std::string& resave);
 };
 
 // What loaders depend on (database, system data, common palette), loaded from the project

@@ -9,13 +9,13 @@ namespace {
 
 // Loads the table file as the database loader does (a count of 0 keeps the default records).
 template <class T, cVec<T> cDatabase::*Table>
-std::string LoadTable(const std::string& path, nlohmann::json& out, const std::string& resave) {
+std::string LoadTable(const std::string& path, nlohmann::ordered_json& out, const std::string& resave) {
     cDatabase db;
     cVec<T>& table = db.*Table;
     g_bNewerFile = 0;  // a missing file keeps the flag: it must not speak of the prerequisites
     if (!LoadTableFile(table, path)) return LoadErrorText(path);
     if constexpr (std::is_same_v<T, cSwordType>) CutOldSwordTypes(table);
-    out = nlohmann::json::array();
+    out = nlohmann::ordered_json::array();
     for (T& e : table) out.push_back(DumpRecord(e));
     if (!resave.empty() && !SaveTableFile(table, resave)) return LastRecordError();
     return "";

@@ -12,7 +12,7 @@ namespace {
 
 // Loads a record of type T from path, dumps it and resaves it when asked.
 template <class T>
-std::string LoadDump(const std::string& path, nlohmann::json& out, const std::string& resave) {
+std::string LoadDump(const std::string& path, nlohmann::ordered_json& out, const std::string& resave) {
     T rec;
     if (!rec.Load(path)) {
         std::string why = LastRecordError();

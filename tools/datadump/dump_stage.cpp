@@ -12,7 +12,7 @@
 namespace {
 
 // Loads a palette file into pal; the loader's message on failure.
-std::string LoadPalette(cPalette& pal, const std::string& path, nlohmann::json& out, const std::string& resave) {
+std::string LoadPalette(cPalette& pal, const std::string& path, nlohmann::ordered_json& out, const std::string& resave) {
     if (!pal.Load(path)) {
         pal = cPalette();
         return FormatS("%s のロードに失敗！", path.c_str());
@@ -22,7 +22,7 @@ std::string LoadPalette(cPalette& pal, const std::string& path, nlohmann::json& 
     return std::string();
 }
 
-std::string LoadStage(const std::string& path, nlohmann::json& out, const std::string& resave) {
+std::string LoadStage(const std::string& path, nlohmann::ordered_json& out, const std::string& resave) {
     // Into g_Stage: links of placed objects resolve against its stage palette.
     if (!StageEndMarkOk(path)) return FormatS("ステージファイル %s が破損しています！", path.c_str());
     FilePtr f = OpenLoadFile(path);
@@ -47,7 +47,7 @@ DATADUMP_REGISTER(datadump::Kind{
 DATADUMP_REGISTER(datadump::Kind{
     "commonpalette",
     [](const std::string& name) { return datadump::EndsWith(name, ".cpltm"); },
-    [](const std::string& path, nlohmann::json& out, const std::string& resave) {
+    [](const std::string& path, nlohmann::ordered_json& out, const std::string& resave) {
         if (!LoadCommonPalette(path)) return FormatS("%s のロードに失敗！", path.c_str());
         out = DumpRecord(g_CommonPalette);
         if (!resave.empty() && !g_CommonPalette.Save(resave)) return FormatS("%s のセーブに失敗！", resave.c_str());
@@ -58,7 +58,7 @@ DATADUMP_REGISTER(datadump::Kind{
 DATADUMP_REGISTER(datadump::Kind{
     "palette",
     [](const std::string& name) { return datadump::EndsWith(name, ".pltm"); },
-    [](const std::string& path, nlohmann::json& out, const std::string& resave) {
+    [](const std::string& path, nlohmann::ordered_json& out, const std::string& resave) {
         cPalette pal;
         return LoadPalette(pal, path, out, resave);
     },

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string LoadSystemDat(const std::string& path, nlohmann::json& out, const std::string& resave) {
+std::string LoadSystemDat(const std::string& path, nlohmann::ordered_json& out, const std::string& resave) {
     cSystemData sd;
     if (!sd.Load(path)) return FormatS("%s の読み込みに失敗…", path.c_str());
     out = DumpRecord(sd);
@@ -21,7 +21,7 @@ std::string LoadSystemDat(const std::string& path, nlohmann::json& out, const st
     return "";
 }
 
-nlohmann::json IniJson(const cSystemIni& ini) {
+nlohmann::ordered_json IniJson(const cSystemIni& ini) {
     return {
         {"m_nDirect3D", ini.m_nDirect3D},
         {"m_nWindowMode", ini.m_nWindowMode},
@@ -46,7 +46,7 @@ nlohmann::json IniJson(const cSystemIni& ini) {
 }
 
 // The settings as start-up applies them over the defaults of the project's system data.
-std::string LoadSystemIniFile(const std::string& path, nlohmann::json& out, const std::string&) {
+std::string LoadSystemIniFile(const std::string& path, nlohmann::ordered_json& out, const std::string&) {
     SetSystemIniDefaults(g_SystemIni, g_SystemData.m_vIniKey);
     if (!ReadSystemIni(path.c_str(), g_SystemIni, g_SystemData.m_vIniKey)) return "System.ini の読み込みに失敗しました！";
     out = IniJson(g_SystemIni);

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
 
     g_nDataVersion = DATA_VERSION;
     g_bStripCR = 1;
-    nlohmann::json j;
+    nlohmann::ordered_json j;
     std::string err = k->load(file, j, out);
     if (!err.empty()) {
         std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(err).c_str());

@@ -4,6 +4,7 @@
 #include "gamedata/database.h"
 #include "gamedata/paths.h"
 #include "gamedata/systemdata.h"
+#include "mksample/assets.h"
 #include "mksample/media.h"
 
 namespace mksample {
@@ -42,8 +43,8 @@ bool SaveTable(cVec<T>& table, int nPath, Result& r) {
 bool WriteDatabase(Result& r) {
     cDatabase db;
 
-    // The hero's animation set: standing, walking, flying, flying and moving (pictures of row 0
-    // of the character sheet: 0 standing, 1-2 walking, 3 jumping).
+    // The animation set of the hero and the slime: standing, walking, flying, flying and moving
+    // (patterns of a character's row of the sheet: 0 standing, 1-2 walking, 3 jumping).
     db.m_vAnimeSet[0].m_strName = "基本";
     db.m_vAnimeSet[0].m_vAnim = {Anime("立ち", {{0, 10}}), Anime("歩き", {{1, 1}, {2, 1}}),
                                  Anime("ジャンプ", {{3, 10}}), Anime("ジャンプ移動", {{3, 10}})};
@@ -100,9 +101,25 @@ bool WriteSystemData(Result& r) {
     sd.m_strTitle = "サンプルクエスト";
     for (int i = 0; i < SD_SE_FILES; ++i) sd.m_vSeFile[size_t(i)] = kSystemSounds[i];
     // Title, world map, stage-number select, stage-file select, replay list, options.
-    sd.m_vScreenBgm = cVec<int32_t>{1, 4, 4, 4, 1, 1};
+    sd.m_vScreenBgm = cVec<int32_t>{BGM_TITLE, BGM_MAP, BGM_MAP, BGM_MAP, BGM_TITLE, BGM_TITLE};
+    sd.m_nStageCount = SAMPLE_STAGES;  // the stage-number select lists the numbered stages
     if (!sd.Save(g_strPath[PATH_SYSTEM_DATA])) return r.Fail(g_strPath[PATH_SYSTEM_DATA]);
     r.written.push_back(g_strPath[PATH_SYSTEM_DATA]);
+    return true;
+}
+
+bool WriteSystemIni(Result& r) {
+    // Without the file start-up reports it in a box; Direct3D 1 starts without the renderer
+    // question, in a window at the desktop's colour depth.
+    static const char kIni[] =
+        "Direct3D=1\n"
+        "WindowMode=1\n"
+        "Bpp=0\n"
+        "VSync=1\n"
+        "ShowFps=0\n"
+        "Exit\n";
+    if (!WriteFile("System.ini", std::vector<uint8_t>(kIni, kIni + sizeof kIni - 1))) return r.Fail("System.ini");
+    r.written.push_back("System.ini");
     return true;
 }
 

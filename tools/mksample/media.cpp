@@ -48,8 +48,10 @@ void DrawHero(cImage& img, int x, int y, int frame) {
     }
 }
 
+// The slime, 32 x 32, in the hero's patterns: 0 standing, 1-2 walking, 3 jumping.
 void DrawSlime(cImage& img, int x, int y, int frame) {
-    int squash = frame % 2;
+    int squash = frame == 1 ? 1 : 0;
+    if (frame == 3) y -= 2;
     img.Disc(x + 16, y + 22 + squash, 11 - squash, kGreen);
     img.Fill(x + 5, y + 22 + squash, 22, 9 - squash, kGreen);
     img.Fill(x + 10, y + 19, 3, 4, kBlack);
@@ -149,10 +151,11 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         for (int n = 1; n <= 4; ++n) DrawBlockChip(img, 0, n * 32, n);
         save("bmp\\Block.bmp", img);
     }
-    {  // character sheet: row = character, column = pattern
+    {  // character sheet: row = graphic number (row 0 is number 0, "no picture"), column =
+       // pattern; row 1 the hero, row 2 the slime
         cImage img(640, 480);
-        for (int f = 0; f < 4; ++f) DrawHero(img, f * 32, 0, f);
-        for (int f = 0; f < 2; ++f) DrawSlime(img, f * 32, 32, f);
+        for (int f = 0; f < 4; ++f) DrawHero(img, f * 32, 32, f);
+        for (int f = 0; f < 4; ++f) DrawSlime(img, f * 32, 64, f);
         save("bmp\\Character1.bmp", img);
     }
     {  // shots: 16-pixel cells
@@ -308,13 +311,16 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         }
         written.push_back(m.file);
     }
-    cPcm song = RenderSong(1);
-    std::vector<uint8_t> ogg;
-    if (!platform::EncodeOggVorbis(song.s, song.rate, 1, 0.3f, ogg) || !WriteFile(Native(dir, "bgm\\Stage.ogg"), ogg)) {
-        err = "cannot write bgm\\Stage.ogg";
-        return false;
+    // The title tune also as Ogg Vorbis (start-up looks for either), and the stage tune.
+    for (Mid m : {Mid{"bgm\\Title.ogg", 0}, Mid{"bgm\\Stage.ogg", 1}}) {
+        cPcm song = RenderSong(m.seed);
+        std::vector<uint8_t> ogg;
+        if (!platform::EncodeOggVorbis(song.s, song.rate, 1, 0.3f, ogg) || !WriteFile(Native(dir, m.file), ogg)) {
+            err = std::string("cannot write ") + m.file;
+            return false;
+        }
+        written.push_back(m.file);
     }
-    written.push_back("bgm\\Stage.ogg");
     return true;
 }
 
