@@ -61,6 +61,19 @@ std::vector<int32_t> With(std::vector<int32_t> v, std::initializer_list<std::pai
     return v;
 }
 
+// A new command holds what SetDefaults gives (its member initialisers stand in for the call).
+TEST_F(FlowCmdTest, NewCommandIsSetDefaults) {
+    cFlowCmd reset;
+    reset.m_cList = 1, reset.m_cKind = 5, reset.m_sTime = 7, reset.m_sTimeInc = 8, reset.m_bRunWithNext = 1;
+    reset.m_sSound = 2, reset.m_bSoundOnScreen = 0, reset.m_sAnime = 3, reset.m_strText = "x";
+    reset.m_pMove.CreateDefault();
+    reset.m_pShot.CreateDefault();
+    reset.m_pCondList.CreateDefault();
+    reset.SetDefaults();
+    EXPECT_EQ(DumpRecord(reset), DumpRecord(*std::make_unique<cFlowCmd>()));
+    EXPECT_EQ(cFlowCmd().m_bSoundOnScreen, 1);
+}
+
 // ---- the current body ----
 
 TEST_F(FlowCmdTest, CurrentBodyByteForByte) {
