@@ -6,6 +6,7 @@
 #include <string>
 
 struct DDSURFACEDATA;  // a drawing surface, defined by the media layer
+class cInputRecord;    // a player's input record, defined by the media layer
 
 struct RECT {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -44,6 +45,9 @@ public:
         (void)nFont, (void)dst, (void)x, (void)y, (void)w, (void)h, (void)text;
     }
     virtual void FontSetFastGlyph(int nFont, int32_t bOn) { (void)nFont, (void)bOn; }
+
+    // The input record of player n (g_InputRecord[n]); null while there is none.
+    virtual cInputRecord* InputRecord(int nPlayer) { (void)nPlayer; return nullptr; }
 
     // Sound request: message 1029 with n to the main window.
     virtual void PlaySe(int n) { (void)n; }
