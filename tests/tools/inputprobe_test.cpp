@@ -1,0 +1,78 @@
+// inputprobe: key scripts through SDL events, the keyboard snapshot and the input record.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datadump_run.h"
+#include "platform/fs.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& out) {
+    std::vector<std::string> v;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+// Frames whose line holds the field.
+std::vector<int> FramesWith(const std::vector<std::string>& lines, const std::string& field) {
+    std::vector<int> v;
+    for (size_t f = 0; f < lines.size(); ++f)
+        if ((lines[f] + " ").find(" " + field + " ") != std::string::npos) v.push_back(int(f));
+    return v;
+}
+
+// The lines of a run that must succeed.
+std::vector<std::string> Probe(const std::string& args) {
+    datadumprun::DumpRun r = datadumprun::RunTool("inputprobe", args);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    return Lines(r.out);
+}
+
+TEST(Inputprobe, RepeatAndTriggerOfAScript) {
+    testutil::TempDir dir;
+    std::vector<std::string> lines = Probe("--keys \"0+Left 30-Left 40+Z 41-Z\" --frames 45");
+    ASSERT_EQ(lines.size(), 45u);
+    EXPECT_EQ(lines[0], "frame=0 dir=1 button=0 code=4 repeat=1 trigger=0");
+    EXPECT_EQ(lines[30], "frame=30 dir=0 button=0 code=5 repeat=0 trigger=0");
+    EXPECT_EQ(lines[40], "frame=40 dir=0 button=1 code=5 repeat=0 trigger=1");
+    EXPECT_EQ(FramesWith(lines, "repeat=1"), (std::vector<int>{0, 18, 24}));
+    EXPECT_EQ(FramesWith(lines, "trigger=1"), (std::vector<int>{40}));
+    EXPECT_EQ(FramesWith(lines, "button=1"), (std::vector<int>{40}));
+}
+
+TEST(Inputprobe, ConfiguredKeysFromTheCurrentFolder) {
+    testutil::TempDir dir;
+    platform::MakeDirectory("user_data");
+    std::vector<uint8_t> b(108, 0);
+    const int16_t codes[12] = {37, 39, 38, 40, 'Z', 'X', 'C', 'V', 'A', 'S', 'D', 'F'};
+    for (int i = 0; i < 12; ++i) {
+        b[size_t(i) * 8] = 8;
+        b[size_t(i) * 8 + 4] = uint8_t(codes[i]);
+    }
+    b[96] = 12, b[100] = 1, b[104] = 1;
+    testutil::WriteBytes("user_data/KeyConfig.dat", b);
+    testutil::WriteText("script.txt", "0+Left\n0+Right\n2-Left\n");
+    std::vector<std::string> lines = Probe("--keys @script.txt --frames 3");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "frame=0 dir=1 button=0 code=4 repeat=1 trigger=0");
+    EXPECT_EQ(lines[2], "frame=2 dir=2 button=0 code=6 repeat=2 trigger=0");
+
+    // Without the file the fixed keys give both bits.
+    platform::RemoveFile("user_data/KeyConfig.dat");
+    EXPECT_EQ(Probe("--keys @script.txt --frames 1"),
+              (std::vector<std::string>{"frame=0 dir=3 button=0 code=5 repeat=3 trigger=0"}));
+}
+
+TEST(Inputprobe, BadScriptsAreRefused) {
+    testutil::TempDir dir;
+    for (const char* args : {"--keys \"0*Left\" --frames 2", "--keys \"x+Left\" --frames 2", "--keys \"0+\" --frames 2",
+                             "--keys \"0+NoSuchKey\" --frames 2", "--frames 2 --keys", "--keys @missing.txt --frames 1"}) {
+        datadumprun::DumpRun r = datadumprun::RunTool("inputprobe", args);
+        EXPECT_NE(r.rc, 0) << args;
+        EXPECT_EQ(r.out.find("frame=1"), std::string::npos) << args;
+    }
+}
+
+}  // namespace
