@@ -18,8 +18,7 @@ protected:
     }
     void TearDown() override {
         platform::JoyCloseAll();
-        while (platform::JoyNumDevs() > 0 && platform::JoyDetachVirtual(0)) {
-        }
+        if (nVirtual >= 0) platform::JoyDetachVirtual(nVirtual);
         platform::InputSubsystemsQuit();
         g_nJoyPresentCount = 0;
         g_nJoyRescanWait = 0;
@@ -32,10 +31,12 @@ protected:
         return records[0];
     }
     cVec<cInputRecord> records = cVec<cInputRecord>(1);
+    int nVirtual = -1;  // the device left attached, if any
 };
 
 TEST_F(SdlJoystick, VirtualDeviceBoundReadLostAndFoundAgain) {
-    int dev = platform::JoyAttachVirtual(2, 10, 1);
+    if (platform::JoyNumDevs() > 0) GTEST_SKIP() << "a joystick is plugged in: the virtual one would not be first";
+    int dev = nVirtual = platform::JoyAttachVirtual(2, 10, 1);
     ASSERT_EQ(dev, 0);
     EnumJoysticks(1, records);
     const cInputRecord& r = records[0];
@@ -61,12 +62,13 @@ TEST_F(SdlJoystick, VirtualDeviceBoundReadLostAndFoundAgain) {
     EXPECT_EQ(r.m_wDir, 0);
 
     ASSERT_TRUE(platform::JoyDetachVirtual(dev));
+    nVirtual = -1;
     records[0].Poll(0, INPUT_JOYSTICK, 60);
     EXPECT_EQ(r.m_bJoyPresent, 0);
     EnumJoysticks(1, records);  // the count dropped: a rescan, with nothing to find
     EXPECT_EQ(r.m_bJoyPresent, 0);
 
-    dev = platform::JoyAttachVirtual(2, 10, 0);
+    dev = nVirtual = platform::JoyAttachVirtual(2, 10, 0);
     ASSERT_EQ(dev, 0);
     int frames = 0;
     while (!r.m_bJoyPresent && frames < 10) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "input_fake.h"
+#include "media/input/input_services.h"
 
 namespace {
 
@@ -236,6 +237,20 @@ TEST_F(InputFixture, SceneManagerPollingEnumeratesOnceUnlessAsked) {
     PollSceneInput(records, 60, false, false, bEnumerated);
     EXPECT_EQ(records[0].m_wDir, DIR_LEFT);
     EXPECT_EQ(records[0].m_nDirCode, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputServices, RecordsReachedThroughTheMediaServices) {
+    cInputMediaServices services;
+    cMediaServices* pOld = SetMedia(&services);
+    EXPECT_EQ(Media().InputRecord(0), &g_InputRecord[0]);
+    EXPECT_EQ(Media().InputRecord(1), nullptr);
+    EXPECT_EQ(Media().InputRecord(-1), nullptr);
+    SetMedia(pOld);
+    EXPECT_EQ(Media().InputRecord(0), nullptr);
 }
 
 }  // namespace
