@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/services.h"
 #include "gamedata/database.h"
@@ -128,4 +130,40 @@ TEST_F(SeTest, RequestsReachTheTableSounds) {
     DSPlaySystemOrTableSe(99);
     EXPECT_EQ(g_bAbort.load(), 1);
     SetMedia(nullptr);
+}
+
+TEST_F(SeTest, CursorSoundPlaysOncePerMovedAxis) {
+    cVec<DSSOUNDDATA> sounds(1);
+    cVec<SOUNDTABLE> table(1);
+    std::strcpy(table.At(0).szFileName, "c.wav");
+    table.At(0).nBuffers = 2;
+    testutil::WriteBytes("c.wav", ConstWave(8192, 1000));
+    DSLoadSounds(sounds, table, 0);
+    struct Case { uint32_t dir; int axes; float level; };
+    for (Case c : {Case{5, 3, 0.5f}, Case{5, 2, 0.25f}, Case{2, 2, 0.0f}, Case{8, 1, 0.0f}, Case{10, 3, 0.5f}}) {
+        DSPlayCursorSe(c.dir, c.axes, 0);
+        EXPECT_FLOAT_EQ(Render(1000)[0], c.level) << c.dir << " " << c.axes;
+    }
+    DSReleaseSound(sounds.At(0));
+}
+
+TEST_F(SeTest, DeviceOpensOrLeavesEverythingSilent) {
+    // The dummy driver gives a device that pulls the mixer in real time.
+    ASSERT_TRUE(DSInit(0, 22050, 8, 1));
+    EXPECT_EQ(g_lpDS, &g_Mixer);
+    DSRelease();
+    EXPECT_EQ(g_lpDS, nullptr);
+    // No driver: false, silent, and the game goes on.
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string keep = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(DSInit(0, 22050, 8, 1));
+    if (old) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(g_lpDS, nullptr);
+    DSSOUNDDATA s;
+    testutil::WriteBytes("c.wav", ConstWave(8192, 1000));
+    EXPECT_TRUE(DSLoadSound(s, "c.wav", 1, 0));
+    DSPlay(s, 0);
+    EXPECT_EQ(Rms(Render(100)), 0.0);
 }

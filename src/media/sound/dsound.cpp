@@ -184,6 +184,13 @@ int32_t DSGetVolume(DSSOUNDDATA& sound, int32_t i) {
     return sound.lpDSBuffer[i]->lVolume;
 }
 
+void DSPlayCursorSe(uint32_t nDirWord, int nAxes, int n) {
+    cVec<DSSOUNDDATA>* p = g_lpSoundData.pSounds;
+    if (!p || p->empty()) return;
+    if ((nAxes & 1) && (nDirWord & 3)) DSPlay(p->At(n), 0);
+    if ((nAxes & 2) && (nDirWord & 12)) DSPlay(p->At(n), 0);
+}
+
 void DSPlaySystemOrTableSe(int n) {
     if (g_vecSoundData.empty()) return;
     DSPlay(g_vecSoundData.At(n), 0);

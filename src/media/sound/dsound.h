@@ -62,6 +62,11 @@ void DSPlay(DSSOUNDDATA& sound, uint32_t dwFlags);
 int32_t DSSetVolume(DSSOUNDDATA& sound, int32_t i, int32_t lVolume, int32_t bRelative);
 int32_t DSGetVolume(DSSOUNDDATA& sound, int32_t i);
 
+// The menu cursor sound n, played on the calling thread through the vector of DSLoadSounds:
+// once when axes bit 0 is set and the direction word holds left or right (1, 2), once more when
+// axes bit 1 is set and it holds up or down (4, 8). The input record gives the direction word.
+void DSPlayCursorSe(uint32_t nDirWord, int nAxes, int n);
+
 // The main window's sound request (message 1029): sound n of g_vecSoundData; a number outside
 // it takes the checked-access error path and plays sound 0.
 void DSPlaySystemOrTableSe(int n);
