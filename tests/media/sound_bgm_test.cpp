@@ -4,7 +4,12 @@
 #include <cstring>
 
 #include "media/sound/bgm.h"
+#include "gamedata/database.h"
+#include "gamedata/systemdata.h"
+#include "gamedata/usersettings.h"
+#include "platform/fs.h"
 #include "platform/oggenc.h"
+#include "platform/synth.h"
 #include "sound_fixture.h"
 
 using namespace soundtest;
@@ -213,4 +218,58 @@ TEST_F(OggTest, BadFilesAreRefusedAndSilent) {
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(lines.back().find(std::string("Ogg ") + f + " Open"), std::string::npos);
     }
+}
+
+TEST_F(BgmTest, MusicRequestsUseTheTableAndTheUserLevel) {
+    g_Bgm.SetPlayers(&ogg, &ggs, &midi);
+    ASSERT_TRUE(g_Bgm.Init(1, oggSlot, midSlot, BGM_SLOTS, 0));
+    g_Database.m_vBgm.assign(3, cBgmDef{});
+    g_Database.m_vBgm.At(2).m_strFile = "bgm\\t.ogg";
+    g_Database.m_vBgm.At(2).m_nVolume = 80;
+    g_SystemData.m_vScreenBgm.assign(6, 0);
+    g_SystemData.m_vScreenBgm.At(1) = 2;
+    g_SystemData.m_vScreenBgmLoop.assign(6, 0);
+    g_SystemData.m_vScreenBgmLoop.At(1) = 1;
+    g_UserOption.m_nBgmLevel = 2;  // 50 percent
+    g_log.clear();
+    RequestBgm(1, 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"ogg play 0 bgm\\t.ogg 1 40", "ggs stop 0"}));
+    g_log.clear();
+    RequestBgm(0, 0);  // a screen without music stops it
+    EXPECT_EQ(g_log, (std::vector<std::string>{"ggs stop 0", "ogg stop"}));
+    g_log.clear();
+    SendBgmCommand(2, 0);
+    EXPECT_EQ(g_nCmdBgm.load(), 2);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"ogg play 0 bgm\\t.ogg 0 40", "ggs stop 0"}));
+    g_log.clear();
+    SendBgmCommand(0, 1);  // music number 0 stops
+    EXPECT_EQ(g_log, (std::vector<std::string>{"ggs stop 0", "ogg stop"}));
+    g_Bgm.Release();
+    g_Bgm.SetPlayers(nullptr, nullptr, nullptr);
+    g_UserOption = cUserOption{};
+    g_SystemData.SetDefaults();
+    g_Database.SetDefaults();
+}
+
+TEST_F(OggTest, TheSynthesizerPlaysAtTheMasterVolume) {
+    if (!platform::Exists(platform::DEFAULT_SOUNDFONT)) GTEST_SKIP() << "no soundfont";
+    // One long note on a piano.
+    std::vector<uint8_t> smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
+                                0x00, 0x90, 60, 110, 0x83, 0x00, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+    smf[21] = uint8_t(smf.size() - 22);
+    testutil::WriteBytes("n.mid", smf);
+    testutil::WriteBytes("bad.mid", std::vector<uint8_t>(smf.begin(), smf.begin() + 30));
+    cGgs ggs;
+    ASSERT_TRUE(ggs.Open(false));
+    ASSERT_TRUE(ggs.Play(0, "n.mid", true, 100));
+    EXPECT_EQ(ggs.m_nMasterVolume, 0);
+    double full = Rms(Render(8000));
+    EXPECT_GT(full, 0.01);
+    ASSERT_TRUE(ggs.Play(0, "n.mid", true, 0));
+    EXPECT_EQ(ggs.m_nMasterVolume, -127);
+    EXPECT_EQ(Rms(Render(8000)), 0.0);
+    EXPECT_FALSE(ggs.Play(0, "bad.mid", true, 100));
+    EXPECT_NE(ReportLines().back().find("Midi bad.mid Init"), std::string::npos);
+    EXPECT_FALSE(ggs.Play(0, "n.MID", true, 100));  // only the exact extension
+    ggs.Release();
 }
