@@ -10,6 +10,9 @@
 namespace {
 
 constexpr long MAX_WAVE_FILE = 256L << 20;  // bytes; larger files are refused
+// Frames at the mixer's rate a sound may take once converted (5 minutes): a file of a low rate
+// grows up to 441 times when it is resampled.
+constexpr int64_t MAX_SOUND_FRAMES = int64_t(MIX_RATE) * 300;
 
 uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
@@ -102,7 +105,7 @@ bool ConvertWave(const WAVEDATA& wave, std::vector<float>& out) {
         w.nBlockAlign != w.nChannels * w.wBitsPerSample / 8)
         return false;
     int64_t frames = wave.dwSize / w.nBlockAlign;
-    if (frames == 0) return false;
+    if (frames == 0 || (frames - 1) * MIX_RATE / w.nSamplesPerSec + 1 > MAX_SOUND_FRAMES) return false;
     std::vector<float> in(size_t(frames) * w.nChannels);
     for (size_t i = 0; i < in.size(); ++i) {
         if (w.wBitsPerSample == 8) in[i] = (float(wave.lpData[i]) - 128.0f) / 128.0f;
