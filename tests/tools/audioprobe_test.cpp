@@ -45,6 +45,12 @@ TEST(AudioProbe, SampleSoundsRenderTheSameBytesEveryRun) {
     EXPECT_EQ(wa.size(), 44u + 66150u * 4);
     EXPECT_EQ(wa, testutil::ReadBytes(s.root + "/b.wav"));
 
+    // The later tune takes the slot over before the first sample: the mix is that tune alone.
+    auto d = RunTool("audioprobe", "--project " + s.root + "/sample --bgm bgm/Stage.ogg --bgm bgm/Stage.mid --render 0.5 " + s.root + "/d.wav");
+    auto e = RunTool("audioprobe", "--project " + s.root + "/sample --bgm bgm/Stage.mid --render 0.5 " + s.root + "/e.wav");
+    ASSERT_EQ(d.rc, 0) << d.out;
+    EXPECT_EQ(testutil::ReadBytes(s.root + "/d.wav"), testutil::ReadBytes(s.root + "/e.wav"));
+
     std::vector<uint8_t> cut = testutil::ReadBytes(s.root + "/sample/wave/coin.wav");
     cut.resize(100);
     testutil::WriteBytes(s.root + "/cut.wav", cut);

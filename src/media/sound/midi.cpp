@@ -205,11 +205,24 @@ cMidi::cMidi(const char* file, cMidiSink* pSink) {
     }
     m_hStream = std::make_shared<cMidiStream>(this, pSink ? nullptr : std::make_unique<cSynthSink>(), pSink);
     g_Mixer.AddSource(m_hStream);
-    std::lock_guard<std::mutex> g(g_Mixer.Lock());
-    m_hStream->SetTimeDivision(uint32_t(m_pSmf[12]) << 8 | m_pSmf[13]);
-    m_nPos = SMF_HEADER;
-    m_nPlayState = 0;
-    Feed();
+    {
+        std::lock_guard<std::mutex> g(g_Mixer.Lock());
+        m_hStream->SetTimeDivision(uint32_t(m_pSmf[12]) << 8 | m_pSmf[13]);
+        m_nPos = SMF_HEADER;
+        m_nPlayState = 0;
+        Feed();
+    }
+    FlushLog();
+}
+
+void cMidi::FlushLog() {
+    uint32_t n, bytes;
+    {
+        std::lock_guard<std::mutex> g(g_Mixer.Lock());
+        n = m_nSkipped, bytes = m_nSkipBytes;
+        m_nSkipped = 0;
+    }
+    if (n) ReportLogEC("Midi %s Skip %uバイトのイベントはバッファに入りません (%u個)", m_strFile.c_str(), bytes, n);
 }
 
 cMidi::~cMidi() {
@@ -220,6 +233,7 @@ cMidi::~cMidi() {
         m_hStream->Detach();
     }
     g_Mixer.RemoveSource(m_hStream.get());
+    FlushLog();
 }
 
 uint32_t cMidi::TrackEnd() const {
@@ -297,7 +311,8 @@ uint32_t cMidi::FillBuffer(MIDIHDR& h) {
         if (size > h.dwBufferLength - written) {
             if (written == 0) {
                 // It would never fit: skipped, so that the song goes on.
-                ReportLogEC("Midi %s Skip %uバイトのイベントはバッファに入りません", m_strFile.c_str(), size);
+                ++m_nSkipped;
+                m_nSkipBytes = size;
                 m_nCarry += delta;
                 pos += consumed;
                 bEnd = false;
@@ -367,14 +382,20 @@ void cMidi::StopLocked(bool bPause) {
 
 void cMidi::Play(bool bLoop) {
     if (!m_hStream) return;
-    std::lock_guard<std::mutex> g(g_Mixer.Lock());
-    PlayLocked(bLoop);
+    {
+        std::lock_guard<std::mutex> g(g_Mixer.Lock());
+        PlayLocked(bLoop);
+    }
+    FlushLog();
 }
 
 void cMidi::Stop(bool bPause) {
     if (!m_hStream) return;
-    std::lock_guard<std::mutex> g(g_Mixer.Lock());
-    StopLocked(bPause);
+    {
+        std::lock_guard<std::mutex> g(g_Mixer.Lock());
+        StopLocked(bPause);
+    }
+    FlushLog();
 }
 
 // ---- The set ----

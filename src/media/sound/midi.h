@@ -115,6 +115,9 @@ public:
 
 private:
     uint32_t TrackEnd() const;
+    // Skips noticed during a render are logged by the next call from the window thread.
+    void FlushLog();
+    uint32_t m_nSkipped = 0, m_nSkipBytes = 0;
     std::vector<uint8_t> m_vData[2];
     uint32_t m_nCarry = 0;  // ticks of events not sent, added to the next event written
 };
