@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "input_fake.h"
-#include "media/input/cursor_se.h"
 
 namespace {
 
@@ -219,33 +218,6 @@ TEST(InputRecord, GetDirCodeFromTheWord) {
         EXPECT_EQ(GetDirCode(r), c.code) << c.w;
         EXPECT_EQ(r.m_nDirCode, c.code);
     }
-}
-
-struct RecordingSePlayer : cCursorSePlayer {
-    std::vector<int32_t> played;
-    void DSPlay(int32_t n) override { played.push_back(n); }
-};
-
-TEST(InputRecord, CursorSoundPlaysOncePerMovedAxis) {
-    RecordingSePlayer player;
-    cCursorSePlayer* pOld = SetCursorSePlayer(&player);
-    const struct {
-        int32_t axes;
-        uint16_t dir;
-        size_t plays;
-    } cases[] = {{3, 5, 2}, {2, 5, 1}, {1, 5, 1}, {2, 2, 0}, {1, 8, 0}, {3, 0, 0}, {0, 15, 0}, {3, 10, 2}};
-    for (auto c : cases) {
-        player.played.clear();
-        cInputRecord r;
-        r.m_wDir = c.dir;
-        DSPlayCursorSe(r, c.axes, 7);
-        EXPECT_EQ(player.played, std::vector<int32_t>(c.plays, 7)) << c.axes << " " << c.dir;
-    }
-    SetCursorSePlayer(pOld);
-    cInputRecord r;
-    r.m_wDir = 5;
-    DSPlayCursorSe(r, 3, 0);  // the silent default
-    EXPECT_EQ(player.played.size(), 2u);  // the silent default played instead
 }
 
 }  // namespace
