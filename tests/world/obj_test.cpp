@@ -5,6 +5,7 @@
 #include "world/chara.h"
 #include "world/obj.h"
 #include "world/world_fixture.h"
+#include "gamedata/systemdata.h"
 
 namespace {
 
@@ -223,6 +224,78 @@ TEST_F(ObjTest, RangeEnds) {
         EXPECT_EQ(s, c.start) << c.f << " " << c.b << " " << c.mirror;
         EXPECT_EQ(e, c.end) << c.f << " " << c.b << " " << c.mirror;
     }
+}
+
+TEST_F(ObjTest, RangeOverlapStandingRule) {
+    cObj c = Box(400, 400, 32, 32);
+    c.m_rcBox.bottom = 431;
+    c.m_Sprite.m_nH = 40;
+    struct Case {
+        int upper, lower, extra, standing, spriteH, plain, result;
+    } cases[] = {
+        {200, 50, 0, 0, 40, 0, 1},  {200, 50, 70, 0, 40, 0, 0}, {150, 50, 0, 0, 40, 0, 0},
+        {150, 50, 0, 1, 40, 0, 1},  {150, 50, 0, 1, 100, 0, 0}, {150, 50, 0, 1, 40, 1, 0},
+        {100, 50, 0, 1, 40, 0, 0},
+    };
+    for (const Case& k : cases) {
+        g_SystemData.m_bPlainRangeTest = k.plain;
+        c.m_Sprite.m_nH = k.spriteH;
+        cRangeTest r;
+        r.m_nPos = 100;
+        r.m_nSize = 20;  // start = end = 110
+        r.m_nUpper = k.upper;
+        r.m_nLower = k.lower;
+        r.m_nExtra = k.extra;
+        r.m_bStanding = k.standing;
+        r.m_pChara = &c;
+        EXPECT_EQ(c.TestRangeOverlap(r), k.result) << k.upper << " " << k.lower << " " << k.standing << " " << k.spriteH;
+    }
+}
+
+TEST_F(ObjTest, SetScaleKeepsTheCentreAndEqualScalesChangeNothing) {
+    g_SystemData.m_bScaleAnchorFixed = 0;
+    cChara c;
+    c.Init(5, 1, 0, 3, 0, nullptr, 0, 4, 6, 20, 30, 32, 40, 1, 0, 2);
+    EXPECT_EQ(c.m_nLife, 2147483647);
+    EXPECT_EQ(c.m_nBoxW0, 20);
+    EXPECT_EQ(c.m_sCopyNo, 2);
+    c.m_rcBox.left = 500;
+    c.m_rcBox.top = 500;
+    c.m_ContactBox.m_nW0 = 8;
+    c.SetScale(1, 1, 0);
+    EXPECT_EQ(c.m_nBoxW, 20);
+    c.SetScale(3, 1, 0);
+    EXPECT_EQ(c.m_nBoxW, 60);
+    EXPECT_EQ(c.m_nBoxH, 90);
+    EXPECT_EQ(c.m_Sprite.m_nOfsY, 18);
+    EXPECT_EQ(c.m_Sprite.m_nW, 96);
+    EXPECT_DOUBLE_EQ(c.m_rcBox.left, 480);  // centre X kept: 2 x (20 >> 1)
+    EXPECT_DOUBLE_EQ(c.m_rcBox.right, 539);
+    EXPECT_DOUBLE_EQ(c.m_rcBox.top, 440);   // foot line kept: 2 x 30
+}
+
+TEST_F(ObjTest, StageAndViewTests) {
+    cObj o = Box(320, 320, 32, 32);
+    o.ClampX(2);
+    o.ClampY(2);
+    EXPECT_EQ(o.IsInsideStage(0), 1);
+    o.m_rcBox.left = 319;
+    EXPECT_EQ(o.IsInsideStage(0), 0);
+    EXPECT_EQ(o.IsInsideStage(1), 1);
+    world.m_ScrollX.m_dPos = 352;
+    EXPECT_EQ(o.IsOnScreen(), 0);  // right 351 < 352
+    EXPECT_EQ(o.IsInViewAxes(1, 0), 1);
+    world.m_ScrollX.m_dPos = 351;
+    EXPECT_EQ(o.IsOnScreen(), 1);
+    // The edge variant: trunc per part while the axis auto-scrolls, else as a whole.
+    o.m_rcBox.left = 500.2;
+    world.m_ScrollX.m_dPos = 100.5;
+    o.m_Sprite.m_nOfsX = 2;
+    o.UpdateScreenRectForEdges();
+    EXPECT_EQ(o.m_Sprite.left, 397);
+    world.m_ScrollX.m_bAuto = 1;
+    o.UpdateScreenRectForEdges();
+    EXPECT_EQ(o.m_Sprite.left, 500 - 100 - 2);
 }
 
 TEST_F(ObjTest, WaveAngleWrapsAtFullTurnTimesS) {
