@@ -8,6 +8,7 @@
 #include "gamedata/systemdata.h"
 #include "world/chara.h"
 #include "world/services.h"
+#include "world/units.h"
 
 namespace {
 int32_t SetIndex() { return Media().IsFirstSetMode() ? 0 : 1; }
@@ -16,7 +17,7 @@ int32_t SetIndex() { return Media().IsFirstSetMode() ? 0 : 1; }
 int32_t CellFactor(int32_t n) {
     const cVec<cBmpCharaExc>& t = g_Database.m_vBmpCharaExc;
     if (!t.InRange(n) || !t[size_t(n)].m_bBigCell) return 0;
-    return std::max(1, t[size_t(n)].m_nCellSize);
+    return std::clamp(t[size_t(n)].m_nCellSize, 1, 127);
 }
 }  // namespace
 
@@ -177,10 +178,10 @@ void cChara::DrawGauge(DDSURFACEDATA* dst, GAUGEDATA& g, int32_t nValue, int32_t
     const bool bLow = g_SystemData.IsGaugeLow(bSp ? 3 : 2, nValue, nMax) != 0;
     m.DDBltFast(dst, x, y, len, 2, sheet, sx, y0 + (bLow ? 2 : 1) * step, 1);
     if (g.m_dChange > 0) {
-        const int32_t c = int32_t(g.m_dChange);
+        const int32_t c = ClampToInt(g.m_dChange);
         m.DDBltFast(dst, x + len - c, y, c, 2, sheet, sx + len - c, y0 + 4 * step, 1);
     } else if (g.m_dChange < 0) {
-        const int32_t c = int32_t(-g.m_dChange);
+        const int32_t c = ClampToInt(-g.m_dChange);
         m.DDBltFast(dst, x + len, y, c, 2, sheet, sx + len, y0 + 3 * step, 1);
     }
     // The change fades during the first 60 frames; the bar stays 60 more.
