@@ -11,6 +11,13 @@ class cChara;
 
 class cShot : public cObj {
 public:
+    cShot() = default;
+    cShot(const cShot&) = default;
+    cShot& operator=(const cShot&) = default;
+    // Leaves the shot-link lists of its target and its owner.
+    ~cShot() override;
+    void DetachOwner();
+
     int32_t m_nOwnerId = 0;
     int32_t m_bShot = 1;          // 1 shot, 0 sword swing
     int32_t m_nTravel = 0;        // logic steps left of the flight distance

@@ -64,6 +64,20 @@ TEST_F(CharaTest, DetachLinksClearsEveryRelation) {
     EXPECT_EQ(m.shot.m_pOwner, &m.a);
 }
 
+TEST_F(CharaTest, DestroyedShotLeavesTheShotLinks) {
+    cChara owner, target;
+    {
+        cShot s;
+        s.m_pOwner = &owner;
+        s.m_pTarget = &target;
+        owner.m_vecShotLink = {{&s, LINK_PARENT}};
+        target.m_vecShotLink = {{&s, 0}};
+        cShot copy(s);  // not linked: its end changes nothing
+    }
+    EXPECT_TRUE(owner.m_vecShotLink.empty());
+    EXPECT_TRUE(target.m_vecShotLink.empty());
+}
+
 TEST_F(CharaTest, DestroyedCopyLeavesTheOriginalsLinksWhole) {
     Linked l;
     {
