@@ -46,6 +46,26 @@ public:
     }
     virtual void FontSetFastGlyph(int nFont, int32_t bOn) { (void)nFont, (void)bOn; }
 
+    // Surface sets of the object graphics (nSet 0 the first set, 1 the second); null where the
+    // display mode has none. nFacing 0 left, 1 right.
+    virtual DDSURFACEDATA* ChipSheet(int nSet) { (void)nSet; return nullptr; }
+    virtual DDSURFACEDATA* CharaSheet(int nSet, int nSheet, int nFacing) { (void)nSet, (void)nSheet, (void)nFacing; return nullptr; }
+    virtual bool CharaSheetHasImage(int nSet, int nSheet) { (void)nSet, (void)nSheet; return false; }
+    virtual DDSURFACEDATA* ItemSheet(int nSet) { (void)nSet; return nullptr; }
+    virtual DDSURFACEDATA* IconSheet() { return nullptr; }  // 16-pixel icons
+    virtual DDSURFACEDATA* Row30Sheet(int nSet, int nFacing) { (void)nSet, (void)nFacing; return nullptr; }
+    // Entry i of the character bitmap list (4 per bitmap: two sets by two facings).
+    virtual DDSURFACEDATA* CharaBitmap(int nIndex) { (void)nIndex; return nullptr; }
+    virtual DDSURFACEDATA* SystemSheet() { return nullptr; }  // holds the gauge pieces
+    virtual DDSURFACEDATA* SightSurface() { return nullptr; }
+    virtual bool IsFirstSetMode() { return false; }
+    virtual bool IsAltSheetMode() { return false; }
+    virtual bool HasSecondSet() { return true; }
+    // The chip, character and block-drawing sheets chosen for the display mode.
+    virtual void SetCurrentSheets(DDSURFACEDATA* chip, DDSURFACEDATA* chara, DDSURFACEDATA* blocks) {
+        (void)chip, (void)chara, (void)blocks;
+    }
+
     // The input record of player n (g_InputRecord[n]); null while there is none.
     virtual cInputRecord* InputRecord(int nPlayer) { (void)nPlayer; return nullptr; }
 

@@ -14,10 +14,11 @@ constexpr int32_t STAGE_END_MARK = 123456789;  // closes a stage body (bytes 15 
 constexpr int32_t STAGE_NAMES = 1000;          // name records of a stage
 constexpr int32_t STAGE_MAX_SPEED_LEVEL = 1000;
 
-// The box of an object that a removal rule tests, in stage pixels.
+// The box of an object that a removal rule tests, in stage pixels (the collision box's doubles,
+// compared with the whole-pixel view edges as they stand).
 struct cOutBox {
     int32_t bOnScreen = 0;
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // A removal rule: when objects of one kind are removed because they left the view.

@@ -1,0 +1,79 @@
+// What the world asks of the layers above it: the flow engine (starting and stepping flows,
+// the command bodies that items share with characters) and stage play (effects, message
+// windows, drawing with a character effect). Those layers install their implementations at
+// start-up; the defaults do nothing; tests install recording fakes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/vec.h"
+#include "world/flowrun.h"
+#include "world/geom.h"
+
+class cChara;
+class cCharaEffect;
+class cInputRecord;
+struct DDSURFACEDATA;
+
+class cFlowServices {
+public:
+    virtual ~cFlowServices() = default;
+    // One frame of a flow run: 1 when its last command has finished.
+    virtual int32_t Step(cChara& chara, cFlowRun& run) { (void)chara, (void)run; return 0; }
+    // Ends a running flow run.
+    virtual void Stop(cFlowRun& run, cChara& chara) { (void)chara, run.m_bRunning = 0; }
+    // Copies flows into the character and builds their runs (pos -1: at the end or replace).
+    virtual void SetFlows(cChara& chara, const cVec<cFlow>& flows, int32_t bInsert, int32_t nPos);
+    virtual void RemoveFlow(cChara& chara, int32_t nIndex);
+    // Index of the first removed flow, -1 when none.
+    virtual int32_t RemoveFlowsByGroup(cChara& chara, uint8_t cIdLetter);
+    // Assigns the runs and re-links them to the character's own flows and commands.
+    virtual void CopyFlowRuns(cChara& chara, const cVec<cFlowRun>& runs);
+    // Starts every idle flow of that trigger kind (0..26) with the other character as partner;
+    // group 0 = no group filter.
+    virtual void StartFlowsByTrigger(cChara& chara, int32_t nKind, cChara* pOther, uint8_t cGroup) {
+        (void)chara, (void)nKind, (void)pOther, (void)cGroup;
+    }
+    virtual int32_t CheckKeyCond(cChara& chara, cInputRecord* pInput, const cKeyCond& cond) {
+        (void)chara, (void)pInput, (void)cond;
+        return 0;
+    }
+    virtual void AttachFlowEffects(cChara& chara) { (void)chara; }
+    virtual void ExpandLoops(cVec<cFlowCmd>& cmds) { (void)cmds; }
+    virtual void ApplyValLinks(cFlowCmd& cmd, cChara& hero) { (void)cmd, (void)hero; }
+    // The body of character command nKind (17..39) run for an item with the hero; its result.
+    virtual int32_t CmdBody(int32_t nKind, cChara& chara, cFlowCmd& cmd) { (void)nKind, (void)chara, (void)cmd; return 0; }
+};
+
+class cStagePlayServices {
+public:
+    virtual ~cStagePlayServices() = default;
+    // An animation effect at the overlap of two boxes, appended to the stage's effect list.
+    virtual void AddHitEffect(int32_t nEffect, const DRECT& a, const DRECT& b, int32_t nScale) {
+        (void)nEffect, (void)a, (void)b, (void)nScale;
+    }
+    // cCharaEffect::Start on a character's running effect.
+    virtual void StartCharaEffect(cCharaEffect& effect, int32_t nEffect, int32_t nSetting, int32_t nValue) {
+        (void)effect, (void)nEffect, (void)nSetting, (void)nValue;
+    }
+    // The hero's message window (kind 2) with its text and two display values.
+    virtual void ShowHeroMessage(int32_t nHeroId, const std::string& text, int32_t nValue1, int32_t nValue2) {
+        (void)nHeroId, (void)text, (void)nValue1, (void)nValue2;
+    }
+    // Colour of character colour variation n (1 or more) under Direct3D.
+    virtual void ColorVariation(int32_t n, uint32_t& dwColor, int32_t& nOp) { (void)n, dwColor = 0, nOp = 0; }
+    virtual void DrawWithEffect(cChara& chara, DDSURFACEDATA* dst, int32_t nArg) { (void)chara, (void)dst, (void)nArg; }
+};
+
+cFlowServices& FlowServices();
+cFlowServices* SetFlowServices(cFlowServices* p);  // nullptr restores the default; returns the previous
+cStagePlayServices& StagePlay();
+cStagePlayServices* SetStagePlay(cStagePlayServices* p);
+
+// VecContains for link entries: 1 when an equal {pointer, relation} entry is in the vector.
+template <class V, class E>
+int32_t VecContains(const V& vec, const E& e) {
+    for (const auto& x : vec)
+        if (x == e) return 1;
+    return 0;
+}

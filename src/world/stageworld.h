@@ -1,0 +1,68 @@
+// The world context of a stage: what the stage screen keeps for the world (map cells, scroll
+// axes, the shot list, the group lists, the logic-step state, id counters and the flow
+// context). Stage play's screen derives from it; world code reaches the one instance through
+// g_lpStageScene.
+#pragma once
+#include <cstdint>
+#include <list>
+
+#include "core/vec.h"
+#include "stagedata/paletteobj.h"
+#include "world/scroll.h"
+#include "world/shot.h"
+
+class cChara;
+struct cFlowRun;
+struct cCmdRun;
+
+constexpr int32_t GROUP_COUNT = 8;
+
+// A map cell: its block and whether its conditions have held (for blocks that hold once).
+struct cMapCell {
+    cPaletteObj m_Block;
+    uint8_t m_bCondHeld = 0;
+};
+
+class cStageWorld {
+public:
+    cStageWorld();
+    virtual ~cStageWorld();
+    cStageWorld(const cStageWorld&) = delete;
+    cStageWorld& operator=(const cStageWorld&) = delete;
+
+    int32_t m_nStageResult = 0;  // 0 nothing, 1 cleared, 2 the hero loses
+    cScrollAxis m_ScrollX, m_ScrollY;
+    cList<cShot> m_listShot;                    // owns the shots
+    cVec<cList<cChara*>> m_vecCharaGroup;       // 8 lists, by m_nGroup
+    cVec<cList<cShot*>> m_vecShotGroup;         // 8 lists, by m_nGroup
+    // Flow context while flows run.
+    cChara* m_lpCurChara = nullptr;
+    cFlowRun* m_lpCurFlowRun = nullptr;
+    int32_t* m_lpCurResult = nullptr;  // the two flow variables of the current run
+    cCmdRun* m_lpCurCmd = nullptr;
+    int32_t m_nItemCtx = 0;
+    int32_t m_nLogicStep = 1;          // 1..s within the frame
+    int32_t m_nLogicStepTotal = 0;
+    cVec<int32_t> m_vecStepFlag;       // per logic step: shots hit in this step
+    int32_t m_bCheckCharas = 0;
+    int32_t m_nNextCharaId = 0, m_nNextItemId = 0, m_nNextShotId = 0;
+    cVec<int32_t> m_vecBlockSpawn;     // cells toggled by block summons
+    int32_t m_nBlockContact = 0;
+    int32_t m_bInHitCheck = 0;
+    int32_t m_bMessage = 0;            // the message flag of the message commands
+    cVec<int8_t> m_vecGroupFlag;       // the stage's group flags
+
+    // The map: column + (row << RowShift()), margins included.
+    cVec<cMapCell> m_vecMapCell;
+    int32_t RowShift() const { return m_ScrollX.m_nShift; }
+    int32_t MapColumns() const { return m_ScrollX.m_nCells; }  // margins included
+    int32_t MapRows() const { return m_ScrollY.m_nCells; }
+    // The cell at a column and row (margins included); null off the map.
+    cMapCell* CellAt(int32_t nCol, int32_t nRow);
+    // Axes and an empty map from g_Stage (every cell empty).
+    void SetupMap();
+};
+
+// The stage scene of the running stage; a default context when none is installed.
+extern cStageWorld* g_lpStageScene;
+cStageWorld& StageWorld();

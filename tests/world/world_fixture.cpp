@@ -1,0 +1,43 @@
+#include "world/world_fixture.h"
+
+void WorldFixture::SetUp() {
+    LogFixture::SetUp();
+    m_SavedStage = g_Stage;
+    m_SavedSystem = g_SystemData;
+    m_SavedDatabase = g_Database;
+    g_lpStageScene = &world;
+    SetFlowServices(&flow);
+    SetStagePlay(&play);
+    SetMedia(&media);
+    Build({"."});
+}
+
+void WorldFixture::TearDown() {
+    g_lpStageScene = nullptr;
+    SetFlowServices(nullptr);
+    SetStagePlay(nullptr);
+    SetMedia(nullptr);
+    g_Stage = m_SavedStage;
+    g_SystemData = m_SavedSystem;
+    g_Database = m_SavedDatabase;
+    LogFixture::TearDown();
+}
+
+void WorldFixture::Build(const std::vector<std::string>& rows, int32_t L, double dGravity) {
+    g_Stage.m_nMapWidth = rows.empty() ? 0 : int32_t(rows[0].size());
+    g_Stage.m_nMapHeight = int32_t(rows.size());
+    g_Stage.m_nAreaExtraX = g_Stage.m_nMapWidth * 32;  // the world is the map and its margins
+    g_Stage.m_nAreaExtraY = g_Stage.m_nMapHeight * 32;
+    g_Stage.m_dGravity = dGravity;
+    g_Stage.SetSpeedLevel(L);
+    world.m_ScrollX = cScrollAxis();
+    world.m_ScrollY = cScrollAxis();
+    world.SetupMap();
+    for (int32_t r = 0; r < int32_t(rows.size()); ++r)
+        for (int32_t c = 0; c < int32_t(rows[size_t(r)].size()); ++c)
+            if (rows[size_t(r)][size_t(c)] == '#') {
+                cMapCell* cell = world.CellAt(c + 10, r + 10);
+                cell->m_Block.m_cHitMode = 1;
+                cell->m_Block.m_sGraphicNo = 1;
+            }
+}
