@@ -18,10 +18,11 @@ namespace platform {
 namespace {
 
 // One lock for fontconfig, the FreeType library and every font's glyph table: fonts are opened
-// rarely and a cached glyph is found in a few nanoseconds, so one lock costs nothing.
+// rarely and a cached glyph is found in a few nanoseconds, so one lock costs nothing. Never
+// destroyed: fonts held by global objects are released after the statics of this file are gone.
 std::mutex& FontMutex() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 
 // Created on first use and kept for the run.
