@@ -3,7 +3,9 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -50,9 +52,72 @@ std::string Convert(const char* to, const char* from, std::string_view s, const 
     return out;
 }
 
+// Code points of every CP932 character: 256 single bytes, then 256 trail bytes per lead byte.
+// Built once with one iconv handle; about 50 KB.
+class CodePointTable {
+public:
+    CodePointTable() : m_vCode(256 + 256 * 60, platform::CP932_DEFAULT_CHAR) {
+        iconv_t cd = iconv_open("UTF-32LE", "CP932");
+        if (cd == iconv_t(-1)) {
+            for (int b = 0; b < 0x80; ++b) m_vCode[size_t(b)] = char32_t(b);
+            return;
+        }
+        for (int b = 0; b < 256; ++b) {
+            if (!platform::IsSjisLead(uint8_t(b))) m_vCode[size_t(b)] = One(cd, char(b), 0, 1);
+        }
+        for (int lead = 0x80; lead < 0x100; ++lead) {
+            if (!platform::IsSjisLead(uint8_t(lead))) continue;
+            for (int trail = 0; trail < 256; ++trail) {
+                if (platform::IsSjisTrail(uint8_t(trail)))
+                    m_vCode[Index(uint8_t(lead), uint8_t(trail))] = One(cd, char(lead), char(trail), 2);
+            }
+        }
+        iconv_close(cd);
+    }
+    char32_t Single(uint8_t b) const { return m_vCode[b]; }
+    char32_t Double(uint8_t lead, uint8_t trail) const { return m_vCode[Index(lead, trail)]; }
+
+private:
+    // Lead bytes 0x81-0x9F and 0xE0-0xFC as 0-28 and 29-57.
+    static size_t Index(uint8_t lead, uint8_t trail) {
+        size_t l = lead <= 0x9F ? size_t(lead - 0x81) : size_t(lead - 0xE0 + 29);
+        return 256 + l * 256 + trail;
+    }
+    static char32_t One(iconv_t cd, char b0, char b1, size_t n) {
+        char in[2] = {b0, b1};
+        char* pIn = in;
+        size_t inLeft = n;
+        uint8_t out[8] = {};
+        char* pOut = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        size_t r = iconv(cd, &pIn, &inLeft, &pOut, &outLeft);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        // Exactly one code point, or the character has no Unicode form.
+        if (r == size_t(-1) || inLeft != 0 || sizeof out - outLeft != 4) return platform::CP932_DEFAULT_CHAR;
+        return char32_t(out[0] | out[1] << 8 | out[2] << 16 | uint32_t(out[3]) << 24);
+    }
+    std::vector<char32_t> m_vCode;
+};
+
 }  // namespace
 
 namespace platform {
+
+size_t Cp932CodePoint(std::string_view s, char32_t* cp) {
+    static const CodePointTable table;
+    if (s.empty()) {
+        *cp = 0;
+        return 0;
+    }
+    uint8_t b0 = uint8_t(s[0]);
+    if (IsSjisLead(b0) && s.size() >= 2 && IsSjisTrail(uint8_t(s[1]))) {
+        *cp = table.Double(b0, uint8_t(s[1]));
+        return 2;
+    }
+    // A lead byte without its trail byte has no character of its own.
+    *cp = IsSjisLead(b0) ? CP932_DEFAULT_CHAR : table.Single(b0);
+    return 1;
+}
 
 std::string Cp932ToUtf8(std::string_view s, int* pnBad) {
     // Plain ASCII needs no conversion (most names and texts of the tools).
