@@ -94,9 +94,10 @@ int32_t ExecCodeStatement(std::string_view text, cChara* pChara);
 // 1 with the value in out, 0 when there is no character (mode 0: also no pSelf).
 int GetCodeX(int32_t& out, cChara* pChara, int32_t nMode, cChara* pSelf);
 int GetCodeY(int32_t& out, cChara* pChara, int32_t nMode, cChara* pSelf);
-// Moves a character to a coordinate of the mode (0 by the value): 1 moved, 0 refused.
+// Moves a character to a coordinate of the mode (0 by the value) by a warp with the code flag:
+// 1 moved, 0 refused. nAnchor: the warp record's anchor mode for Y.
 int SetCharaX(int32_t nValue, cChara* pChara, int32_t nMode);
-int SetCharaY(int32_t nValue, cChara* pChara, int32_t nMode);
+int SetCharaY(int32_t nValue, cChara* pChara, int32_t nMode, int32_t nAnchor);
 
 // A failing command shows its box once per stage; later failures of it go to the run log.
 struct cCodeBoxGate {

@@ -181,7 +181,8 @@ void AssignField(code::cRun& run, const CODEITEM& it, int32_t v) {
     const cCodeFieldDef& def = g_CodeField[it.m_nIndex];
     switch (def.nAfter) {
     case CAFTER_X: SetCharaX(v, p, def.nMode); return;
-    case CAFTER_Y: SetCharaY(v, p, def.nMode); return;
+    // Y places the bottom centre of a walking character; older games the centre.
+    case CAFTER_Y: SetCharaY(v, p, def.nMode, g_SystemData.m_bLegacy896 ? 0 : 2); return;
     default: break;
     }
     host.SetStatus(p, it.m_nIndex, v);
@@ -296,15 +297,15 @@ int GetCodeCoord(int32_t nAxis, int32_t& out, cChara* pChara, int32_t nMode, cCh
     return 1;
 }
 
-int SetCharaCoord(int32_t nAxis, int32_t nValue, cChara* pChara, int32_t nMode) {
+int SetCharaCoord(int32_t nAxis, int32_t nValue, cChara* pChara, int32_t nMode, int32_t nAnchor) {
     if (!pChara) return 0;
     cCodeWarp w;
     w.nAxis = nAxis;
     w.nFrame = nMode;
     w.nValue = nValue;
-    // Older games: Y anchored at 0; older still, the record's own anchor and the value 16 dots
-    // back (their warp then counts from cell column or row 0).
-    w.nAnchor = nAxis == 0 ? 0 : (g_SystemData.m_bLegacy896 ? 0 : 2);
+    w.nAnchor = nAnchor;
+    // The oldest games: the value 16 dots back (their warp counts from cell column or row 0) and
+    // Y moves by the record's own anchor.
     if (g_SystemData.m_bLegacy895) {
         if (nMode != 0) w.nValue = Wrap(int64_t(nValue) - 16);
         if (nAxis == 1) w.nAnchor = -1;
@@ -428,5 +429,7 @@ int32_t ExecCodeStatement(std::string_view text, cChara* pChara) {
 
 int GetCodeX(int32_t& out, cChara* pChara, int32_t nMode, cChara* pSelf) { return GetCodeCoord(0, out, pChara, nMode, pSelf); }
 int GetCodeY(int32_t& out, cChara* pChara, int32_t nMode, cChara* pSelf) { return GetCodeCoord(1, out, pChara, nMode, pSelf); }
-int SetCharaX(int32_t nValue, cChara* pChara, int32_t nMode) { return SetCharaCoord(0, nValue, pChara, nMode); }
-int SetCharaY(int32_t nValue, cChara* pChara, int32_t nMode) { return SetCharaCoord(1, nValue, pChara, nMode); }
+int SetCharaX(int32_t nValue, cChara* pChara, int32_t nMode) { return SetCharaCoord(0, nValue, pChara, nMode, 0); }
+int SetCharaY(int32_t nValue, cChara* pChara, int32_t nMode, int32_t nAnchor) {
+    return SetCharaCoord(1, nValue, pChara, nMode, nAnchor);
+}
