@@ -4,6 +4,7 @@
 // the hero carries those flows.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/record.h"
@@ -69,6 +70,30 @@ constexpr int32_t ITEM_CMD_KIND_OFFSET = 15;
 // up; -1 for the item kinds of their own (0 and 1).
 int32_t CharaKindOf(uint8_t cList, uint8_t cKind);
 
+// What a higher layer builds once from a command to run it faster (the compiled code text). It is
+// kept with the command while the program runs, never stored; a copied command starts without one.
+class cCmdRuntime {
+public:
+    virtual ~cCmdRuntime() = default;
+};
+
+class cCmdRuntimeSlot {
+public:
+    cCmdRuntimeSlot() = default;
+    cCmdRuntimeSlot(const cCmdRuntimeSlot&) {}
+    cCmdRuntimeSlot(cCmdRuntimeSlot&&) noexcept = default;
+    cCmdRuntimeSlot& operator=(const cCmdRuntimeSlot&) {
+        m_p.reset();
+        return *this;
+    }
+    cCmdRuntimeSlot& operator=(cCmdRuntimeSlot&&) noexcept = default;
+    cCmdRuntime* Get() const { return m_p.get(); }
+    void Set(std::unique_ptr<cCmdRuntime> p) { m_p = std::move(p); }
+
+private:
+    std::unique_ptr<cCmdRuntime> m_p;
+};
+
 class cFlowCmd : public cFileData {
 public:
     uint8_t m_cList = 0;            // 0 character commands, 1 item commands
@@ -85,6 +110,7 @@ public:
     int16_t m_sAnime = 0;           // Anime table index, 0 none
     cClonePtr<cCondList> m_pCondList;
     cVec<cFlow> m_vecFlow;          // flows the item flow change hands to the hero
+    mutable cCmdRuntimeSlot m_Runtime;  // built by the layer that runs the command
 
     cFlowCmd();
     cFlowCmd(const cFlowCmd&);
