@@ -1,4 +1,5 @@
 // Renderer state, set-up and release, the virtual back buffer, the draw state and the present.
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -287,11 +288,11 @@ void DDResetAlphaOp() { if (lpDTCon) lpDTCon->dwAlphaOp = D3DTOP_SELECTARG1; }
 
 int DDIsFullScreenBack(const DDSURFACEDATA* lpSD) { return lpSD == &g_sdBackBuffer && g_nDDWindowMode == 0; }
 
-void DDBackBufferARGB(std::vector<uint32_t>& out) {
+void DDSurfaceARGB(DDSURFACEDATA* lpSD, std::vector<uint32_t>& out, const PALETTEENTRY* pal) {
     out.clear();
-    const cPixels* px = DDPixelsOf(&g_sdBackBuffer);
+    const cPixels* px = DDPixelsOf(lpSD);
     if (!px || px->Empty()) return;
-    int w = g_sdBackBuffer.nWidth, h = g_sdBackBuffer.nHeight;
+    int w = std::min(lpSD->nWidth, px->nWidth), h = std::min(lpSD->nHeight, px->nHeight);
     out.resize(size_t(w) * size_t(h));
     const PIXELFORMATDATA& pf = px->pf;
     for (int y = 0; y < h; ++y) {
@@ -309,11 +310,26 @@ void DDBackBufferARGB(std::vector<uint32_t>& out) {
         } else {
             const uint8_t* r = px->Row(y);
             for (int x = 0; x < w; ++x) {
-                const PALETTEENTRY& e = g_palDisplay[r[x]];
+                const PALETTEENTRY& e = pal[r[x]];
                 o[x] = 0xFF000000u | uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
             }
         }
     }
+}
+
+void DDBackBufferARGB(std::vector<uint32_t>& out) { DDSurfaceARGB(&g_sdBackBuffer, out, g_palDisplay); }
+
+std::string DDPpmBytes(const std::vector<uint32_t>& argb, int w, int h) {
+    std::string s = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    s.reserve(s.size() + argb.size() * 3);
+    for (uint32_t c : argb) s += char(c >> 16), s += char(c >> 8), s += char(c);
+    return s;
+}
+
+uint64_t Fnv1a64(const uint8_t* p, size_t n) {
+    uint64_t hsh = 14695981039346656037ull;
+    for (size_t i = 0; i < n; ++i) hsh = (hsh ^ p[i]) * 1099511628211ull;
+    return hsh;
 }
 
 namespace {

@@ -41,6 +41,11 @@ using PresentSink = std::function<void(const uint32_t* argb, int w, int h)>;
 void SetPresentSink(PresentSink sink);
 // The back buffer converted to ARGB8888 (what the present hands over).
 void DDBackBufferARGB(std::vector<uint32_t>& out);
+// The pixels a record holds as opaque ARGB8888 (fields widened c * 255 / max, indices through pal).
+void DDSurfaceARGB(DDSURFACEDATA* lpSD, std::vector<uint32_t>& out, const PALETTEENTRY* pal);
+// A binary PPM (P6) of such pixels, and the FNV-1a 64 hash of bytes.
+std::string DDPpmBytes(const std::vector<uint32_t>& argb, int w, int h);
+uint64_t Fnv1a64(const uint8_t* p, size_t n);
 // Full screen is left for a box and entered again (installed by the shell's window).
 void SetFullScreenSwitch(std::function<void(bool bFull)> fn);
 
