@@ -2,6 +2,7 @@
 // system-memory textures and the DirectDraw copies.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "core/log.h"
 #include "core/services.h"
@@ -70,9 +71,7 @@ void D3DClearRect(DDSURFACEDATA* dst, int x, int y, int w, int h, D3DCOLOR colou
     cPixels* d = DDPixelsOf(dst);
     if (!d) return;
     int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, d->nWidth), y1 = std::min(y + h, d->nHeight);
-    uint32_t v = FromARGB(d->pf, d->nBpp, colour);
-    for (int yy = y0; yy < y1; ++yy)
-        for (int xx = x0; xx < x1; ++xx) d->Set(xx, yy, v);
+    if (x0 < x1 && y0 < y1) d->FillRect(x0, y0, x1, y1, FromARGB(d->pf, d->nBpp, colour));
 }
 
 void D3DDrawQuad(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
@@ -133,6 +132,8 @@ void D3DFillQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, D3DCOLOR colour
     cPixels* d = DDPixelsOf(dst);
     if (!d || w <= 0 || h <= 0 || (colour >> 24) == 0) return;
     int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, d->nWidth), y1 = std::min(y + h, d->nHeight);
+    if (x0 >= x1 || y0 >= y1) return;
+    if ((colour >> 24) == 255) return d->FillRect(x0, y0, x1, y1, FromARGB(d->pf, d->nBpp, colour));
     for (int yy = y0; yy < y1; ++yy)
         for (int xx = x0; xx < x1; ++xx) {
             uint32_t old = (colour >> 24) == 255 ? 0 : ToARGB(d->pf, d->nBpp, d->Get(xx, yy));
@@ -217,6 +218,31 @@ int DDCopy(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* sr
     if (!d || !s || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return 0;
     const bool key = keyFlag == 1 && src->lpDDS && src->lpDDS->bColorKey;
     const uint32_t k = g_dwTransmit;
+    if (sw == dw && sh == dh && d->nBpp == s->nBpp) {
+        // Same size: rows of the part inside both surfaces.
+        int j0 = std::max({0, -dx, -sx}), j1 = std::min({dw, d->nWidth - dx, s->nWidth - sx});
+        int i0 = std::max({0, -dy, -sy}), i1 = std::min({dh, d->nHeight - dy, s->nHeight - sy});
+        auto rows = [&](auto* tag) {
+            using T = std::remove_pointer_t<decltype(tag)>;
+            for (int i = i0; i < i1; ++i) {
+                const T* sr = reinterpret_cast<const T*>(s->Row(sy + i)) + sx;
+                T* dr = reinterpret_cast<T*>(d->Row(dy + i)) + dx;
+                if (!key) {
+                    std::copy(sr + j0, sr + j1, dr + j0);
+                } else {
+                    const T kk = T(k);
+                    for (int j = j0; j < j1; ++j)
+                        if (sr[j] != kk) dr[j] = sr[j];
+                }
+            }
+        };
+        if (j0 < j1) {
+            if (d->nBpp == 8) rows(static_cast<uint8_t*>(nullptr));
+            else if (d->nBpp == 16) rows(static_cast<uint16_t*>(nullptr));
+            else rows(static_cast<uint32_t*>(nullptr));
+        }
+        return 0;
+    }
     for (int i = 0; i < dh; ++i) {
         int y = dy + i;
         int ty = sw == dw && sh == dh ? sy + i : sy + int(FloorDiv(int64_t(2 * i + 1) * sh, 2 * int64_t(dh)));

@@ -54,6 +54,8 @@ struct cPixels {
     const uint8_t* Row(int y) const { return reinterpret_cast<const uint8_t*>(vStore.data()) + size_t(y) * size_t(nPitch); }
     uint32_t Get(int x, int y) const;
     void Set(int x, int y, uint32_t v);
+    // Every pixel of [x0, x1) x [y0, y1) (already inside the buffer) set to v.
+    void FillRect(int x0, int y0, int x1, int y1, uint32_t v);
 };
 
 // Direct3D part of a record.

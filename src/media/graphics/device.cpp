@@ -64,6 +64,17 @@ void cPixels::Set(int x, int y, uint32_t v) {
     }
 }
 
+void cPixels::FillRect(int x0, int y0, int x1, int y1, uint32_t v) {
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* r = Row(y);
+        switch (nBpp) {
+            case 8: std::fill(r + x0, r + x1, uint8_t(v)); break;
+            case 16: std::fill(reinterpret_cast<uint16_t*>(r) + x0, reinterpret_cast<uint16_t*>(r) + x1, uint16_t(v)); break;
+            default: std::fill(reinterpret_cast<uint32_t*>(r) + x0, reinterpret_cast<uint32_t*>(r) + x1, v); break;
+        }
+    }
+}
+
 DWORD PackTrunc(const PIXELFORMATDATA& pf, int r, int g, int b) {
     return DWORD(r * pf.nMaxR / 255) << pf.nShiftR | DWORD(g * pf.nMaxG / 255) << pf.nShiftG | DWORD(b * pf.nMaxB / 255) << pf.nShiftB;
 }

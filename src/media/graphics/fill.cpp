@@ -64,12 +64,10 @@ int DDFillRect(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD colour) {
                 v = DWORD(r) << s.nShiftR | DWORD(g) << s.nShiftG | DWORD(b) << s.nShiftB | DWORD(a) << s.nShiftA;
             }
         }
-        for (int yy = y; yy < y1; ++yy)
-            for (int xx = x; xx < x1; ++xx) px->Set(xx, yy, v);
+        px->FillRect(x, y, x1, y1, v);
         return 1;
     }
-    for (int yy = y; yy < y1; ++yy)
-        for (int xx = x; xx < x1; ++xx) px->Set(xx, yy, colour);
+    px->FillRect(x, y, x1, y1, colour);
     return 1;
 }
 
