@@ -481,3 +481,40 @@ TEST_F(FillTest, EightBitFramesShowThroughTheDisplayPalette) {
     g_palDisplay[100] = PALETTEENTRY{1, 2, 3, 0};
     EXPECT_EQ(At(Frame(), 5, 5), 0x010203u);
 }
+
+// ---- The fatal-error flag and the index map ----
+
+TEST_F(FillTest, NothingDrawsDuringAFatalError) {
+    ASSERT_TRUE(Start(1, 32));
+    LoadPaletteAndKey();
+    WriteFile("a.bmp", Bmp24(4, 4, Solid(4, 4, 0xAA0000)));
+    DDSURFACEDATA sd;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "a.bmp", 1, 32, 0, 0, 0, 0, 0, 0, 0), 0);
+    DDFillPal(&g_sdBackBuffer, 7);
+    DDBeginBatch(0);
+    g_bAbort = 1;
+    EXPECT_EQ(DDBlt(&g_sdBackBuffer, 0, 0, 4, 4, &sd, 0, 0, 4, 4, 1), 1);
+    EXPECT_EQ(DDEndBatch(), 0);
+    EXPECT_EQ(DDBatchDepth(), 1);  // stays open
+    g_bAbort = 0;
+    DDEndBatch();
+    EXPECT_EQ(At(Frame(), 0, 0), 0x808080u);
+    DDReleaseSurface(&sd);
+}
+
+TEST_F(FillTest, IndexMapFindsTheEntriesOfLoadedPixels) {
+    for (const Mode& m : {Mode{1, 16, "d3d16"}, Mode{0, 16, "dd16"}, Mode{1, 32, "d3d32"}}) {
+        ASSERT_TRUE(Start(m));
+        LoadPaletteAndKey();
+        const std::vector<uint32_t> pal = TestPalette();
+        std::vector<uint32_t> px = {pal[7], pal[100], pal[255], 0xFF00FF};
+        WriteFile("m.bmp", Bmp24(4, 1, px));
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "m.bmp", 1, m.bpp, 0, 0, 0, 1, 0, 0, 0), 0) << m.name;
+        const BYTE* map = sd.lpDT ? sd.lpDT->lpIndexMap : sd.lpDDS->lpIndexMap;
+        ASSERT_NE(map, nullptr) << m.name;
+        EXPECT_EQ(std::vector<int>(map, map + 4), std::vector<int>({7, 100, 255, 0})) << m.name;
+        DDReleaseSurface(&sd);
+        DDRelease();
+    }
+}

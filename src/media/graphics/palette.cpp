@@ -179,6 +179,7 @@ bool DDBuildIndexMap(BYTE** lplpIndexMap, DDSURFACEDATA* lpSD) {
                 if (key && v == 0) continue;
                 v &= 0x7FFF;
             } else if (g_nBpp == 32) {
+                if (key && (v >> 24) == 0) continue;  // a transparent texel is entry 0, as at 16 bits
                 v &= 0xFFFFFF;
             }
             for (int i = 0; i < 256; ++i)
