@@ -518,3 +518,22 @@ TEST_F(FillTest, IndexMapFindsTheEntriesOfLoadedPixels) {
         DDRelease();
     }
 }
+
+TEST_F(FillTest, VirtualBackBufferTakesTheScreenDrawingUntilPresent) {
+    ASSERT_TRUE(Start(1, 32));
+    LoadPaletteAndKey();
+    DDSURFACEDATA* p = &g_sdBackBuffer;
+    EXPECT_EQ(DDResolveVirBackBuffer(&p), 0);  // off
+    DDFillPal(&g_sdBackBuffer, 9);
+    DDSetVirtualBackBuffer(1);
+    DDSURFACEDATA* other = &g_sdWork;
+    EXPECT_EQ(DDResolveVirBackBuffer(&other), 0);
+    EXPECT_EQ(other, &g_sdWork);
+    EXPECT_EQ(DDResolveVirBackBuffer(&p), 1);
+    EXPECT_EQ(p, &g_sdVirBackBuffer);
+    DDFillPal(&g_sdBackBuffer, 7);                 // lands in the virtual back buffer
+    EXPECT_EQ(At(Frame(), 3, 3), 0u);
+    DDPresent(0, 0, 0);                            // copies it to the screen
+    EXPECT_EQ(At(Frame(), 3, 3), 0x808080u);
+    DDSetVirtualBackBuffer(0);
+}
