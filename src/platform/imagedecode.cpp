@@ -90,6 +90,7 @@ bool CheckBmpHeader(const uint8_t* p, size_t n, std::string& reason) {
 bool DecodeBmp(const uint8_t* p, size_t n, cBmpImage& out, std::string& reason) {
     cBmpHeader h;
     if (!ParseHeader(p, n, h, reason)) return false;
+    if (n > size_t(INT32_MAX)) return reason = "file too large", false;
     SDL_RWops* rw = SDL_RWFromConstMem(p, int(n));
     if (!rw) return reason = SDL_GetError(), false;
     SDL_Surface* s = IMG_LoadBMP_RW(rw);
@@ -146,13 +147,13 @@ bool LoadBmp(std::string_view path, cBmpImage& out, std::string& reason) {
     // The largest bitmap (16384 x 16384 x 32 bits) is 1 GiB; anything far above is refused
     // before it is read.
     int64_t size = FileSize(path);
-    if (size > (int64_t(1) << 31)) {
+    if (size >= (int64_t(1) << 31)) {
         std::fclose(fp);
         return reason = "file too large", false;
     }
     std::vector<uint8_t> bytes;
     uint8_t buf[65536];
-    for (size_t k; (k = std::fread(buf, 1, sizeof buf, fp)) > 0 && bytes.size() <= (size_t(1) << 31);)
+    for (size_t k; (k = std::fread(buf, 1, sizeof buf, fp)) > 0 && bytes.size() < (size_t(1) << 30) * 2 - sizeof buf;)
         bytes.insert(bytes.end(), buf, buf + k);
     std::fclose(fp);
     return DecodeBmp(bytes.data(), bytes.size(), out, reason);
