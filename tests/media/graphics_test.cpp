@@ -81,6 +81,15 @@ protected:
         const int list[] = {4, 5};
         EXPECT_TRUE(DDLoadSurfaces(g_sdSurface, list, 2));
         DDFillPal(&g_sdBackBuffer, 7);
+        if (renderer) {
+            // A variant drawn with a source wider than its cell is not flipped.
+            DDBltFast(&g_sdBackBuffer, 200, 100, 64, 32, &g_sdSurface[5], 0, 0, 1);
+            DDBltFast(&g_sdBackBuffer, 300, 100, 64, 32, &g_sdSurface[4], 0, 0, 1);
+            std::vector<uint32_t> f = Frame();
+            for (int y = 100; y < 132; ++y)
+                for (int x = 0; x < 64; ++x) EXPECT_EQ(At(f, 200 + x, y), At(f, 300 + x, y));
+            DDFillPal(&g_sdBackBuffer, 7);
+        }
         DDBltFast(&g_sdBackBuffer, 10, 10, 32, 32, &g_sdSurface[5], 0, 0, 1);
         DDBltFast(&g_sdBackBuffer, 50, 10, 32, 32, &g_sdSurface[5], 32, 0, 1);
         std::vector<uint32_t> f = Frame();
