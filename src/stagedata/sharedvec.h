@@ -7,6 +7,7 @@
 // runs after reading and before writing go through Apply, which copies a shared list only when
 // the repair has not been run on it yet in the same context, and then once for all its holders.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
@@ -191,8 +192,16 @@ void SharedList(cArchive& ar, const char* pszName, cSharedVec<T>& sv, Make make)
         return;
     }
     if (ar.IsReading()) {
+        // As cArchive::ListWith, into a list of this holder alone. Most lists of a map are empty.
+        int32_t n = ar.Count(0, 8);
+        if (n <= 0) {
+            sv.clear();
+            return;
+        }
         cVec<T> v;
-        ar.ListWith(pszName, v, make);
+        v.reserve(std::min(size_t(n), cArchive::LIST_RESERVE));  // more only as they are really read
+        for (int32_t i = 0; i < n && !ar.Bad(); ++i) v.emplace_back(make()).Serialize(ar);
+        if (ar.Bad()) v.clear();
         sv = std::move(v);
         return;
     }
