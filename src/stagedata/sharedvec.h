@@ -6,6 +6,7 @@
 // the list for this holder alone (copying it when it is shared). The repairs that every record
 // runs after reading and before writing go through Apply, which copies a shared list only when
 // the repair has not been run on it yet in the same context, and then once for all its holders.
+// The holders of one list are used by one thread at a time (the loader, then the game thread).
 #pragma once
 #include <algorithm>
 #include <atomic>

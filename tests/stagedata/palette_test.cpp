@@ -461,6 +461,28 @@ TEST_F(PaletteTest, ManyLinksToALongListLoadInLittleMemory) {
               0);
 }
 
+TEST_F(PaletteTest, CommonPaletteEntriesLinkingToOneEntryShareItsList) {
+    layout::cBytes o;
+    o.I32(DATA_VERSION), o.I32(0), o.I32(0);
+    o.I32(0);  // no blocks
+    o.I32(K);
+    for (int i = 0; i < K; ++i) {
+        stagebytes::Chara c;
+        if (i == 1) c.conds.assign(K, EmptyCondBody());
+        if (i >= 2) c.linkKind = 1, c.linkIndex = 1, c.flags[GROUP_CHARA_COND] = 1;
+        c.Write(o, DATA_VERSION);
+    }
+    o.I32(0);  // no items
+    WriteBytes("c.cpltm", o.b);
+    ASSERT_EQ(LoadCommonPalette("c.cpltm"), 1) << LastRecordError();
+    const cVec<cCharaDef>& ch = g_CommonPalette.m_vecChara;
+    ASSERT_EQ(ch.Size(), K);
+    for (int32_t i = 2; i < K; ++i) {
+        ASSERT_EQ(ch[size_t(i)].m_vecCond.Size(), K) << i;
+        ASSERT_TRUE(ch[size_t(i)].m_vecCond.SharesWith(ch[1].m_vecCond)) << i;
+    }
+}
+
 TEST_F(PaletteTest, FlowsAndItemCommandsAreSharedUntilWritten) {
     stagebytes::Stage st;
     // A palette character whose get-item command points past the stage palette's items: the
