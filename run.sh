@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the player (headless without a display).
+# Installs what is missing, builds, prints the environment report, writes the sample game and
+# prints what the loaders read of it. It does not play the game yet.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh

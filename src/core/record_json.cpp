@@ -1,6 +1,7 @@
 #include "core/record_json.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/encoding.h"
 
@@ -49,5 +50,5 @@ void cJsonArchive::DumpString(const char* pszName, const std::string& s) {
 nlohmann::ordered_json DumpRecord(cFileData& rec) {
     cJsonArchive ar;
     rec.Serialize(ar);
-    return ar.root;
+    return std::move(ar.root);
 }

@@ -56,6 +56,8 @@ void cRankTable::SetDefaults() {
     for (auto& e : m_vEntry) e = cRankEntry();
 }
 
+cRankTable cRankTable::Unfilled() { return cRankTable(cNoEntries{}); }
+
 void cRankTable::RegisterFields(int32_t) {
     ClearFieldList();
     FIELD(m_bDescending);
@@ -158,7 +160,9 @@ void cRankFile::RegisterFields(int32_t) { ClearFieldList(); }
 void cRankFile::Serialize(cArchive& ar) {
     if (ar.IsWriting()) Normalize();
     cFileData::Serialize(ar);
-    ar.List("m_vTable", m_vTable);
+    // Each table read replaces its entries with the file's: it starts without any, so that a
+    // file of many short tables costs memory in proportion to what it holds.
+    ar.ListWith("m_vTable", m_vTable, [] { return cRankTable::Unfilled(); });
     if (!ar.IsReading() || ar.Bad()) return;
     if (ar.Version() <= 180) {
         m_vTable.resize(RANK_KINDS);

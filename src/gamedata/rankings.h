@@ -26,6 +26,8 @@ public:
 class cRankTable : public cFileData {
 public:
     cRankTable() { SetDefaults(); }
+    // A table without entries, for reading: a file's table brings its own.
+    static cRankTable Unfilled();
     cVec<cRankEntry> m_vEntry;  // best first
     int32_t m_bDescending = 0;  // 1 larger values rank higher
 
@@ -36,6 +38,10 @@ public:
     uint32_t FindRank(int32_t v) const;
     void Insert(const std::string& name, int32_t v);
     void Draw(DDSURFACEDATA* dst, int x, int y, int32_t kind, int32_t row) const;
+
+private:
+    struct cNoEntries {};
+    explicit cRankTable(cNoEntries) {}
 };
 
 class cRankFile : public cFileData {

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/services.h"
 #include "gamedata/systemdata.h"
+#include "gamedata/usersettings.h"
 #include "platform/fs.h"
 
 cSystemIni g_SystemIni;
@@ -165,8 +166,31 @@ int LoadSystemIni(const cSystemData& sd) {
     return ok;
 }
 
+namespace {
+
+// The replay options that System.ini may give, the player's option each overwrites and its row
+// of the options menu.
+struct cReplayOption {
+    int32_t cSystemIni::*pSet;
+    int32_t cSystemIni::*pValue;
+    int32_t cUserOption::*pOption;
+    int32_t nRow;
+};
+const cReplayOption REPLAY_OPTIONS[3] = {
+    {&cSystemIni::m_bReplayAutoSaveSet, &cSystemIni::m_nReplayAutoSave, &cUserOption::m_nReplaySave, 6},
+    {&cSystemIni::m_bReplayOrderSet, &cSystemIni::m_nReplayOrder, &cUserOption::m_nReplayOrder, 7},
+    {&cSystemIni::m_bReplayMsgSet, &cSystemIni::m_nReplayMsg, &cUserOption::m_nMessageAuto, 8},
+};
+
+void EnableReplayOptionRows(const cSystemIni& ini, cSystemData& sd) {
+    for (const cReplayOption& o : REPLAY_OPTIONS)
+        if (ini.*o.pSet) sd.m_vOptionMenu.At(o.nRow).m_bEnabled = 1;
+}
+
+}  // namespace
+
 void ApplySystemIniOverrides(const cSystemIni& ini, cSystemData& sd) {
-    enum : int32_t { TITLE_REPLAY = 4, OPTION_AUTO_SAVE = 6, OPTION_ORDER = 7, OPTION_MESSAGE = 8 };
+    enum : int32_t { TITLE_REPLAY = 4 };
     if (ini.m_bReplayOnSet) {
         int32_t on = ini.m_nReplayOn != 0 ? 1 : 0;
         sd.m_bReplay = on;
@@ -175,7 +199,12 @@ void ApplySystemIniOverrides(const cSystemIni& ini, cSystemData& sd) {
         // F1 and F2 then use the replay-save dialog.
         if (sd.m_bReplay) sd.m_bReplayFileDialog = 0;
     }
-    if (ini.m_bReplayAutoSaveSet) sd.m_vOptionMenu.At(OPTION_AUTO_SAVE).m_bEnabled = 1;
-    if (ini.m_bReplayOrderSet) sd.m_vOptionMenu.At(OPTION_ORDER).m_bEnabled = 1;
-    if (ini.m_bReplayMsgSet) sd.m_vOptionMenu.At(OPTION_MESSAGE).m_bEnabled = 1;
+    EnableReplayOptionRows(ini, sd);
+}
+
+void ApplySystemIniReplayOptions(const cSystemIni& ini, cUserOption& opt, cSystemData& sd) {
+    // The reader keeps the values inside the options' ranges.
+    for (const cReplayOption& o : REPLAY_OPTIONS)
+        if (ini.*o.pSet) opt.*o.pOption = ini.*o.pValue;
+    EnableReplayOptionRows(ini, sd);
 }

@@ -15,6 +15,7 @@
 
 class cIniKey;
 class cSystemData;
+class cUserOption;
 
 constexpr int SYSTEM_INI_PATH_BUF = 260;   // m_szFreeStage holds at most 259 bytes
 constexpr int SYSTEM_INI_TOKEN_BUF = 2048; // longest key or value: 2047 bytes
@@ -64,3 +65,8 @@ int LoadSystemIni(const cSystemData& sd);
 // replays and the title menu's replay item, and each given replay option enables its row of
 // the options menu.
 void ApplySystemIniOverrides(const cSystemIni& ini, cSystemData& sd);
+
+// Start-up, after "user_data\Option.dat" is loaded: each replay option that System.ini gives
+// (automatic save, playback order, message auto-advance) overwrites the player's option and
+// enables its row of the options menu.
+void ApplySystemIniReplayOptions(const cSystemIni& ini, cUserOption& opt, cSystemData& sd);

@@ -36,7 +36,7 @@ void cUserOption::Serialize(cArchive& ar) {
     if (v < 986) {
         // Music was on or off; sound levels above 3 were one step shorter.
         m_nBgmLevel = m_nBgmLevel != 0 ? 7 : 0;
-        if (m_nSeLevel >= 4) m_nSeLevel = std::min(m_nSeLevel + 1, 10);
+        if (m_nSeLevel >= 4) m_nSeLevel = std::min(m_nSeLevel, 9) + 1;  // no overflow at the int32 limit
     }
     Normalize();
 }

@@ -6,6 +6,7 @@
 #include "stagedata/dbrefs.h"
 #include "stagedata/deflist.h"
 #include "stagedata/palette.h"
+#include "stagedata/palrefs.h"
 #include "stagedata/stage.h"
 
 namespace {
@@ -50,10 +51,8 @@ const tGroupCopier<Def> s_CharaGroups[Def::GROUPS] = {
     CopyGroup<Def, &Def::m_nScore>,
     CopyGroup<Def, &Def::m_cActiveMode>,
     [](Def& d, const Def& s) {
-        // The source may be d itself: copy before resizing.
-        cVec<cFlow> flows = s.m_vecFlow;
-        d.m_vecFlow = std::move(flows);
-        if (d.m_vecFlow.empty()) d.m_vecFlow.push_back(Def::BlankFlow());
+        d.m_vecFlow = s.m_vecFlow;  // shared until one of them changes it
+        if (d.m_vecFlow.empty()) d.m_vecFlow = {Def::BlankFlow()};
     },
 };
 
@@ -143,11 +142,11 @@ void cCharaDef::Serialize(cArchive& ar) {
     PlacedCell(ar, m_sCellX, m_sCellY);
     ar.Int("m_nPlaceWork", m_nPlaceWork);
     InheritFlags(ar, m_vecInherit);
-    ar.List("m_vecCond", m_vecCond);
-    ar.ListWith("m_vecFlow", m_vecFlow, [] { return BlankFlow(); });
+    SharedList(ar, "m_vecCond", m_vecCond);
+    SharedList(ar, "m_vecFlow", m_vecFlow, [] { return BlankFlow(); });
     if (!ar.IsReading() || ar.Bad()) return;
 
-    if (!g_bFromEditor) RemoveTestPlayFlows(m_vecFlow);
+    if (!g_bFromEditor && !m_vecFlow.empty()) RemoveTestPlayFlows(m_vecFlow.Mut());
     int32_t v = ar.Version();
     if (v < DATA_VERSION) {
         if (v < 168) {
@@ -192,15 +191,19 @@ void cCharaDef::Validate() {
         m_bBlockChara = 0;
         m_cCopies = 0;
     }
-    for (cFlow& f : m_vecFlow) f.Normalize();
-    std::erase_if(m_vecFlow, [](const cFlow& f) {
-        return f.m_cIdLetter == 0 && f.m_cGroupLetter == 0 && f.m_cTrigger == 0 && f.m_vecCond.empty() &&
-               f.m_vecKeyCond.empty() && f.m_vecCmd.empty();
+    m_vecFlow.Apply(ROUTINE_NORMALIZE, DatabaseSizesStamp(), [](cVec<cFlow>& flows) {
+        for (cFlow& f : flows) f.Normalize();
+        std::erase_if(flows, [](const cFlow& f) {
+            return f.m_cIdLetter == 0 && f.m_cGroupLetter == 0 && f.m_cTrigger == 0 && f.m_vecCond.empty() &&
+                   f.m_vecKeyCond.empty() && f.m_vecCmd.empty();
+        });
     });
 }
 
 void cCharaDef::ValidateFlows() {
-    for (cFlow& f : m_vecFlow) f.ValidateRefs();
+    m_vecFlow.Apply(ROUTINE_REFS, PaletteSizesStamp(), [](cVec<cFlow>& flows) {
+        for (cFlow& f : flows) f.ValidateRefs();
+    });
 }
 
 double cCharaDef::GetCopyOffsetX(int32_t i, int32_t nDir) const {

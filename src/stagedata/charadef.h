@@ -9,6 +9,7 @@
 #include "stagedata/cond.h"
 #include "stagedata/inheritflags.h"
 #include "stagedata/flow.h"
+#include "stagedata/sharedvec.h"
 
 class cCharaDef : public cFileData {
 public:
@@ -43,8 +44,8 @@ public:
     int16_t m_sCellY = 0;
     int32_t m_nPlaceWork = 0;  // stored and copied; not read by the player
     cInheritFlags<40> m_vecInherit;
-    cVec<cCond> m_vecCond;     // appearance conditions
-    cVec<cFlow> m_vecFlow;
+    cSharedVec<cCond> m_vecCond;  // appearance conditions
+    cSharedVec<cFlow> m_vecFlow;
     std::string m_strName;
 
     uint8_t m_cLinkKind = 0;   // 0 none, 1 common palette, 2 stage palette

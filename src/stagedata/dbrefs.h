@@ -2,7 +2,9 @@
 // to repair references that point outside it. The database fills it whenever it loads; the
 // values here are the lengths of its default tables.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 struct cDatabaseSizes {
@@ -20,6 +22,33 @@ struct cDatabaseSizes {
     std::vector<std::vector<int32_t>> vSwordFrameDurations{{1}};
 };
 inline cDatabaseSizes g_DatabaseSizes;
+
+// 64-bit FNV-1a of a run of int32 values, continued from h.
+inline uint64_t HashInts(uint64_t h, const int32_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t v = uint32_t(p[i]);
+        for (int b = 0; b < 4; ++b) {
+            h ^= (v >> (8 * b)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+constexpr uint64_t HASH_START = 14695981039346656037ull;
+
+// What the repairs of database references see of g_DatabaseSizes, as one number (never 0):
+// a list repaired under one value needs no repair again under the same value.
+inline uint64_t DatabaseSizesStamp() {
+    const cDatabaseSizes& d = g_DatabaseSizes;
+    const int32_t n[] = {d.nAnimeSet, d.nAnime,      d.nBmpCharaExc, d.nSwordType, d.nEffect,
+                         d.nCharaEffect, d.nScrEffect, d.nPicture,   d.nSound,     d.nBgm};
+    uint64_t h = HashInts(HASH_START, n, std::size(n));
+    for (const auto& type : d.vSwordFrameDurations) {
+        int32_t nFrames = int32_t(type.size());
+        h = HashInts(HashInts(h, &nFrames, 1), type.data(), type.size());
+    }
+    return h | 1;
+}
 
 // A database reference checked against its table's length: kept when inside the table (negative
 // values are outside), else nFallback, or 0 when the table is too short to hold nFallback.

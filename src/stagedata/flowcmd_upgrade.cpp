@@ -8,6 +8,7 @@
 #include "stagedata/flowcmd.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -40,9 +41,13 @@ public:
         P(i) = v;
     }
     void Set(int32_t i, int32_t v) { P(i) = v; }
+    // p[i] + d, computed in 64 bits and held to the int32 range: files may hold any value.
+    void Add(int32_t i, int32_t d) {
+        P(i) = int32_t(std::clamp<int64_t>(int64_t(P(i)) + d, INT32_MIN, INT32_MAX));
+    }
     // Above a, one (or d) up: a choice list gained entries after a.
     void Up(int32_t i, int32_t a, int32_t d = 1) {
-        if (P(i) > a) P(i) += d;
+        if (P(i) > a) Add(i, d);
     }
 
     cEdMove* Move() { return m_cmd.m_pMove.Get(); }
@@ -86,7 +91,7 @@ const cUpgradeRow UPGRADE_ROWS[] = {
     {203, K(22), [](cCmdEdit& e) { RaiseStatusIndexes(e, 2, 4, 1); }},
     {210, K(23), [](cCmdEdit& e) { if (e.P(0) != 2) e.Up(1, 5); }},        // status operation 2
     {219, K(25), [](cCmdEdit& e) {                                          // change graphic
-         if (e.P(0) == 3) e.P(1) = std::min(e.P(1) + 1, 119);
+         if (e.P(0) == 3) e.P(1) = std::min(e.P(1), 118) + 1;
      }},
     {220, K(11), [](cCmdEdit& e) {                                          // shot
          if (cEdShot* s = e.Shot()) s->m_sGraphic = int16_t(std::min(s->m_sGraphic + 1, 119));
@@ -153,7 +158,7 @@ const cUpgradeRow UPGRADE_ROWS[] = {
     {891, K(32), [](cCmdEdit& e) { e.Resize(16); if (e.P(1) == 4) e.P(1) = 5; }},
     {892, K(20), [](cCmdEdit& e) { if (cEdMove* m = e.Move()) m->m_cAnchor = 2; }},
     {892, K(22), [](cCmdEdit& e) { e.Resize(25); e.Set(20, 2); e.Set(21, 0); }},
-    {898, K(38), [](cCmdEdit& e) { if (e.P(0) == 32 && e.P(1) >= 0) e.P(1) += 1; }},
+    {898, K(38), [](cCmdEdit& e) { if (e.P(0) == 32 && e.P(1) >= 0) e.Add(1, 1); }},
     {899, K(38), [](cCmdEdit& e) {                                          // adjustable values gained
          switch (e.P(0)) {
              case 11: e.Up(1, 13); break;
@@ -179,8 +184,8 @@ const cUpgradeRow UPGRADE_ROWS[] = {
     {983, K(13), [](cCmdEdit& e) { e.Resize(1); e.Set(0, 0); }},           // summon block
     {983, K(14), [](cCmdEdit& e) { e.Resize(1); e.Set(0, 0); }},           // summon chara
     {984, K(22), [](cCmdEdit& e) {                                          // flow variables from 1
-         if (e.P(0) == 2) e.P(5) += 1;
-         if (e.P(7) == 4) e.P(15) += 1;
+         if (e.P(0) == 2) e.Add(5, 1);
+         if (e.P(7) == 4) e.Add(15, 1);
      }},
     {985, K(22), [](cCmdEdit& e) {
          if (e.P(5) == 0) e.Set(5, 1);

@@ -4,6 +4,7 @@
 #include "stagedata/dbrefs.h"
 #include "stagedata/deflist.h"
 #include "stagedata/palette.h"
+#include "stagedata/palrefs.h"
 #include "stagedata/stage.h"
 
 namespace {
@@ -67,8 +68,8 @@ void cItemDef::Serialize(cArchive& ar) {
     cFileData::Serialize(ar);
     PlacedCell(ar, m_sCellX, m_sCellY);
     InheritFlags(ar, m_vecInherit);
-    ar.List("m_vecCond", m_vecCond);
-    ar.ListWith("m_vecCmd", m_vecCmd, [] { return ItemCommand(); });
+    SharedList(ar, "m_vecCond", m_vecCond);
+    SharedList(ar, "m_vecCmd", m_vecCmd, [] { return ItemCommand(); });
     if (!ar.IsReading() || ar.Bad()) return;
 
     UpgradeShotPicture(ar.Version(), m_cGraphicKind, m_sGraphicNo);
@@ -84,11 +85,15 @@ void cItemDef::Validate() {
     ValidatePaletteLink(m_cLinkKind, m_sLinkIndex, g_CommonPalette.m_vecItem.Size(), g_Stage.m_vecPalItem.Size());
     if (int8_t(m_cScale) <= 0) m_cScale = 1;
     m_sSound = int16_t(RepairDbRef(m_sSound, g_DatabaseSizes.nSound, 0));
-    for (cFlowCmd& c : m_vecCmd) c.Normalize();
+    m_vecCmd.Apply(ROUTINE_NORMALIZE, DatabaseSizesStamp(), [](cVec<cFlowCmd>& cmds) {
+        for (cFlowCmd& c : cmds) c.Normalize();
+    });
 }
 
 void cItemDef::ValidateCommands() {
-    for (cFlowCmd& c : m_vecCmd) c.ValidateRefs();
+    m_vecCmd.Apply(ROUTINE_REFS, PaletteSizesStamp(), [](cVec<cFlowCmd>& cmds) {
+        for (cFlowCmd& c : cmds) c.ValidateRefs();
+    });
 }
 
 cItemDef* GetPaletteItemDef(uint8_t cKind, int16_t sIndex) {

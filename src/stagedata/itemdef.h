@@ -9,6 +9,7 @@
 #include "stagedata/cond.h"
 #include "stagedata/inheritflags.h"
 #include "stagedata/flowcmd.h"
+#include "stagedata/sharedvec.h"
 
 class cItemDef : public cFileData {
 public:
@@ -38,8 +39,8 @@ public:
     int16_t m_sCellX = 0;  // cell of a placed item
     int16_t m_sCellY = 0;
     cInheritFlags<16> m_vecInherit;
-    cVec<cCond> m_vecCond;     // appearance conditions
-    cVec<cFlowCmd> m_vecCmd;   // run when the item is taken
+    cSharedVec<cCond> m_vecCond;    // appearance conditions
+    cSharedVec<cFlowCmd> m_vecCmd;  // run when the item is taken
     std::string m_strName;
 
     uint8_t m_cLinkKind = 0;   // 0 none, 1 common palette, 2 stage palette

@@ -60,7 +60,7 @@ void cPaletteObj::Serialize(cArchive& ar) {
     cFileData::Serialize(ar);
     PlacedCell(ar, m_sCellX, m_sCellY);
     InheritFlags(ar, m_vecInherit);
-    ar.List("m_vecCond", m_vecCond);
+    SharedList(ar, "m_vecCond", m_vecCond);
     if (!ar.IsReading() || ar.Bad()) return;
 
     UpgradeShotPicture(ar.Version(), m_cGraphicKind, m_sGraphicNo);

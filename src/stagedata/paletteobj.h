@@ -7,6 +7,7 @@
 #include "core/record.h"
 #include "stagedata/cond.h"
 #include "stagedata/inheritflags.h"
+#include "stagedata/sharedvec.h"
 
 struct DDSURFACEDATA;
 
@@ -43,7 +44,7 @@ public:
     int16_t m_sLinkIndex = 0;   // entry in that palette's blocks; 0 = no link
     cInheritFlags<16> m_vecInherit; // one flag per member group: taken from the linked entry
     std::string m_strName;
-    cVec<cCond> m_vecCond;      // the block exists while these hold
+    cSharedVec<cCond> m_vecCond; // the block exists while these hold
     uint8_t m_cCondMode = 0;
     uint8_t m_bCondOnce = 0;    // once held, a cell keeps holding
     int16_t m_sGraphicNo = 0;   // 0 = no picture

@@ -4,6 +4,9 @@
 // after that. The defaults are the sizes of an empty palette (entry 0 and one more).
 #pragma once
 #include <cstdint>
+#include <iterator>
+
+#include "stagedata/dbrefs.h"
 
 struct cPaletteSizes {
     int32_t nBlock = 2;
@@ -13,3 +16,10 @@ struct cPaletteSizes {
 constexpr int32_t PALETTE_COMMON = 0;
 constexpr int32_t PALETTE_STAGE = 1;
 inline cPaletteSizes g_PaletteSizes[2];
+
+// g_PaletteSizes as one number (never 0), for the reference repairs of shared lists.
+inline uint64_t PaletteSizesStamp() {
+    const int32_t n[] = {g_PaletteSizes[0].nBlock, g_PaletteSizes[0].nChara, g_PaletteSizes[0].nItem,
+                         g_PaletteSizes[1].nBlock, g_PaletteSizes[1].nChara, g_PaletteSizes[1].nItem};
+    return HashInts(HASH_START, n, std::size(n)) | 1;
+}

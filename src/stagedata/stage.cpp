@@ -374,11 +374,16 @@ void cStage::Upgrade(int32_t v) {
 }
 
 void cStage::Normalize() {
-    // 20 x 15 cells are the view; only upper bounds apply.
-    m_nScrollL = std::min(m_nScrollL, m_nMapWidth - 20);
-    m_nScrollR = std::min(m_nScrollR, m_nMapWidth - 1);
-    m_nScrollT = std::min(m_nScrollT, m_nMapHeight - 15);
-    m_nScrollB = std::min(m_nScrollB, m_nMapHeight - 1);
+    // 20 x 15 cells are the view; only upper bounds apply. In 64 bits: a map size near the
+    // smallest int32 leaves the end at the smallest int32.
+    auto atMost = [](int32_t& nEnd, int32_t nSize, int32_t nLess) {
+        int64_t nMax = int64_t(nSize) - nLess;
+        if (nEnd > nMax) nEnd = int32_t(std::max<int64_t>(nMax, INT32_MIN));
+    };
+    atMost(m_nScrollL, m_nMapWidth, 20);
+    atMost(m_nScrollR, m_nMapWidth, 1);
+    atMost(m_nScrollT, m_nMapHeight, 15);
+    atMost(m_nScrollB, m_nMapHeight, 1);
     m_nSpeedLevel = std::clamp(m_nSpeedLevel, 1, STAGE_MAX_SPEED_LEVEL);
     SetSpeedLevel(m_nSpeedLevel);
     m_nBgm = RepairDbRef(m_nBgm, g_DatabaseSizes.nBgm, 0);

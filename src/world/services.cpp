@@ -8,9 +8,10 @@ cFlowServices* g_pFlow = &g_DefaultFlow;
 cStagePlayServices g_DefaultStagePlay;
 cStagePlayServices* g_pStagePlay = &g_DefaultStagePlay;
 
-// Points a run vector at the character's own flows and commands.
+// Points a run vector at the character's own flows and commands: the runs change their
+// commands' runtime state, so the character first takes its own copy of inherited flows.
 void Relink(cChara& chara) {
-    cVec<cFlow>& flows = chara.m_Def.m_vecFlow;
+    cVec<cFlow>& flows = chara.m_Def.m_vecFlow.Mut();
     for (int32_t i = 0; i < chara.m_vecFlowRun.Size(); ++i) {
         cFlowRun& run = chara.m_vecFlowRun[size_t(i)];
         run.m_nIndex = i;
@@ -26,7 +27,7 @@ void Relink(cChara& chara) {
 }  // namespace
 
 void cFlowServices::SetFlows(cChara& chara, const cVec<cFlow>& flows, int32_t bInsert, int32_t nPos) {
-    cVec<cFlow>& own = chara.m_Def.m_vecFlow;
+    cVec<cFlow>& own = chara.m_Def.m_vecFlow.Mut();
     if (!bInsert) {
         own = flows;
         chara.m_vecFlowRun.assign(flows.size(), cFlowRun());
@@ -48,7 +49,7 @@ void cFlowServices::RemoveFlow(cChara& chara, int32_t nIndex) {
     Stop(chara.m_vecFlowRun[size_t(nIndex)], chara);
     chara.RemoveFlowEffects(chara.m_vecFlowRun[size_t(nIndex)].m_nSerial);
     chara.m_vecFlowRun.erase(chara.m_vecFlowRun.begin() + nIndex);
-    if (chara.m_Def.m_vecFlow.InRange(nIndex)) chara.m_Def.m_vecFlow.erase(chara.m_Def.m_vecFlow.begin() + nIndex);
+    if (chara.m_Def.m_vecFlow.InRange(nIndex)) chara.m_Def.m_vecFlow.Mut().erase(chara.m_Def.m_vecFlow.Mut().begin() + nIndex);
     Relink(chara);
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "gamedata/paths.h"
 #include "saves_fixture.h"
 
@@ -131,6 +133,20 @@ TEST_F(RankingTest, FileFormatAndOldVersion) {
     EXPECT_TRUE(o.m_vTable[1].m_vEntry.empty());
     o.DrawTable(nullptr, 0, 0, 1, -1);  // an empty table draws its frame and title only
     EXPECT_TRUE(shell.posted.empty());
+}
+
+TEST_F(RankingTest, TablesOfAFileHoldOnlyWhatItHolds) {
+    // 16 bytes make a table without entries: no room is kept for entries the file does not hold.
+    testutil::WriteBytes("many.rkg", RankFileBytes(997, 20000, 0));
+    cRankFile rf;
+    ASSERT_EQ(rf.Load("many.rkg"), 1) << LastRecordError();
+    ASSERT_EQ(rf.m_vTable.size(), 20000u);
+    EXPECT_TRUE(std::all_of(rf.m_vTable.begin(), rf.m_vTable.end(),
+                            [](const cRankTable& t) { return t.m_vEntry.capacity() == 0; }));
+    testutil::WriteBytes("two.rkg", RankFileBytes(997, 1, 2));
+    ASSERT_EQ(rf.Load("two.rkg"), 1);
+    EXPECT_EQ(rf.m_vTable[0].m_vEntry.capacity(), 2u);
+    EXPECT_EQ(rf.m_vTable[1].m_vEntry.size(), 20u);  // a kind the file lacks: the default table
 }
 
 TEST_F(RankingTest, PathsStayInTheirFolder) {

@@ -9,6 +9,7 @@
 #include "core/services.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/systemini.h"
+#include "gamedata/usersettings.h"
 #include "support/testutil.h"
 
 using testutil::WriteText;
@@ -261,6 +262,31 @@ TEST_F(SystemIniTest, ReplayOverridesOfTheSystemData) {
     EXPECT_EQ(sd.m_vOptionMenu.At(6).m_bEnabled, 1);
     EXPECT_EQ(sd.m_vOptionMenu.At(7).m_bEnabled, 0);
     EXPECT_EQ(sd.m_vOptionMenu.At(8).m_bEnabled, 1);
+}
+
+TEST_F(SystemIniTest, ReplayOptionsOverwriteTheLoadedOptions) {
+    struct Case {
+        const char* text;
+        std::vector<int32_t> options;  // auto save, order, message auto-advance
+        std::vector<int32_t> rows;     // rows 6, 7, 8 of the options menu enabled
+    };
+    for (const Case& c : {Case{"Exit\n", {1, 2, 5}, {0, 0, 0}},
+                          Case{"Replay_AutomaticSave=0\nReplay_PlaybackOrder=9\nExit\n", {0, 2, 5}, {1, 1, 0}},
+                          Case{"Replay_AutomaticMessageProgress=21\nReplay_AutomaticSave=-1\nExit\n", {1, 2, 21}, {0, 0, 1}},
+                          Case{"Replay_AutomaticMessageProgress=99\nReplay_PlaybackOrder=0\nExit\n", {1, 0, 20}, {0, 1, 1}}}) {
+        SCOPED_TRACE(c.text);
+        cSystemData sd;
+        for (int row : {6, 7, 8}) sd.m_vOptionMenu.At(row).m_bEnabled = 0;
+        cUserOption opt;  // as loaded from Option.dat
+        opt.m_nReplaySave = 1, opt.m_nReplayOrder = 2, opt.m_nMessageAuto = 5;
+        cSystemIni ini;
+        ASSERT_EQ(Read(c.text, ini), 1);
+        ApplySystemIniReplayOptions(ini, opt, sd);
+        EXPECT_EQ(std::vector<int32_t>({opt.m_nReplaySave, opt.m_nReplayOrder, opt.m_nMessageAuto}), c.options);
+        EXPECT_EQ(std::vector<int32_t>({sd.m_vOptionMenu.At(6).m_bEnabled, sd.m_vOptionMenu.At(7).m_bEnabled,
+                                        sd.m_vOptionMenu.At(8).m_bEnabled}),
+                  c.rows);
+    }
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ TEST_F(UserSettingsTest, OldVersionsAreUpgraded) {
     struct Case { int32_t v, music, se; std::vector<int32_t> want; };
     for (const Case& c : {Case{931, 1, 9, {1, 3, 7, 10, 2, 0, 2, 21}}, Case{933, 0, 3, {1, 3, 0, 3, 2, 1, 1, 21}},
                           Case{985, 1, 9, {0, 3, 7, 10, 2, 1, 1, 4}}, Case{985, 5, 3, {0, 3, 7, 3, 2, 1, 1, 4}},
-                          Case{985, 1, 10, {0, 3, 7, 10, 2, 1, 1, 4}}, Case{997, 5, 9, {0, 3, 5, 9, 2, 1, 1, 4}}}) {
+                          Case{985, 1, 10, {0, 3, 7, 10, 2, 1, 1, 4}}, Case{997, 5, 9, {0, 3, 5, 9, 2, 1, 1, 4}},
+                          Case{985, 1, INT32_MAX, {0, 3, 7, 10, 2, 1, 1, 4}}}) {
         testutil::WriteBytes("o.dat", OptionFile(c.v, c.music, c.se));
         cUserOption o;
         ASSERT_EQ(o.Load("o.dat"), 1) << c.v << LastRecordError();

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "core/media.h"
 #include "core/record.h"
+#include "core/record_json.h"
 #include "stagedata/dbrefs.h"
 #include "stagedata/hooks.h"
+#include "stagedata/labels.h"
 #include "stagedata/palette.h"
+#include "stagedata/sharedvec.h"
 #include "stagedata/stage.h"
 #include "stagedata/stage_bytes.h"
 #include "support/testutil.h"
@@ -393,6 +399,165 @@ TEST_F(PaletteTest, TestPlayFlowsOnlyInTestPlay) {
     cPalette b;
     ASSERT_EQ(b.Load("f.pltm"), 1);
     EXPECT_EQ(b.m_vecChara.at(1).m_vecFlow.size(), 3u);
+}
+
+// Inherited lists (conditions, flows, item commands) are held once by every record that takes
+// them from one palette entry; a record that changes its list gets its own copy.
+
+constexpr uint8_t GROUP_CHARA_COND = 4, GROUP_CHARA_FLOW = 36, GROUP_ITEM_CMD = 12;
+
+std::vector<uint8_t> EmptyCondBody() {
+    cCond c;
+    return flowbytes::BaseBodyAt(c, DATA_VERSION).b;
+}
+
+// n placed characters after the hero, each linked to stage-palette character 1 and taking the
+// groups flagged.
+void AddLinkedCharas(stagebytes::Stage& st, int n, std::initializer_list<uint8_t> groups) {
+    for (int i = 0; i < n; ++i) {
+        stagebytes::Chara c;
+        c.linkKind = 2, c.linkIndex = 1;
+        c.cellX = i % 100, c.cellY = i / 100;
+        for (uint8_t g : groups) c.flags[g] = 1;
+        st.chara.push_back(c);
+    }
+}
+
+constexpr int K = 2000;  // conditions of the palette entry, and characters linking to it
+
+// The shape that used to cost k x k conditions: k placed characters linking to one palette
+// character of k conditions.
+void WriteManyLinksToManyConditions(const char* path, int k) {
+    stagebytes::Stage st;
+    st.palChara[1].conds.assign(size_t(k), EmptyCondBody());
+    AddLinkedCharas(st, k, {GROUP_CHARA_COND});
+    testutil::WriteBytes(path, st.File(DATA_VERSION));
+}
+
+int LoadManyLinksAndCount(const char* path, int k) {
+    if (g_Stage.Load(path) != 1) return 2;
+    if (g_Stage.m_vecChara.Size() != k + 1) return 3;
+    for (int32_t i = 1; i <= k; ++i)
+        if (std::as_const(g_Stage.m_vecChara[size_t(i)]).m_vecCond.Size() != k) return 4;
+    return 0;
+}
+
+TEST_F(PaletteTest, ManyLinksToALongListLoadInLittleMemory) {
+    WriteManyLinksToManyConditions("many.stgm", K);
+    ASSERT_EQ(LoadManyLinksAndCount("many.stgm", K), 0) << LastRecordError();
+    const cVec<cCharaDef>& placed = g_Stage.m_vecChara;
+    for (int32_t i = 1; i <= K; ++i)
+        ASSERT_TRUE(placed[size_t(i)].m_vecCond.SharesWith(g_Stage.m_vecPalChara[1].m_vecCond)) << i;
+
+    if (!testutil::ADDRESS_LIMIT_WORKS) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    // Held once, the conditions take well under a megabyte; copied for each character they took
+    // about 400 MB (K = 2000) and 2.4 GB (5000).
+    WriteManyLinksToManyConditions("more.stgm", 5000);
+    g_Stage.SetDefaults();
+    EXPECT_EQ(testutil::RunWithAddressLimit(uint64_t(512) << 20, [] {
+                  int rc = LoadManyLinksAndCount("many.stgm", K);
+                  return rc != 0 ? rc : LoadManyLinksAndCount("more.stgm", 5000);
+              }),
+              0);
+}
+
+TEST_F(PaletteTest, CommonPaletteEntriesLinkingToOneEntryShareItsList) {
+    layout::cBytes o;
+    o.I32(DATA_VERSION), o.I32(0), o.I32(0);
+    o.I32(0);  // no blocks
+    o.I32(K);
+    for (int i = 0; i < K; ++i) {
+        stagebytes::Chara c;
+        if (i == 1) c.conds.assign(K, EmptyCondBody());
+        if (i >= 2) c.linkKind = 1, c.linkIndex = 1, c.flags[GROUP_CHARA_COND] = 1;
+        c.Write(o, DATA_VERSION);
+    }
+    o.I32(0);  // no items
+    WriteBytes("c.cpltm", o.b);
+    ASSERT_EQ(LoadCommonPalette("c.cpltm"), 1) << LastRecordError();
+    const cVec<cCharaDef>& ch = g_CommonPalette.m_vecChara;
+    ASSERT_EQ(ch.Size(), K);
+    for (int32_t i = 2; i < K; ++i) {
+        ASSERT_EQ(ch[size_t(i)].m_vecCond.Size(), K) << i;
+        ASSERT_TRUE(ch[size_t(i)].m_vecCond.SharesWith(ch[1].m_vecCond)) << i;
+    }
+}
+
+TEST_F(PaletteTest, FlowsAndItemCommandsAreSharedUntilWritten) {
+    stagebytes::Stage st;
+    // A palette character whose get-item command points past the stage palette's items: the
+    // reference repair changes the shared flows once, for every holder.
+    flowbytes::cCmdSpec get = flowbytes::CmdOfKind(0, CMD_GET_ITEM);
+    get.params = {1, 99};
+    flowbytes::cCmdSpec wait = flowbytes::CmdOfKind(0, CMD_WAIT);
+    wait.time = 7;
+    st.palChara[1].flows = {flowbytes::FlowBody(DATA_VERSION, flowbytes::FlowOf(1, 0, {flowbytes::CmdBody(DATA_VERSION, get)})).b,
+                            flowbytes::FlowBody(DATA_VERSION, flowbytes::FlowOf(2, 0, {flowbytes::CmdBody(DATA_VERSION, wait)})).b};
+    AddLinkedCharas(st, 50, {GROUP_CHARA_FLOW});
+    st.palItem[1].cmds = {flowbytes::CmdBody(DATA_VERSION, flowbytes::CmdOfKind(1, 2)).b};
+    for (int i = 0; i < 50; ++i) {
+        stagebytes::Item it;
+        it.linkKind = 2, it.linkIndex = 1, it.cellX = i;
+        it.flags[GROUP_ITEM_CMD] = 1;
+        st.item.push_back(it);
+    }
+    testutil::WriteBytes("s.stgm", st.File(DATA_VERSION));
+    ASSERT_EQ(g_Stage.Load("s.stgm"), 1) << LastRecordError();
+
+    const cStage& s = g_Stage;
+    const cCharaDef& entry = s.m_vecPalChara[1];
+    ASSERT_EQ(entry.m_vecFlow.Size(), 2);
+    EXPECT_EQ(entry.m_vecFlow[0].m_vecCmd[0].m_vecParam[1], 1);  // repaired
+    for (int32_t i = 1; i <= 50; ++i) {
+        ASSERT_TRUE(s.m_vecChara[size_t(i)].m_vecFlow.SharesWith(entry.m_vecFlow)) << i;
+        ASSERT_TRUE(s.m_vecItem[size_t(i - 1)].m_vecCmd.SharesWith(s.m_vecPalItem[1].m_vecCmd)) << i;
+    }
+    nlohmann::ordered_json before = DumpRecord(g_Stage);
+
+    // A write through one holder changes that holder alone.
+    g_Stage.m_vecChara[3].m_vecFlow[1].m_vecCmd[0].m_sTime = 99;
+    EXPECT_EQ(s.m_vecChara[3].m_vecFlow[1].m_vecCmd[0].m_sTime, 99);
+    EXPECT_EQ(s.m_vecChara[4].m_vecFlow[1].m_vecCmd[0].m_sTime, 7);
+    EXPECT_EQ(entry.m_vecFlow[1].m_vecCmd[0].m_sTime, 7);
+    EXPECT_FALSE(s.m_vecChara[3].m_vecFlow.SharesWith(entry.m_vecFlow));
+    g_Stage.m_vecChara[3].m_vecFlow[1].m_vecCmd[0].m_sTime = 7;
+
+    // Written and read again, the stage is the same.
+    ASSERT_EQ(g_Stage.Save("again.stgm"), 1);
+    ASSERT_EQ(g_Stage.Load("again.stgm"), 1) << LastRecordError();
+    EXPECT_EQ(DumpRecord(g_Stage), before);
+}
+
+TEST(SharedVecTest, RepairsRunOnceForEveryHolderOfAList) {
+    cSharedVec<int32_t> a = cVec<int32_t>{1, 5, 9};
+    cSharedVec<int32_t> b = a, c = a;
+    int runs = 0;
+    auto atMost4 = [&](cVec<int32_t>& v) {
+        ++runs;
+        for (int32_t& x : v) x = std::min(x, 4);
+    };
+    b.Apply(ROUTINE_NORMALIZE, 7, atMost4);
+    c.Apply(ROUTINE_NORMALIZE, 7, atMost4);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(b.SharesWith(c));
+    EXPECT_EQ(a.Get(), (cVec<int32_t>{1, 5, 9}));  // a holder that did not repair keeps its list
+    EXPECT_EQ(c.Get(), (cVec<int32_t>{1, 4, 4}));
+
+    c.Apply(ROUTINE_NORMALIZE, 7, atMost4);  // already repaired in this context
+    EXPECT_EQ(runs, 1);
+    c.Apply(ROUTINE_REFS, 7, atMost4);  // another repair runs
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(b.SharesWith(c));
+
+    b[0] = 0;  // written: b's own copy
+    EXPECT_EQ(b.Get(), (cVec<int32_t>{0, 4, 4}));
+    EXPECT_EQ(c.Get(), (cVec<int32_t>{1, 4, 4}));
+    b.Apply(ROUTINE_NORMALIZE, 7, atMost4);  // a written list is repaired again
+    EXPECT_EQ(runs, 3);
+
+    cSharedVec<int32_t> none;
+    none.Apply(ROUTINE_NORMALIZE, 7, [](cVec<int32_t>& v) { v.push_back(3); });
+    EXPECT_EQ(none.Get(), (cVec<int32_t>{3}));
 }
 
 }  // namespace

@@ -15,16 +15,18 @@ namespace stagebytes {
 using layout::cBytes;
 
 // What follows the fields of a definition: its name, its cell (and more, written by the caller),
-// its flags, no conditions, then a list of bodies (flows or commands; none for blocks).
+// its flags, its condition bodies, then a list of bodies (flows or commands; none for blocks).
 inline void NameAndCell(cBytes& o, const std::string& name, int cellX, int cellY) {
     o.I32(1);
     flowbytes::Str(o, name);
     o.I16(cellX), o.I16(cellY);
 }
-inline void FlagsAndLists(cBytes& o, const std::vector<uint8_t>& flags, const std::vector<std::vector<uint8_t>>* bodies) {
+inline void FlagsAndLists(cBytes& o, const std::vector<uint8_t>& flags, const std::vector<std::vector<uint8_t>>* bodies,
+                          const std::vector<std::vector<uint8_t>>& conds = {}) {
     o.I32(int32_t(flags.size()));
     o.Put(flags.data(), flags.size());
-    o.I32(0);  // conditions
+    o.I32(int32_t(conds.size()));
+    for (auto& c : conds) o.Put(c.data(), c.size());
     if (!bodies) return;
     o.I32(int32_t(bodies->size()));
     for (auto& b : *bodies) o.Put(b.data(), b.size());
@@ -99,7 +101,7 @@ struct Block {
     }
 };
 
-// A character definition body as version v stores it (no conditions).
+// A character definition body as version v stores it.
 struct Chara {
     int linkKind = 0, linkIndex = 0;
     std::string name;
@@ -107,6 +109,7 @@ struct Chara {
     int defence = 0, scrollSync = 0, colorVar = 0, maxHp = 10, cellX = 0, cellY = 0, placeWork = 0;
     std::vector<uint8_t> flags = std::vector<uint8_t>(37, 0);
     std::vector<std::vector<uint8_t>> flows;  // flow bodies as the version stores them
+    std::vector<std::vector<uint8_t>> conds;  // condition bodies
 
     void Write(cBytes& o, int32_t v) const {
         int32_t n = 53 - (v < 196 ? 2 : 0) - (v < 285) - (v < 210) - (v < 201) - (v < 168);
@@ -130,7 +133,7 @@ struct Chara {
         o.U8(0), o.I32(0), o.U8(1), o.U8(0), o.I16(0), o.U8(0), o.U8(0);
         NameAndCell(o, name, cellX, cellY);
         o.I32(placeWork);
-        FlagsAndLists(o, flags, &flows);
+        FlagsAndLists(o, flags, &flows, conds);
     }
 };
 

@@ -366,6 +366,22 @@ TEST_F(StageTest, NormalizeClampsScrollAndMusic) {
     EXPECT_EQ(g_Stage.m_nBgm, 2);
 }
 
+TEST_F(StageTest, MapSizesAtTheInt32Limits) {
+    // Width near the smallest int32: the ends of the scroll range stop at the smallest int32.
+    struct Case { double width, height; int32_t l, r, t, b; };
+    for (Case c : {Case{INT32_MIN, INT32_MIN + 10, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN + 9},
+                   Case{INT32_MIN + 19, INT32_MIN, INT32_MIN, INT32_MIN + 18, INT32_MIN, INT32_MIN},
+                   Case{INT32_MAX, INT32_MAX, 5, 6, 7, 8}}) {
+        stagebytes::Stage st;
+        st.Value("m_nMapWidth") = c.width, st.Value("m_nMapHeight") = c.height;
+        st.Value("m_nScrollL") = 5, st.Value("m_nScrollR") = 6, st.Value("m_nScrollT") = 7, st.Value("m_nScrollB") = 8;
+        ASSERT_TRUE(Read(st.File(DATA_VERSION)));
+        EXPECT_EQ(std::vector<int32_t>({g_Stage.m_nScrollL, g_Stage.m_nScrollR, g_Stage.m_nScrollT, g_Stage.m_nScrollB}),
+                  std::vector<int32_t>({c.l, c.r, c.t, c.b}))
+            << c.width << " x " << c.height;
+    }
+}
+
 TEST_F(StageTest, SecondStageKeepsNothingOfTheFirst) {
     stagebytes::Stage first;
     first.Value("m_bReplaySave") = 0;

@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,24 @@ CommandResult RunCommand(const std::string& cmd) {
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
+
+int RunWithAddressLimit(uint64_t nBytes, int (*body)()) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        struct rlimit lim = {rlim_t(nBytes), rlim_t(nBytes)};
+        if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(125);
+        int rc = body();
+        std::fflush(nullptr);
+        ::_exit(rc);
+    }
+    int st = 0;
+    if (::waitpid(pid, &st, 0) != pid) return -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+std::string AddressLimitPrefix(uint64_t nBytes) { return "ulimit -v " + std::to_string(nBytes / 1024) + "; "; }
 
 void ShellFixture::SetUp() {
     g_bAbort = 0;

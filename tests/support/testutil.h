@@ -35,6 +35,19 @@ struct CommandResult {
 };
 CommandResult RunCommand(const std::string& cmd);
 
+// An address-space limit means nothing under AddressSanitizer, which reserves terabytes of
+// shadow memory: tests of memory use skip there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_LIMIT_WORKS = false;
+#else
+constexpr bool ADDRESS_LIMIT_WORKS = true;
+#endif
+// Runs body in a child process whose address space is limited to nBytes: its result as the
+// child's exit status; -1 when the child did not exit normally (killed, aborted, crashed).
+int RunWithAddressLimit(uint64_t nBytes, int (*body)());
+// The address-space limit of the shell commands that follow it ("ulimit -v").
+std::string AddressLimitPrefix(uint64_t nBytes);
+
 // Records posted messages and stands for a windowed display without graphics.
 class RecordingShell : public cShellServices {
 public:

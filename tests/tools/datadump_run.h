@@ -16,11 +16,12 @@ struct DumpRun {
     std::string out;  // standard output and error
 };
 
-// The tool named, from the build's tools folder, with its arguments.
-inline DumpRun RunTool(const char* tool, const std::string& args) {
+// The tool named, from the build's tools folder, with its arguments; prefix goes before it on the
+// shell's command line (a limit, for one).
+inline DumpRun RunTool(const char* tool, const std::string& args, const std::string& prefix = "") {
     const char* dir = std::getenv("PLAYER_TOOLS_DIR");
     testutil::CommandResult r =
-        testutil::RunCommand(std::string(dir ? dir : "tools") + "/" + tool + " " + args + " 2>&1");
+        testutil::RunCommand(prefix + std::string(dir ? dir : "tools") + "/" + tool + " " + args + " 2>&1");
     return DumpRun{r.status, r.out};
 }
 

@@ -28,6 +28,23 @@ std::vector<uint8_t> PaletteFile(const std::vector<stagebytes::Block>& blocks, i
     return o.b;
 }
 
+TEST(DatadumpStage, RunningOutOfMemoryIsAnErrorNotACrash) {
+    if (!testutil::ADDRESS_LIMIT_WORKS) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    testutil::TempDir dir;
+    const std::string limit = testutil::AddressLimitPrefix(uint64_t(512) << 20);
+    stagebytes::Stage st;
+    testutil::WriteBytes("small.stgm", st.File(997));
+    DumpRun r = datadumprun::RunTool("datadump", "small.stgm", limit);
+    ASSERT_EQ(r.rc, 0) << r.out;  // the limit leaves room for an ordinary stage
+
+    // 11 MB of placed characters print as far more JSON than the limit allows.
+    st.chara.resize(100000);
+    testutil::WriteBytes("huge.stgm", st.File(997));
+    r = datadumprun::RunTool("datadump", "huge.stgm", limit);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("datadump: out of memory while loading or printing huge.stgm"), std::string::npos) << r.out.substr(0, 300);
+}
+
 TEST(DatadumpStage, StagePrintsWithMemberNamesAndResavesEqual) {
     testutil::TempDir dir;
     stagebytes::Stage st;

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "core/record.h"
@@ -51,6 +53,37 @@ std::string ArgPath(const std::string& arg, const std::string& startDir) {
     return p;
 }
 
+// Memory kept back for the way out: when an allocation fails, this is given up and the failure
+// thrown, so that what was built can be destroyed (the JSON library allocates while it frees a
+// tree) and the error printed.
+char* g_pReserve = nullptr;
+constexpr size_t RESERVE_BYTES = size_t(32) << 20;
+
+void OnOutOfMemory() {
+    delete[] g_pReserve;
+    g_pReserve = nullptr;
+    throw std::bad_alloc();
+}
+
+// Loads what the loaders depend on, then the file, and prints it; 1 with the loader's message
+// when it cannot be read.
+int LoadAndPrint(const datadump::Kind& k, const std::string& file, const std::string& out) {
+    auto& pre = datadump::Prereqs();
+    std::stable_sort(pre.begin(), pre.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    for (auto& p : pre) p.load();
+
+    g_nDataVersion = DATA_VERSION;
+    g_bStripCR = 1;
+    nlohmann::ordered_json j;
+    std::string err = k.load(file, j, out);
+    if (!err.empty()) {
+        std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(err).c_str());
+        return 1;
+    }
+    std::printf("%s\n", j.dump(2).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,18 +119,15 @@ int main(int argc, char** argv) {
         return Usage();
     }
 
-    auto& pre = datadump::Prereqs();
-    std::stable_sort(pre.begin(), pre.end(), [](auto& a, auto& b) { return a.order < b.order; });
-    for (auto& p : pre) p.load();
-
-    g_nDataVersion = DATA_VERSION;
-    g_bStripCR = 1;
-    nlohmann::ordered_json j;
-    std::string err = k->load(file, j, out);
-    if (!err.empty()) {
-        std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(err).c_str());
-        return 1;
+    // A file may ask for more memory than there is: that is an error of this file, not a crash.
+    g_pReserve = new (std::nothrow) char[RESERVE_BYTES];
+    std::set_new_handler(OnOutOfMemory);
+    try {
+        return LoadAndPrint(*k, file, out);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
-    std::printf("%s\n", j.dump(2).c_str());
-    return 0;
+    std::fflush(stdout);
+    std::fprintf(stderr, "datadump: out of memory while loading or printing %s\n", path.c_str());
+    return 1;
 }
