@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, prints the environment report, writes the sample game and
-# prints what the loaders read of it. It does not play the game yet.
+# Installs what is missing, builds, prints the environment report, writes the sample game, prints
+# what the loaders read of it and shows its title picture. It does not play the game yet.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -11,13 +11,13 @@ fi
 # The start-up environment report, from a scratch folder.
 mkdir -p build/report_run
 build/src/app/player --project build/report_run --report
-# The sample game, written once (complete or not at all); until the player plays it, what the
-# program's loaders read of it.
-if [ ! -e build/sample ]; then
-  rm -rf build/sample.new
-  build/tools/mksample build/sample.new
-  mv build/sample.new build/sample
-fi
+# The sample game, written anew by this build's mksample (complete or not at all); until the
+# player plays it, what the program's loaders read of it.
+rm -rf build/sample.new build/sample.old
+build/tools/mksample build/sample.new
+if [ -e build/sample ]; then mv build/sample build/sample.old; fi
+mv build/sample.new build/sample
+rm -rf build/sample.old
 build/tools/mksample --summary build/sample
 # The title picture in the game window for three seconds (a display is needed to see it).
 build/src/app/player --project build/sample --frames 180
