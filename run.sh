@@ -18,3 +18,5 @@ if [ ! -e build/sample ]; then
   mv build/sample.new build/sample
 fi
 build/tools/mksample --summary build/sample
+# The title picture in the game window for three seconds (a display is needed to see it).
+build/src/app/player --project build/sample --frames 180

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the player needs, when any is missing.
+# Installs the Debian packages the player needs, when any is missing. xvfb and x11-apps (xwd)
+# let a test show the player on a virtual X screen and grab it.
 set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
@@ -7,6 +8,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libvorbis-dev libfluidsynth-dev timgm6mb-soundfont
   nlohmann-json3-dev libgtest-dev libbenchmark-dev
+  xvfb x11-apps
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,8 +1,10 @@
 #include "app/winmain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "app/gfxstart.h"
 #include "core/envreport.h"
 #include "core/log.h"
 #include "platform/encoding.h"
@@ -46,6 +48,23 @@ bool ParseCommandLine(int argc, char** argv, cCommandLine& cmd, std::string& err
                 return false;
             }
             cmd.strProject = argv[++i];
+        } else if (std::strcmp(a, "--frames") == 0 || std::strcmp(a, "--dump") == 0) {
+            if (i + 1 >= argc) {
+                err = std::string(a) + " needs a value";
+                return false;
+            }
+            const char* v = argv[++i];
+            if (a[2] == 'd') {
+                cmd.strDump = v;
+            } else {
+                char* end = nullptr;
+                long n = std::strtol(v, &end, 10);
+                if (*end || n < 1 || n > 1000000) {
+                    err = "--frames needs a count of 1 to 1000000";
+                    return false;
+                }
+                cmd.nFrames = int(n);
+            }
         } else {
             err = std::string("unknown option ") + a;
             return false;
@@ -66,9 +85,11 @@ int PlayerMain(int argc, char** argv) {
     cCommandLine cmd;
     std::string err;
     if (!ParseCommandLine(argc, argv, cmd, err)) {
-        std::fprintf(stderr, "player: %s\nusage: player [--project DIR] [--report]\n", err.c_str());
+        std::fprintf(stderr, "player: %s\nusage: player [--project DIR] [--report] [--frames N [--dump OUT.ppm]]\n", err.c_str());
         return 2;
     }
+    // The dump path is taken before the folder changes.
+    if (!cmd.strDump.empty() && cmd.strDump[0] != '/') cmd.strDump = platform::CurrentDirectory() + "/" + cmd.strDump;
     if (!cmd.strProject.empty() && !platform::ChangeDirectory(platform::Utf8ToCp932(cmd.strProject))) {
         std::fprintf(stderr, "player: cannot change to the folder %s\n", cmd.strProject.c_str());
         return 1;
@@ -78,5 +99,6 @@ int PlayerMain(int argc, char** argv) {
         PrintReportLog();
         return 0;
     }
+    if (cmd.nFrames > 0) return RunTitleFrames(cmd.nFrames, cmd.strDump.empty() ? "" : platform::Utf8ToCp932(cmd.strDump));
     return 0;
 }

@@ -5,6 +5,8 @@
 struct cCommandLine {
     std::string strProject;  // --project DIR: the game folder (UTF-8, as given)
     bool bReport = false;    // --report: print the report log after start-up and end
+    int nFrames = 0;         // --frames N: show the title picture N frames and end
+    std::string strDump;     // --dump OUT.ppm: the last frame shown (UTF-8 path, as given)
 };
 
 // false with the reason in err for an unknown option or an option without its value.

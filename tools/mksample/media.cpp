@@ -122,7 +122,7 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         }
     };
 
-    // The palette picture: index 0 (its first pixel) is the transparent colour.
+    // The palette picture: index 0 is the transparent colour.
     {
         std::vector<Rgb> pal(256);
         pal[0] = kKey;
@@ -132,9 +132,10 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         }
         for (int i = 217; i < 256; ++i) pal[size_t(i)] = Rgb{uint8_t((i - 217) * 6), uint8_t((i - 217) * 6), uint8_t((i - 217) * 6)};
         pal[240] = kWhite;
-        std::vector<uint8_t> idx(256);
-        for (int i = 0; i < 256; ++i) idx[size_t(i)] = uint8_t(i);
-        if (!WriteBmp8(Native(dir, "bmp\\plt\\Palette.bmp"), 16, 16, idx, pal)) {
+        // 16 x 24: the first pixel is the key (index 0); rows 8 to 23 hold entries 0 to 255.
+        std::vector<uint8_t> idx(16 * 24, 0);
+        for (int i = 0; i < 256; ++i) idx[size_t(8 * 16 + i)] = uint8_t(i);
+        if (!WriteBmp8(Native(dir, "bmp\\plt\\Palette.bmp"), 16, 24, idx, pal)) {
             err = "cannot write the palette picture";
             return false;
         }

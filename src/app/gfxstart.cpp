@@ -1,0 +1,167 @@
+#include "app/gfxstart.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include "core/envreport.h"
+#include "core/log.h"
+#include "gamedata/systemdata.h"
+#include "gamedata/systemini.h"
+#include "media/graphics/graphics.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/window.h"
+
+namespace {
+std::vector<uint32_t> g_vLastFrame;
+int g_nLastW = 0, g_nLastH = 0;
+}  // namespace
+
+bool DecideScreenMode(cSystemIni& ini, const cSystemData& sd, int desktopBpp, cScreenMode& mode) {
+    mode.nRenderer = ini.m_nDirect3D >= 2 ? 1 : ini.m_nDirect3D;  // the start-up dialog's default answer
+    int vsync = ini.m_nVSync;
+    if (mode.nRenderer) {
+        mode.nWindowMode = ini.m_nWindowMode != 0;
+        if (vsync >= 2) vsync = 1;
+    } else if (ini.m_nWindowMode != 0) {
+        vsync = 0;
+        mode.nWindowMode = 1;
+    } else {
+        mode.nWindowMode = 0;
+        if (vsync >= 2) vsync = IsOSVersionAtLeast(6, 0) ? 0 : 1;
+    }
+    int bpp = ini.m_nBpp;
+    if (bpp == 0) {
+        if (mode.nWindowMode) bpp = desktopBpp;
+        else if (mode.nRenderer) bpp = sd.m_nD3DFullBpp == 1 ? 16 : 32;
+        else bpp = sd.m_nDDFullBpp == 1 ? 16 : sd.m_nDDFullBpp == 2 ? (sd.m_bUseTransColor ? 32 : 8) : 32;
+    }
+    ini.m_nBpp = bpp;
+    bool ok = bpp == 16 || bpp == 32 || (bpp == 8 && !mode.nRenderer && !sd.m_bUseTransColor);
+    if (mode.nWindowMode && (bpp != desktopBpp || bpp == 8)) ok = false;
+    if (!ok) {
+        if (mode.nWindowMode && (bpp == 16 || bpp == 32))
+            ErrorBoxF("%s", "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！");
+        else
+            ErrorBoxF("%s", "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！");
+        return false;
+    }
+    mode.nVSync = vsync != 0;
+    mode.nBpp = bpp;
+    return true;
+}
+
+bool StartGraphics(cScreenMode& mode) {
+    platform::cWindowConfig wc;
+    wc.strTitle = g_SystemData.m_strTitle;
+    wc.bFullScreen = mode.nWindowMode == 0;
+    wc.bVSync = mode.nVSync != 0;
+    std::string err;
+    if (!platform::WindowOpen(wc, err)) ReportLogF("Window Err %s", err.c_str());  // frames still go to the dump
+    SetPresentSink([](const uint32_t* argb, int w, int h) {
+        g_vLastFrame.assign(argb, argb + size_t(w) * size_t(h));
+        g_nLastW = w, g_nLastH = h;
+        platform::WindowSubmitFrame(argb, w, h);
+    });
+    SetFullScreenSwitch([](bool bFull) { platform::WindowSetFullScreen(bFull); });
+    InstallGraphicsServices();
+    auto init = [&] {
+        return DDInit(mode.nRenderer, nullptr, 640, 480, mode.nBpp, mode.nVSync, mode.nWindowMode, 1, 60, mode.nVSync, g_sdSurface,
+                      g_stSurfaceTable, SURFACE_COUNT);
+    };
+    if (!init()) {
+        if (mode.nRenderer) {
+            DDRelease();
+            mode.nRenderer = 0;
+        }
+        if (mode.nRenderer || !init()) {
+            ECLog("DDInit失敗");
+            return false;
+        }
+    }
+    if (lpDTCon) {
+        lpDTCon->strTextureErr =
+            "テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\n"
+            "System.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。";
+        LinkSurfaceVariants();
+    }
+    ECLog("DDInit成功");
+    if (!DDLoadPaletteFromFile(g_palMain, g_stSurfaceTable[0].szFileName)) {
+        ECLog("DDLoadPaletteFromFile失敗");
+        return false;
+    }
+    std::copy(std::begin(g_palMain), std::end(g_palMain), g_palDisplay);
+    const cSystemData& sd = g_SystemData;
+    if (!sd.m_bUseTransColor || g_nBpp == 16) {
+        if (!SetTrans(g_stSurfaceTable[0].szFileName)) {
+            ECLog("DDSetTransmit失敗");
+            return false;
+        }
+        if (sd.m_bUseTransColor) {
+            RGBTRIPLE fixed{sd.m_byTransB, sd.m_byTransG, sd.m_byTransR};
+            if (lpDTCon) lpDTCon->rgbTransmit16 = fixed;
+            else if (lpDDCon) lpDDCon->rgbTransmit16 = fixed;
+        }
+    } else {
+        DDSetTransmit(sd.m_byTransR, sd.m_byTransG, sd.m_byTransB);
+    }
+    // The loading picture at once, then the first built-in surfaces.
+    const int loading[] = {45};
+    DDLoadSurfaces(g_sdSurface, loading, 1);
+    if (DDPixelsOf(&g_sdSurface[45])) {
+        DDBltFast(&g_sdBackBuffer, 0, 0, 640, 480, &g_sdSurface[45], 0, 0, 1);
+        if (lpDTCon) DDPresent(60, 0, 0);
+        else DDFlip();
+        platform::WindowPump();
+    }
+    const int first[] = {1, 51, 45};
+    return DDLoadSurfaces(g_sdSurface, first, 3);
+}
+
+void StopGraphics() {
+    DDRelease();
+    SetPresentSink(nullptr);
+    SetFullScreenSwitch(nullptr);
+    platform::WindowClose();
+}
+
+int RunTitleFrames(int nFrames, const std::string& dumpPath) {
+    if (!LoadSystemData()) return 1;
+    LoadSystemIni(g_SystemData);
+    cScreenMode mode;
+    if (!DecideScreenMode(g_SystemIni, g_SystemData, platform::DesktopBpp(), mode)) return 1;
+    if (!StartGraphics(mode)) {
+        StopGraphics();
+        return 1;
+    }
+    const int title[] = {48};
+    if (!DDLoadSurfaces(g_sdSurface, title, 1)) {
+        StopGraphics();
+        return 1;
+    }
+    uint64_t next = platform::Clock().Micros();
+    for (int i = 0; i < nFrames && !g_bAbort; ++i) {
+        DDFillPal(&g_sdBackBuffer, 16);
+        DDBltFast(&g_sdBackBuffer, 0, 0, 640, 480, &g_sdSurface[48], 0, 0, 0);
+        DDPrintf(&g_sdBackBuffer, 8, 456, 8, 16, &g_sdSurface[1], "FRAME %d", i + 1);
+        if (lpDTCon) {
+            DDPresent(60, 0, 0);
+        } else {
+            // DirectDraw paces by the frame rate itself: 60 frames per second.
+            next += 16667;
+            while (platform::Clock().Micros() < next) platform::Clock().SleepMs(1);
+            DDFlip();
+        }
+        if (!platform::WindowPump()) break;
+    }
+    int rc = 0;
+    if (!dumpPath.empty()) {
+        std::string ppm = DDPpmBytes(g_vLastFrame, g_nLastW, g_nLastH);
+        FILE* fp = platform::OpenFile(dumpPath, "wb");
+        if (!fp || std::fwrite(ppm.data(), 1, ppm.size(), fp) != ppm.size()) rc = 1;
+        if (fp && std::fclose(fp) != 0) rc = 1;
+    }
+    StopGraphics();
+    return rc;
+}

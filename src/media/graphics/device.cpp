@@ -1,0 +1,383 @@
+// Renderer state, set-up and release, the virtual back buffer, the draw state and the present.
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "core/log.h"
+#include "core/timer.h"
+#include "media/graphics/graphics.h"
+#include "platform/msgbox.h"
+
+int g_nRenderer = 0, g_bDDInit = 0, g_nScreenWidth = 0, g_nScreenHeight = 0, g_nBpp = 0, g_nBytePerPixel = 0;
+int g_nDDWindowMode = 0, g_bVSync = 0, g_nBackBufferArg = 0, g_nRefreshRate = 0, g_bRefreshVSync = 0, g_nDesktopBpp = 0;
+DDSURFACEDATA* g_lpSurfaceArray = nullptr;
+int g_nSurfaceCount = 0;
+SURFACETABLE* g_lpSurfaceTable = nullptr;
+DTCON* lpDTCon = nullptr;
+DDCON* lpDDCon = nullptr;
+int g_bD3DDevice = 0;
+int g_bDDObject = 0;
+DWORD g_dwTransmit = 0;
+PIXELFORMATDATA g_pfdBackBuffer, g_pfdSurface;
+DDSURFACEDATA g_sdBackBuffer, g_sdPrimary, g_sdSysBackBuffer, g_sdVirBackBuffer, g_sdWork;
+PALETTEENTRY g_palMain[256], g_palDisplay[256];
+std::list<DDSURFACEDATA*> g_lstRestoreSD;
+cDeviceCaps g_DeviceCaps;
+
+const PIXELFORMATDATA PF_A8R8G8B8{16, 8, 0, 24, 255, 255, 255, 255};
+const PIXELFORMATDATA PF_A1R5G5B5{10, 5, 0, 15, 31, 31, 31, 1};
+const PIXELFORMATDATA PF_R5G6B5{11, 5, 0, 16, 31, 63, 31, 0};
+const PIXELFORMATDATA PF_INDEX8{0, 0, 0, 0, 255, 255, 255, 0};
+
+namespace {
+PresentSink g_PresentSink;
+std::function<void(bool)> g_FullScreenSwitch;
+std::vector<uint32_t> g_vFrame;
+// The DirectDraw palette of an 8-bit display (lpDDPalette).
+int g_bDDPalette = 0;
+}  // namespace
+
+void cPixels::Alloc(int w, int h, int bpp, const PIXELFORMATDATA& fmt) {
+    nWidth = w;
+    nHeight = h;
+    nBpp = bpp;
+    pf = fmt;
+    nPitch = ((w * (bpp / 8)) + 3) & ~3;
+    vStore.assign((size_t(nPitch) * size_t(h) + 3) / 4, 0);
+}
+
+uint32_t cPixels::Get(int x, int y) const {
+    const uint8_t* r = Row(y);
+    switch (nBpp) {
+        case 8: return r[x];
+        case 16: return reinterpret_cast<const uint16_t*>(r)[x];
+        default: return reinterpret_cast<const uint32_t*>(r)[x];
+    }
+}
+
+void cPixels::Set(int x, int y, uint32_t v) {
+    uint8_t* r = Row(y);
+    switch (nBpp) {
+        case 8: r[x] = uint8_t(v); break;
+        case 16: reinterpret_cast<uint16_t*>(r)[x] = uint16_t(v); break;
+        default: reinterpret_cast<uint32_t*>(r)[x] = v; break;
+    }
+}
+
+void cPixels::FillRect(int x0, int y0, int x1, int y1, uint32_t v) {
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* r = Row(y);
+        switch (nBpp) {
+            case 8: std::fill(r + x0, r + x1, uint8_t(v)); break;
+            case 16: std::fill(reinterpret_cast<uint16_t*>(r) + x0, reinterpret_cast<uint16_t*>(r) + x1, uint16_t(v)); break;
+            default: std::fill(reinterpret_cast<uint32_t*>(r) + x0, reinterpret_cast<uint32_t*>(r) + x1, v); break;
+        }
+    }
+}
+
+DWORD PackTrunc(const PIXELFORMATDATA& pf, int r, int g, int b) {
+    return DWORD(r * pf.nMaxR / 255) << pf.nShiftR | DWORD(g * pf.nMaxG / 255) << pf.nShiftG | DWORD(b * pf.nMaxB / 255) << pf.nShiftB;
+}
+
+void SetPresentSink(PresentSink sink) { g_PresentSink = std::move(sink); }
+void SetFullScreenSwitch(std::function<void(bool)> fn) { g_FullScreenSwitch = std::move(fn); }
+
+bool DDErrName(int code) {
+    const char* name = nullptr;
+    switch (code) {
+        case CREATEEX_ERR: name = "CREATEEX_ERR"; break;
+        case SETCOOPLEVEL_ERR: name = "SETCOOPLEVEL_ERR"; break;
+        case SETDISPLAYMODE_ERR: name = "SETDISPLAYMODE_ERR"; break;
+        case CREATESURFACE_ERR: name = "CREATESURFACE_ERR"; break;
+        case GETATTACHEDSURFACE_ERR: name = "GETATTACHEDSURFACE_ERR"; break;
+        case CREATEPALETTE_ERR: name = "CREATEPALETTE_ERR"; break;
+        case SETPALETTE_ERR: name = "SETPALETTE_ERR"; break;
+        case CLIPPER_ERR: name = "CLIPPER_ERR"; break;
+        case SETHWND_ERR: name = "SETHWND_ERR"; break;
+        case SETCLIPPER_ERR: name = "SETCLIPPER_ERR"; break;
+        default: return true;
+    }
+    ECLog(name);
+    return false;
+}
+
+void DDAnalysePixelFormat(PIXELFORMATDATA* pfd) {
+    if (lpDTCon || !pfd) return;
+    // The primary's format of this renderer: R5G6B5 at 16 bits, X8R8G8B8 deeper.
+    const PIXELFORMATDATA& prim = g_nBpp == 16 ? PF_R5G6B5 : PF_A8R8G8B8;
+    pfd->nShiftR = prim.nShiftR, pfd->nShiftG = prim.nShiftG, pfd->nShiftB = prim.nShiftB;
+    pfd->nMaxR = prim.nMaxR, pfd->nMaxG = prim.nMaxG, pfd->nMaxB = prim.nMaxB;
+}
+
+namespace {
+
+// The special DirectDraw surfaces share this: a part with a buffer of the display format.
+void MakeDDSurface(DDSURFACEDATA& sd, int w, int h, int memory) {
+    DDAllocSurfaceData(&sd);
+    sd.lpDDS->surf.Alloc(w, h, g_nBpp, g_nBpp == 8 ? PF_INDEX8 : g_pfdSurface);
+    sd.nWidth = sd.nTexWidth = w;
+    sd.nHeight = sd.nTexHeight = h;
+    sd.nMemory = memory;
+}
+
+void InitDDPalette() {
+    // Entry i = red i, green i, blue 0; entry 0 blue 255 (replaced when the palette loads).
+    for (int i = 0; i < 256; ++i) g_palDisplay[i] = PALETTEENTRY{BYTE(i), BYTE(i), 0, 0};
+    g_palDisplay[0].peBlue = 255;
+    g_bDDPalette = 1;
+}
+
+int DDInitD3D(int width, int height, int bpp) {
+    (void)width, (void)height;
+    lpDTCon = new DTCON();
+    lpDTCon->dwAlphaOp = D3DTOP_MODULATE;
+    lpDTCon->bPow2Only = g_DeviceCaps.bPow2Only;
+    lpDTCon->bSquareOnly = g_DeviceCaps.bSquareOnly;
+    lpDTCon->nMaxTextureWidth = g_DeviceCaps.nMaxTextureWidth;
+    lpDTCon->nMaxTextureHeight = g_DeviceCaps.nMaxTextureHeight;
+    PIXELFORMATDATA back;
+    const char* backName = nullptr;
+    if (bpp == 16) {
+        g_pfdSurface = PF_A1R5G5B5;
+        g_pfdBackBuffer = g_nDDWindowMode ? PF_A1R5G5B5 : PF_R5G6B5;
+        back = g_pfdBackBuffer;
+        backName = g_nDDWindowMode ? "A1R5G5B5" : "R5G6B5";
+    } else if (bpp == 32) {
+        g_pfdSurface = PF_A8R8G8B8;
+        back = PF_A8R8G8B8;
+        backName = "X8R8G8B8";
+    } else {
+        return 0;
+    }
+    g_bD3DDevice = 1;
+    ReportLog("Device HAL-HARD");
+    ReportLog(backName);
+    DDResetDrawColor();
+    DDResetColorOp();
+    DDResetAlphaOp();
+    DDAllocSurfaceData(&g_sdBackBuffer);
+    g_sdBackBuffer.lpDT->tex.Alloc(g_nScreenWidth, g_nScreenHeight, bpp, back);
+    g_sdBackBuffer.lpDT->bHasTexture = 1;
+    g_sdBackBuffer.lpDT->bRenderTarget = 1;
+    g_sdBackBuffer.lpDT->nId = 0;
+    g_sdBackBuffer.nWidth = g_sdBackBuffer.nTexWidth = g_nScreenWidth;
+    g_sdBackBuffer.nHeight = g_sdBackBuffer.nTexHeight = g_nScreenHeight;
+    std::strcpy(g_sdBackBuffer.szName, "BackBuffer");
+    lpDTCon->nNextTextureId = 1;
+    DDAllocSurfaceData(&g_sdVirBackBuffer);
+    DDSetVirtualBackBuffer(0);
+    lpDTCon->bCopyingVirtual = 0;
+    DDCreateSurface(&g_sdVirBackBuffer, g_nScreenWidth, g_nScreenHeight, 0, 0, DTMEMORYTYPE_VIDEO_RT);
+    std::strcpy(g_sdVirBackBuffer.szName, "VirBackBuffer");
+    DDCreateSurface(&g_sdWork, g_nScreenWidth, g_nScreenHeight, 0, 0, DTMEMORYTYPE_VIDEO_RT);
+    std::strcpy(g_sdWork.szName, "WorkSD");
+    lpDTCon->lpDefaultTarget = &g_sdBackBuffer;
+    return 1;
+}
+
+int DDInitDirectDraw(int width, int height, int bpp) {
+    if (bpp != 8 && bpp != 16 && bpp != 32) return CREATESURFACE_ERR;
+    g_bDDObject = 1;
+    if (bpp > 8) DDAnalysePixelFormat(&g_pfdSurface);
+    MakeDDSurface(g_sdPrimary, width, height, 0);
+    MakeDDSurface(g_sdBackBuffer, width, height, 0);
+    MakeDDSurface(g_sdSysBackBuffer, width, height, 1);
+    InitDDPalette();
+    return 0;
+}
+
+}  // namespace
+
+bool DDInit(int renderer, void* hWnd, int width, int height, int bpp, int bVSync, int windowMode, int backBufferArg,
+            int refreshRate, int bRefreshVSync, DDSURFACEDATA* lpSurfaceArray, SURFACETABLE* lpSurfaceTable, int nSurfaceCount) {
+    (void)hWnd;
+    g_nRenderer = renderer;
+    g_nScreenWidth = width;
+    g_nScreenHeight = height;
+    g_nBpp = bpp;
+    g_nBytePerPixel = bpp / 8;
+    g_bVSync = bVSync;
+    g_nDDWindowMode = windowMode;
+    g_nBackBufferArg = backBufferArg;
+    g_nRefreshRate = refreshRate;
+    g_bRefreshVSync = bRefreshVSync;
+    g_lpSurfaceArray = lpSurfaceArray;
+    g_lpSurfaceTable = lpSurfaceTable;
+    g_nSurfaceCount = nSurfaceCount;
+    ReportLogF("VSync : %d", bVSync);
+    if (renderer != 0) {
+        // Direct3D refuses any depth but 16 and 32; start-up then falls back to DirectDraw.
+        if (!DDInitD3D(width, height, bpp)) return false;
+    } else {
+        if (g_bDDInit) DDRelease();
+        lpDDCon = new DDCON();
+        if (!DDErrName(DDInitDirectDraw(width, height, bpp))) return false;
+    }
+    g_bDDInit = 1;
+    return true;
+}
+
+void DDRelease() {
+    if (g_bDDObject) {
+        for (int i = 0; i < g_nSurfaceCount && g_lpSurfaceArray; ++i) DDReleaseSurface(&g_lpSurfaceArray[i]);
+        g_bDDPalette = 0;
+        DDReleaseSurface(&g_sdBackBuffer);
+        DDReleaseSurface(&g_sdPrimary);
+        DDReleaseSurface(&g_sdSysBackBuffer);
+        g_bDDObject = 0;
+    }
+    delete lpDDCon;
+    lpDDCon = nullptr;
+    if (lpDTCon || g_bD3DDevice) {
+        for (int i = 0; i < g_nSurfaceCount && g_lpSurfaceArray; ++i) DDReleaseSurface(&g_lpSurfaceArray[i]);
+        DDReleaseSurface(&g_sdWork);
+        DDReleaseSurface(&g_sdVirBackBuffer);
+        DDReleaseSurface(&g_sdBackBuffer);
+        g_bD3DDevice = 0;
+        delete lpDTCon;
+        lpDTCon = nullptr;
+    }
+    g_lstRestoreSD.clear();
+}
+
+void DDExit() { DDRelease(); }
+
+int DDBeginScene() {
+    if (!g_bD3DDevice || !lpDTCon) return 0;
+    lpDTCon->bInScene = 1;
+    return 1;
+}
+
+void DDEndScene() {
+    if (g_bD3DDevice && lpDTCon) lpDTCon->bInScene = 0;
+}
+
+int DDSetRenderTarget(DDSURFACEDATA* lpSD) {
+    if (!lpSD || !lpSD->lpDT || !lpSD->lpDT->bRenderTarget) return 0;
+    if (!lpSD->lpDT->bHasTexture) {
+        ReportLogEC("SetRenderTarget Err %x (%s)", 0x8876086cu, lpSD->szFileName);
+        return 0;
+    }
+    return 1;
+}
+
+void DDSetVirtualBackBuffer(int on) {
+    if (!lpDTCon) return;
+    if (lpDTCon->bVirtualBack && !on && g_sdVirBackBuffer.lpDT && g_sdVirBackBuffer.lpDT->bHasTexture)
+        DDCopyVirBackBuffer(&g_sdBackBuffer, &g_sdVirBackBuffer);
+    lpDTCon->bVirtualBack = on;
+    lpDTCon->lpDefaultTarget = on ? &g_sdVirBackBuffer : &g_sdBackBuffer;
+}
+
+int DDResolveVirBackBuffer(DDSURFACEDATA** lplpSD) {
+    if (lpDTCon && lpDTCon->bVirtualBack && *lplpSD == &g_sdBackBuffer) {
+        *lplpSD = &g_sdVirBackBuffer;
+        return 1;
+    }
+    return 0;
+}
+
+void DDCopyVirBackBuffer(DDSURFACEDATA* lpDstSD, DDSURFACEDATA* lpSrcSD) {
+    if (!lpDTCon) return;
+    lpDTCon->bCopyingVirtual = 1;
+    DDSetAlphaOp(D3DTOP_DISABLE);
+    DDBltFast(lpDstSD, 0, 0, lpSrcSD->nWidth, lpSrcSD->nHeight, lpSrcSD, 0, 0, 0);
+    DDResetAlphaOp();
+    lpDTCon->bCopyingVirtual = 0;
+}
+
+void DDResolveLink(DDSURFACEDATA** lplpSD) {
+    if (lpDTCon && *lplpSD && (*lplpSD)->lpLink) *lplpSD = (*lplpSD)->lpLink;
+}
+
+void DDSetDrawColor(D3DCOLOR c) { if (lpDTCon) lpDTCon->dwDrawColor = c; }
+void DDResetDrawColor() { if (lpDTCon) lpDTCon->dwDrawColor = 0xFFFFFFFF; }
+void DDSetColorOp(DWORD op) { if (lpDTCon) lpDTCon->dwColorOp = op; }
+void DDResetColorOp() { if (lpDTCon) lpDTCon->dwColorOp = D3DTOP_MODULATE; }
+void DDSetAlphaOp(DWORD op) { if (lpDTCon) lpDTCon->dwAlphaOp = op; }
+void DDResetAlphaOp() { if (lpDTCon) lpDTCon->dwAlphaOp = D3DTOP_SELECTARG1; }
+
+int DDIsFullScreenBack(const DDSURFACEDATA* lpSD) { return lpSD == &g_sdBackBuffer && g_nDDWindowMode == 0; }
+
+void DDSurfaceARGB(DDSURFACEDATA* lpSD, std::vector<uint32_t>& out, const PALETTEENTRY* pal) {
+    out.clear();
+    const cPixels* px = DDPixelsOf(lpSD);
+    if (!px || px->Empty()) return;
+    int w = std::min(lpSD->nWidth, px->nWidth), h = std::min(lpSD->nHeight, px->nHeight);
+    out.resize(size_t(w) * size_t(h));
+    const PIXELFORMATDATA& pf = px->pf;
+    for (int y = 0; y < h; ++y) {
+        uint32_t* o = &out[size_t(y) * size_t(w)];
+        if (px->nBpp == 32) {
+            const uint32_t* r = reinterpret_cast<const uint32_t*>(px->Row(y));
+            for (int x = 0; x < w; ++x) o[x] = 0xFF000000u | (r[x] & 0xFFFFFF);
+        } else if (px->nBpp == 16) {
+            const uint16_t* r = reinterpret_cast<const uint16_t*>(px->Row(y));
+            for (int x = 0; x < w; ++x) {
+                uint32_t v = r[x];
+                o[x] = 0xFF000000u | uint32_t(Widen(int(v >> pf.nShiftR) & pf.nMaxR, pf.nMaxR)) << 16 |
+                       uint32_t(Widen(int(v >> pf.nShiftG) & pf.nMaxG, pf.nMaxG)) << 8 | uint32_t(Widen(int(v >> pf.nShiftB) & pf.nMaxB, pf.nMaxB));
+            }
+        } else {
+            const uint8_t* r = px->Row(y);
+            for (int x = 0; x < w; ++x) {
+                const PALETTEENTRY& e = pal[r[x]];
+                o[x] = 0xFF000000u | uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
+            }
+        }
+    }
+}
+
+void DDBackBufferARGB(std::vector<uint32_t>& out) { DDSurfaceARGB(&g_sdBackBuffer, out, g_palDisplay); }
+
+std::string DDPpmBytes(const std::vector<uint32_t>& argb, int w, int h) {
+    std::string s = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    s.reserve(s.size() + argb.size() * 3);
+    for (uint32_t c : argb) s += char(c >> 16), s += char(c >> 8), s += char(c);
+    return s;
+}
+
+uint64_t Fnv1a64(const uint8_t* p, size_t n) {
+    uint64_t hsh = 14695981039346656037ull;
+    for (size_t i = 0; i < n; ++i) hsh = (hsh ^ p[i]) * 1099511628211ull;
+    return hsh;
+}
+
+namespace {
+void HandOver() {
+    DDBackBufferARGB(g_vFrame);
+    if (g_PresentSink && !g_vFrame.empty()) g_PresentSink(g_vFrame.data(), g_sdBackBuffer.nWidth, g_sdBackBuffer.nHeight);
+}
+}  // namespace
+
+int DDPresent(int fps, int a, int b) {
+    if (!lpDTCon) return 1;
+    if (lpDTCon->bVirtualBack) DDCopyVirBackBuffer(&g_sdBackBuffer, &g_sdVirBackBuffer);
+    if (!g_bVSync)
+        while (!CheckFrameTime(uint32_t(fps), a, b)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    DDEndScene();
+    HandOver();
+    return 1;
+}
+
+void DDFlip() {
+    if (lpDTCon || !g_bDDObject) return;
+    HandOver();
+}
+
+int DDSetDialogBoxMode(int on) {
+    if (g_nDDWindowMode) return 1;
+    if (lpDTCon && on) DDEndScene();
+    if (g_FullScreenSwitch) g_FullScreenSwitch(!on);
+    return 1;
+}
+
+int DDMesBox(const std::string& text, const std::string& caption, unsigned type) {
+    if (!DDSetDialogBoxMode(1)) {
+        ECLogF("DDMesBox 失敗! %s, %s", text.c_str(), caption.c_str());
+        return 0;
+    }
+    platform::ShowMessageBox(text, caption, type);
+    DDSetDialogBoxMode(0);
+    return 1;
+}

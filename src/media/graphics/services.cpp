@@ -1,0 +1,47 @@
+// The media services that lower layers draw through, and the graphics calls of the shell.
+#include "media/graphics/graphics.h"
+
+namespace {
+
+class cGraphicsMedia : public cMediaServices {
+public:
+    DDSURFACEDATA* Surface(int n) override { return n >= 0 && n < SURFACE_COUNT ? &g_sdSurface[n] : nullptr; }
+    DDSURFACEDATA* BackBuffer() override { return g_bDDInit ? &g_sdBackBuffer : nullptr; }
+    int SurfaceWidth(DDSURFACEDATA* sd) override { return sd ? sd->nWidth : 0; }
+    int SurfaceHeight(DDSURFACEDATA* sd) override { return sd ? sd->nHeight : 0; }
+    int DDBltFast(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int key) override {
+        return ::DDBltFast(dst, x, y, w, h, src, sx, sy, key);
+    }
+    void DDBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw, int sh, int key) override {
+        ::DDBlt(dst, x, y, w, h, src, sx, sy, sw, sh, key);
+    }
+    void DDFillRectPal(DDSURFACEDATA* dst, int x, int y, int w, int h, unsigned nPal) override {
+        ::DDFillRectPal(dst, x, y, w, h, nPal);
+    }
+};
+
+cGraphicsMedia g_GraphicsMedia;
+cGraphicsShell g_GraphicsShell;
+
+// The wrapper is usable: initialised and not yet released.
+bool Started() { return g_bDDInit && (lpDTCon || lpDDCon); }
+
+}  // namespace
+
+bool cGraphicsShell::IsGraphicsStarted() { return Started(); }
+bool cGraphicsShell::IsFullScreen() { return Started() && g_nDDWindowMode == 0; }
+bool cGraphicsShell::IsDirect3D() { return lpDTCon != nullptr; }
+int cGraphicsShell::DisplayBpp() { return g_nBpp ? g_nBpp : 32; }
+bool cGraphicsShell::IsVSync() { return g_bVSync != 0; }
+int cGraphicsShell::DDMesBox(const std::string& text, const std::string& caption, unsigned type) {
+    return ::DDMesBox(text, caption, type);
+}
+void cGraphicsShell::DDPrintfBackBuffer(int x, int y, int cw, int ch, int font, const std::string& text) {
+    (void)font;
+    if (Started()) DDPutText(&g_sdBackBuffer, x, y, cw, ch, &g_sdSurface[1], text.c_str());
+}
+
+void InstallGraphicsServices() {
+    SetMedia(&g_GraphicsMedia);
+    SetShell(&g_GraphicsShell);
+}

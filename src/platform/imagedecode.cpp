@@ -1,0 +1,162 @@
+#include "platform/imagedecode.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/fs.h"
+
+namespace platform {
+
+namespace {
+
+uint32_t U16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
+int32_t S32(const uint8_t* p) { return int32_t(U32(p)); }
+
+struct cBmpHeader {
+    uint64_t nOffBits = 0;
+    uint32_t nInfoSize = 0;
+    int64_t nWidth = 0, nHeight = 0;  // height negative: rows top-down
+    uint32_t nBitCount = 0, nCompression = 0;
+    uint64_t nTableCount = 0, nTableEntry = 4, nTableStart = 0;
+};
+
+bool ParseHeader(const uint8_t* p, size_t n, cBmpHeader& h, std::string& reason) {
+    if (n < 14 + 12) return reason = "file too short for a bitmap header", false;
+    if (p[0] != 'B' || p[1] != 'M') return reason = "not a bitmap (no BM signature)", false;
+    h.nOffBits = U32(p + 10);
+    h.nInfoSize = U32(p + 14);
+    if (h.nInfoSize == 12) {
+        h.nWidth = U16(p + 18);
+        h.nHeight = int16_t(U16(p + 20));
+        if (U16(p + 22) != 1) return reason = "bad plane count", false;
+        h.nBitCount = U16(p + 24);
+        h.nTableEntry = 3;
+    } else if (h.nInfoSize == 40 || h.nInfoSize == 52 || h.nInfoSize == 56 || h.nInfoSize == 108 || h.nInfoSize == 124) {
+        if (n < 14 + uint64_t(h.nInfoSize)) return reason = "truncated information header", false;
+        h.nWidth = S32(p + 18);
+        h.nHeight = S32(p + 22);
+        if (U16(p + 26) != 1) return reason = "bad plane count", false;
+        h.nBitCount = U16(p + 28);
+        h.nCompression = U32(p + 30);
+        h.nTableCount = U32(p + 46);
+    } else {
+        return reason = "unknown information header size " + std::to_string(h.nInfoSize), false;
+    }
+    int64_t absH = h.nHeight < 0 ? -h.nHeight : h.nHeight;
+    if (h.nWidth < 1 || absH < 1) return reason = "empty or negative size", false;
+    if (h.nWidth > BMP_MAX_SIDE || absH > BMP_MAX_SIDE)
+        return reason = "side over " + std::to_string(BMP_MAX_SIDE) + " pixels", false;
+    switch (h.nBitCount) {
+        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        default: return reason = "unsupported bit count " + std::to_string(h.nBitCount), false;
+    }
+    bool bitFields = h.nCompression == 3 && (h.nBitCount == 16 || h.nBitCount == 32);
+    if (h.nCompression != 0 && !bitFields) return reason = "unsupported compression " + std::to_string(h.nCompression), false;
+    h.nTableStart = 14 + uint64_t(h.nInfoSize) + (bitFields && h.nInfoSize == 40 ? 12 : 0);
+    if (h.nBitCount <= 8) {
+        uint64_t full = uint64_t(1) << h.nBitCount;
+        if (h.nTableCount == 0) h.nTableCount = full;
+        if (h.nTableCount > full) return reason = "colour table larger than the bit count allows", false;
+    } else {
+        h.nTableCount = 0;
+    }
+    uint64_t tableEnd = h.nTableStart + h.nTableCount * h.nTableEntry;
+    if (tableEnd > n) return reason = "colour table cut short by the end of the file", false;
+    if (h.nOffBits < tableEnd) return reason = "pixel data offset inside the headers or colour table", false;
+    uint64_t row = ((uint64_t(h.nWidth) * h.nBitCount + 31) / 32) * 4;
+    uint64_t bytes = row * uint64_t(absH);
+    if (h.nOffBits > n || bytes > n - h.nOffBits) return reason = "pixel data past the end of the file", false;
+    return true;
+}
+
+}  // namespace
+
+uint32_t cBmpImage::Rgb(int x, int y) const {
+    size_t i = size_t(y) * size_t(nWidth) + size_t(x);
+    if (!IsIndexed()) return vRgb[i];
+    uint8_t k = vIndex[i];
+    return k < vTable.size() ? vTable[k] : 0;
+}
+
+bool CheckBmpHeader(const uint8_t* p, size_t n, std::string& reason) {
+    cBmpHeader h;
+    return ParseHeader(p, n, h, reason);
+}
+
+bool DecodeBmp(const uint8_t* p, size_t n, cBmpImage& out, std::string& reason) {
+    cBmpHeader h;
+    if (!ParseHeader(p, n, h, reason)) return false;
+    if (n > size_t(INT32_MAX)) return reason = "file too large", false;
+    SDL_RWops* rw = SDL_RWFromConstMem(p, int(n));
+    if (!rw) return reason = SDL_GetError(), false;
+    SDL_Surface* s = IMG_LoadBMP_RW(rw);
+    SDL_RWclose(rw);
+    if (!s) return reason = std::string("decoder: ") + IMG_GetError(), false;
+    bool ok = true;
+    cBmpImage img;
+    img.nWidth = s->w;
+    img.nHeight = s->h;
+    img.nBitCount = int(h.nBitCount);
+    if (s->w != int(h.nWidth) || s->h != int(h.nHeight < 0 ? -h.nHeight : h.nHeight)) {
+        reason = "decoder size differs from the header";
+        ok = false;
+    } else if (h.nBitCount <= 8) {
+        for (uint64_t i = 0; i < h.nTableCount; ++i) {
+            const uint8_t* e = p + h.nTableStart + i * h.nTableEntry;
+            img.vTable.push_back(uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0]);
+        }
+        if (s->format->BytesPerPixel != 1) {
+            reason = "decoder did not keep the colour indices";
+            ok = false;
+        } else {
+            img.vIndex.resize(size_t(s->w) * size_t(s->h));
+            SDL_LockSurface(s);
+            for (int y = 0; y < s->h; ++y)
+                std::memcpy(&img.vIndex[size_t(y) * size_t(s->w)], static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch), size_t(s->w));
+            SDL_UnlockSurface(s);
+        }
+    } else {
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!c) {
+            reason = std::string("decoder: ") + SDL_GetError();
+            ok = false;
+        } else {
+            img.vRgb.resize(size_t(c->w) * size_t(c->h));
+            SDL_LockSurface(c);
+            for (int y = 0; y < c->h; ++y) {
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(c->pixels) + size_t(y) * size_t(c->pitch));
+                for (int x = 0; x < c->w; ++x) img.vRgb[size_t(y) * size_t(c->w) + size_t(x)] = row[x] & 0xFFFFFF;
+            }
+            SDL_UnlockSurface(c);
+            SDL_FreeSurface(c);
+        }
+    }
+    SDL_FreeSurface(s);
+    if (ok) out = std::move(img);
+    return ok;
+}
+
+bool LoadBmp(std::string_view path, cBmpImage& out, std::string& reason) {
+    if (path.empty()) return reason = "no file name", false;
+    FILE* fp = OpenFile(path, "rb");
+    if (!fp) return reason = "cannot open the file", false;
+    // The largest bitmap (16384 x 16384 x 32 bits) is 1 GiB; anything far above is refused
+    // before it is read.
+    int64_t size = FileSize(path);
+    if (size >= (int64_t(1) << 31)) {
+        std::fclose(fp);
+        return reason = "file too large", false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t buf[65536];
+    for (size_t k; (k = std::fread(buf, 1, sizeof buf, fp)) > 0 && bytes.size() < (size_t(1) << 30) * 2 - sizeof buf;)
+        bytes.insert(bytes.end(), buf, buf + k);
+    std::fclose(fp);
+    return DecodeBmp(bytes.data(), bytes.size(), out, reason);
+}
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <mutex>
+#include <vector>
+
+#include "platform/encoding.h"
+
+namespace platform {
+
+namespace {
+
+struct cWindowState {
+    SDL_Window* win = nullptr;
+    SDL_Renderer* ren = nullptr;
+    SDL_Texture* tex = nullptr;
+    int w = 640, h = 480;
+    bool bFull = false;
+    bool bQuit = false;
+};
+cWindowState g_Win;
+
+std::mutex g_FrameLock;
+std::vector<uint32_t> g_vFrame;
+int g_nFrameW = 0, g_nFrameH = 0;
+bool g_bFresh = false;
+
+EventHook g_EventHook = nullptr;
+AfterPumpHook g_AfterPump = nullptr;
+
+bool InitVideo() { return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+
+}  // namespace
+
+void SetEventHook(EventHook fn) { g_EventHook = fn; }
+void SetAfterPumpHook(AfterPumpHook fn) { g_AfterPump = fn; }
+
+int DesktopBpp() {
+    if (!InitVideo()) return 32;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 32;
+    int bpp = SDL_BITSPERPIXEL(mode.format);
+    return bpp == 16 || bpp == 15 ? 16 : bpp == 8 ? 8 : 32;
+}
+
+bool WindowOpen(const cWindowConfig& cfg, std::string& err) {
+    WindowClose();
+    if (!InitVideo()) return err = SDL_GetError(), false;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: pixels stay sharp when zoomed
+    int zoom = cfg.nZoom < 1 ? 1 : cfg.nZoom;
+    Uint32 flags = cfg.bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    std::string title = Cp932ToUtf8(cfg.strTitle);
+    g_Win.win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.nWidth * zoom,
+                                 cfg.nHeight * zoom, flags);
+    if (!g_Win.win) return err = SDL_GetError(), false;
+    Uint32 rflags = cfg.bVSync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    g_Win.ren = SDL_CreateRenderer(g_Win.win, -1, rflags);
+    if (!g_Win.ren) g_Win.ren = SDL_CreateRenderer(g_Win.win, -1, SDL_RENDERER_SOFTWARE);
+    if (!g_Win.ren) {
+        err = SDL_GetError();
+        WindowClose();
+        return false;
+    }
+    SDL_RenderSetLogicalSize(g_Win.ren, cfg.nWidth, cfg.nHeight);
+    g_Win.tex = SDL_CreateTexture(g_Win.ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cfg.nWidth, cfg.nHeight);
+    if (!g_Win.tex) {
+        err = SDL_GetError();
+        WindowClose();
+        return false;
+    }
+    g_Win.w = cfg.nWidth;
+    g_Win.h = cfg.nHeight;
+    g_Win.bFull = cfg.bFullScreen;
+    g_Win.bQuit = false;
+    SDL_SetRenderDrawColor(g_Win.ren, 0, 0, 0, 255);
+    SDL_RenderClear(g_Win.ren);
+    SDL_RenderPresent(g_Win.ren);
+    return true;
+}
+
+void WindowClose() {
+    if (g_Win.tex) SDL_DestroyTexture(g_Win.tex);
+    if (g_Win.ren) SDL_DestroyRenderer(g_Win.ren);
+    if (g_Win.win) SDL_DestroyWindow(g_Win.win);
+    g_Win = cWindowState();
+}
+
+bool WindowIsOpen() { return g_Win.win != nullptr; }
+
+void WindowSubmitFrame(const uint32_t* argb, int w, int h) {
+    std::lock_guard<std::mutex> lk(g_FrameLock);
+    g_vFrame.assign(argb, argb + size_t(w) * size_t(h));
+    g_nFrameW = w;
+    g_nFrameH = h;
+    g_bFresh = true;
+}
+
+bool WindowPump() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (g_EventHook) g_EventHook(&ev);
+        if (ev.type == SDL_QUIT) g_Win.bQuit = true;
+    }
+    if (g_AfterPump) g_AfterPump();
+    if (g_Win.win) {
+        std::lock_guard<std::mutex> lk(g_FrameLock);
+        if (g_bFresh && g_nFrameW == g_Win.w && g_nFrameH == g_Win.h) {
+            SDL_UpdateTexture(g_Win.tex, nullptr, g_vFrame.data(), g_nFrameW * 4);
+            g_bFresh = false;
+            SDL_RenderClear(g_Win.ren);
+            SDL_RenderCopy(g_Win.ren, g_Win.tex, nullptr, nullptr);
+            SDL_RenderPresent(g_Win.ren);
+        }
+    }
+    return !g_Win.bQuit;
+}
+
+void WindowSetFullScreen(bool bFull) {
+    if (!g_Win.win || bFull == g_Win.bFull) return;
+    SDL_SetWindowFullscreen(g_Win.win, bFull ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    g_Win.bFull = bFull;
+}
+
+void WindowSetZoom(int nZoom) {
+    if (!g_Win.win || g_Win.bFull || nZoom < 1) return;
+    SDL_SetWindowSize(g_Win.win, g_Win.w * nZoom, g_Win.h * nZoom);
+}
+
+}  // namespace platform

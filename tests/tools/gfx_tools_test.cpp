@@ -1,0 +1,149 @@
+// gfxprobe and the player's title frames on the sample project: the key loaded pictures see,
+// refused files, repeatable scene hashes, the frame handed to the window, and (with xvfb-run and
+// xwd installed) the window's real pixels on a 24-bit X screen against the dumped frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "datadump_run.h"
+
+using datadumprun::DumpRun;
+using datadumprun::RunTool;
+
+namespace {
+
+struct cSample {
+    std::string root, dir;
+};
+std::unique_ptr<testutil::TempDir> s_tmp;
+std::unique_ptr<cSample> s_sample;
+
+std::string Player() {
+    const char* dir = std::getenv("PLAYER_TOOLS_DIR");
+    return std::string(dir ? dir : "tools") + "/../src/app/player";
+}
+
+struct cPpm {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+};
+bool ReadPpm(const std::string& path, cPpm& p) {
+    std::vector<uint8_t> b = testutil::ReadBytes(path);
+    std::string head(b.begin(), b.begin() + std::min<size_t>(b.size(), 32));
+    int maxv = 0, n = 0;
+    if (std::sscanf(head.c_str(), "P6\n%d %d\n%d\n%n", &p.w, &p.h, &maxv, &n) != 3 || maxv != 255) return false;
+    p.rgb.assign(b.begin() + n, b.end());
+    return p.rgb.size() == size_t(p.w) * size_t(p.h) * 3;
+}
+
+void SetIni(const std::string& dir, const std::string& text) { testutil::WriteText(dir + "/System.ini", text + "Exit\n"); }
+
+bool Have(const char* prog) { return testutil::RunCommand(std::string("command -v ") + prog + " >/dev/null 2>&1").status == 0; }
+
+class GfxTools : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_tmp = std::make_unique<testutil::TempDir>();
+        s_sample = std::make_unique<cSample>();
+        s_sample->root = s_tmp->Path();
+        s_sample->dir = s_tmp->Path() + "/sample";
+        DumpRun r = RunTool("mksample", "'" + s_sample->dir + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+    }
+    static void TearDownTestSuite() {
+        s_sample.reset();
+        s_tmp.reset();
+    }
+    DumpRun Probe(const std::string& args) { return RunTool("gfxprobe", "--project '" + s_sample->dir + "' " + args); }
+};
+
+}  // namespace
+
+TEST_F(GfxTools, ProbeLoadsWithTheProjectKeyInEveryMode) {
+    for (const char* m : {"--renderer dd --bpp 8", "--renderer dd --bpp 16", "--renderer dd --bpp 32", "--renderer d3d --bpp 16", ""}) {
+        std::string out = s_sample->root + "/c.ppm";
+        DumpRun r = Probe(std::string(m) + " --load bmp/Character1.bmp --dump '" + out + "'");
+        EXPECT_EQ(r.rc, 0) << m << r.out;
+        EXPECT_EQ(r.out, "w=640 h=480 key=FF00FF\n") << m;
+        cPpm p;
+        ASSERT_TRUE(ReadPpm(out, p)) << m;
+        EXPECT_EQ(p.w, 640);
+    }
+    DumpRun r = Probe("--renderer d3d --bpp 8 --load bmp/Character1.bmp");
+    EXPECT_EQ(r.rc, 1);
+    testutil::WriteBytes(s_sample->root + "/bad.bmp", {'B', 'M', 1, 2, 3});
+    r = Probe("--load '" + s_sample->root + "/bad.bmp'");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("LoadImage Err"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("file too short"), std::string::npos) << r.out;
+}
+
+TEST_F(GfxTools, SceneHashRepeatsInEachMode) {
+    for (const char* m : {"--renderer d3d --bpp 32", "--renderer d3d --bpp 16", "--renderer dd --bpp 8"}) {
+        DumpRun a = Probe(std::string(m) + " --scene basic");
+        DumpRun b = Probe(std::string(m) + " --scene basic");
+        ASSERT_EQ(a.rc, 0) << a.out;
+        EXPECT_EQ(a.out.size(), std::string("hash=0123456789ABCDEF\n").size()) << a.out;
+        EXPECT_EQ(a.out, b.out) << m;
+    }
+}
+
+TEST_F(GfxTools, PlayerShowsTheTitleFramesInBothRenderers) {
+    std::string d3d = s_sample->root + "/t1.ppm", dd = s_sample->root + "/t0.ppm";
+    SetIni(s_sample->dir, "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\n");
+    testutil::CommandResult r = testutil::RunCommand(Player() + " --project '" + s_sample->dir + "' --frames 3 --dump '" + d3d + "' 2>&1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    SetIni(s_sample->dir, "Direct3D=0\nWindowMode=1\nBpp=0\nVSync=1\n");
+    r = testutil::RunCommand(Player() + " --project '" + s_sample->dir + "' --frames 3 --dump '" + dd + "' 2>&1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    cPpm a, b;
+    ASSERT_TRUE(ReadPpm(d3d, a));
+    ASSERT_TRUE(ReadPpm(dd, b));
+    EXPECT_EQ(a.w, 640);
+    EXPECT_EQ(a.h, 480);
+    EXPECT_TRUE(a.rgb == b.rgb) << "the title differs between the renderers";
+}
+
+TEST_F(GfxTools, WindowOnAVirtualScreenShowsTheDumpedFrame) {
+    if (!Have("xvfb-run") || !Have("xwd")) GTEST_SKIP() << "xvfb-run or xwd is not installed (scripts/deps.sh adds xvfb and x11-apps)";
+    SetIni(s_sample->dir, "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=0\n");
+    std::string dump = s_sample->root + "/x.ppm", grab = s_sample->root + "/x.xwd";
+    std::string cmd = "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 800x600x24' sh -c \"" + Player() + " --project '" +
+                      s_sample->dir + "' --frames 360 --dump '" + dump + "' & sleep 3; xwd -root -silent > '" + grab +
+                      "'; wait\" 2>&1";
+    testutil::CommandResult r = testutil::RunCommand(cmd);
+    ASSERT_EQ(r.status, 0) << r.out;
+    cPpm p;
+    ASSERT_TRUE(ReadPpm(dump, p));
+    std::vector<uint8_t> x = testutil::ReadBytes(grab);
+    ASSERT_GE(x.size(), 100u);
+    auto be = [&](size_t i) { return uint32_t(x[i]) << 24 | uint32_t(x[i + 1]) << 16 | uint32_t(x[i + 2]) << 8 | x[i + 3]; };
+    uint32_t headerSize = be(0), width = be(16), height = be(20), byteOrder = be(28), bpp = be(44), bpl = be(48), ncolors = be(76);
+    ASSERT_TRUE(bpp == 24 || bpp == 32) << bpp;
+    size_t data = headerSize + size_t(ncolors) * 12;
+    ASSERT_GE(x.size(), data + size_t(bpl) * height);
+    auto grabbed = [&](int gx, int gy) {
+        size_t i = data + size_t(gy) * bpl + size_t(gx) * (bpp / 8);
+        if (byteOrder) return (bpp == 32 ? be(i) : be(i) >> 8) & 0xFFFFFF;  // most significant byte first
+        return uint32_t(x[i + 2]) << 16 | uint32_t(x[i + 1]) << 8 | x[i];
+    };
+    auto dumped = [&](int dx, int dy) {
+        const uint8_t* q = &p.rgb[(size_t(dy) * 640 + size_t(dx)) * 3];
+        return uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+    };
+    // The window sits somewhere on the screen: find it, then compare everything above the
+    // frame counter, which changes from frame to frame.
+    int found = 0, ox = 0, oy = 0;
+    for (int y = 0; y + 480 <= int(height) && !found; ++y)
+        for (int xx = 0; xx + 640 <= int(width) && !found; ++xx)
+            if (grabbed(xx, y) == dumped(0, 0) && grabbed(xx + 320, y + 200) == dumped(320, 200) &&
+                grabbed(xx + 639, y + 400) == dumped(639, 400) && grabbed(xx + 130, y + 380) == dumped(130, 380))
+                found = 1, ox = xx, oy = y;
+    ASSERT_TRUE(found) << "the title is not on the screen";
+    int bad = 0;
+    for (int y = 0; y < 450; ++y)
+        for (int xx = 0; xx < 640; ++xx) bad += grabbed(ox + xx, oy + y) != dumped(xx, y);
+    EXPECT_EQ(bad, 0);
+}

@@ -1,0 +1,133 @@
+// gfxprobe: loads one picture the way the graphics wrapper does and dumps what it holds, or
+// draws a fixed scene; for checking the renderer modes and depths from the command line.
+//   gfxprobe [--project DIR] [--renderer d3d|dd] [--bpp 32|16|8] --load FILE [--dump OUT.ppm]
+//   gfxprobe [--project DIR] [--renderer d3d|dd] [--bpp 32|16|8] --scene basic [--dump OUT.ppm]
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/log.h"
+#include "gamedata/systemdata.h"
+#include "media/graphics/graphics.h"
+#include "platform/encoding.h"
+#include "platform/fs.h"
+
+namespace {
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "gfxprobe: %s\nusage: gfxprobe [--project DIR] [--renderer d3d|dd] [--bpp 32|16|8] "
+                         "(--load FILE | --scene basic) [--dump OUT.ppm]\n", why);
+    return 2;
+}
+
+bool WritePpm(const std::string& path, const std::vector<uint32_t>& px, int w, int h) {
+    std::string ppm = DDPpmBytes(px, w, h);
+    FILE* fp = platform::OpenFile(path, "wb");
+    if (!fp) return false;
+    bool ok = std::fwrite(ppm.data(), 1, ppm.size(), fp) == ppm.size();
+    return std::fclose(fp) == 0 && ok;
+}
+
+// The colour loaded pictures treat as transparent, as 0xRRGGBB.
+uint32_t LoadKey() {
+    auto rgb = [](const RGBTRIPLE& t) { return uint32_t(t.rgbtRed) << 16 | uint32_t(t.rgbtGreen) << 8 | t.rgbtBlue; };
+    if (lpDTCon) return rgb(g_nBpp == 16 ? lpDTCon->rgbTransmit16 : lpDTCon->rgbTransmit);
+    if (g_nBpp == 8) {
+        const PALETTEENTRY& e = g_palMain[g_dwTransmit & 255];
+        return uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
+    }
+    if (g_nBpp == 16) return lpDDCon ? rgb(lpDDCon->rgbTransmit16) : 0;
+    return g_dwTransmit & 0xFFFFFF;
+}
+
+// Fills; keyed, mirrored, stretched and clipped blits; a grouping batch; bitmap-font text.
+bool DrawBasicScene() {
+    const int list[] = {1, 2, 4, 5, 20};
+    if (!DDLoadSurfaces(g_sdSurface, list, 5)) return false;
+    DDSURFACEDATA* back = &g_sdBackBuffer;
+    DDFillPal(back, 16);
+    DDFillRectPal(back, 20, 20, 200, 100, 40);
+    DDFillRectPal(back, -30, 300, 100, 40, 120);  // clipped at the left edge
+    DDCirclePal(back, 320, 240, 50, 240);
+    DDBltFast(back, 40, 150, 64, 32, &g_sdSurface[4], 0, 32, 1);       // keyed
+    DDBltFast(back, 120, 150, 32, 32, &g_sdSurface[5], 32, 32, 1);     // mirrored cell
+    DDBlt(back, 200, 150, 96, 96, &g_sdSurface[4], 32, 32, 32, 32, 1); // stretched
+    DDBltFast(back, 620, 460, 64, 64, &g_sdSurface[2], 0, 0, 0);       // clipped at two edges
+    DDBltFast(back, -16, -16, 64, 64, &g_sdSurface[2], 0, 0, 1);
+    DDBeginBatch(1);
+    DDBatchGroupSurface(&g_sdSurface[2]);
+    for (int i = 0; i < 8; ++i) {
+        DDBltFast(back, 340 + i * 20, 300, 32, 32, &g_sdSurface[2], 0, 32 + 32 * (i % 4), 1);
+        DDBltFast(back, 340 + i * 20, 310, 32, 32, &g_sdSurface[4], 32 * (i % 4), 32, 1);
+    }
+    DDEndBatch();
+    DDPutText(back, 16, 440, 8, 16, &g_sdSurface[1], "BASIC SCENE 0123\nabc");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string project, load, dump, scene;
+    int renderer = 1, bpp = 32;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) return Usage(("missing value of " + a).c_str());
+        std::string v = argv[++i];
+        if (a == "--project") project = v;
+        else if (a == "--load") load = v;
+        else if (a == "--dump") dump = v;
+        else if (a == "--scene") scene = v;
+        else if (a == "--renderer" && (v == "d3d" || v == "dd")) renderer = v == "d3d";
+        else if (a == "--bpp" && (v == "32" || v == "16" || v == "8")) bpp = std::stoi(v);
+        else return Usage(("bad option " + a + " " + v).c_str());
+    }
+    if (load.empty() == scene.empty()) return Usage("give one of --load and --scene");
+    if (!scene.empty() && scene != "basic") return Usage("the only scene is basic");
+    if (!dump.empty() && dump[0] != '/') dump = platform::CurrentDirectory() + "/" + dump;
+    if (!project.empty() && !platform::ChangeDirectory(platform::Utf8ToCp932(project))) {
+        std::fprintf(stderr, "gfxprobe: cannot change to %s\n", project.c_str());
+        return 1;
+    }
+    if (!DDInit(renderer, nullptr, 640, 480, bpp, 0, 1, 1, 60, 0, g_sdSurface, g_stSurfaceTable, SURFACE_COUNT)) {
+        std::fprintf(stderr, "gfxprobe: DDInit refused %s at %d bits\n", renderer ? "d3d" : "dd", bpp);
+        return 1;
+    }
+    if (lpDTCon) LinkSurfaceVariants();
+    // The project's palette and transparent colour, as start-up takes them.
+    const char* palFile = g_stSurfaceTable[0].szFileName;
+    if (platform::Exists(palFile) && DDLoadPaletteFromFile(g_palMain, palFile)) {
+        std::copy(std::begin(g_palMain), std::end(g_palMain), g_palDisplay);
+        SetTrans(palFile);
+    }
+    int rc = 0;
+    if (!load.empty()) {
+        DDSURFACEDATA sd;
+        std::string file = platform::Utf8ToCp932(load);
+        int err = DDCreateSurfaceFromFile(&sd, file.c_str(), 1, bpp, 0, 0, 0, 0, 0, 0, 0);
+        if (err != 0) {
+            std::fprintf(stderr, "LoadImage Err %s (%s)\n", load.c_str(), DDLastLoadError().c_str());
+            rc = 1;
+        } else {
+            std::printf("w=%d h=%d key=%06X\n", sd.nWidth, sd.nHeight, LoadKey());
+            std::vector<uint32_t> px;
+            DDSurfaceARGB(&sd, px, g_palMain);
+            if (!dump.empty() && !WritePpm(dump, px, sd.nWidth, sd.nHeight)) rc = 1;
+        }
+        DDReleaseSurface(&sd);
+    } else {
+        if (!DrawBasicScene()) {
+            std::fprintf(stderr, "gfxprobe: the scene's pictures did not load (%s)\n", DDLastLoadError().c_str());
+            rc = 1;
+        } else {
+            std::vector<uint32_t> px;
+            DDSurfaceARGB(&g_sdBackBuffer, px, g_palDisplay);
+            std::string ppm = DDPpmBytes(px, g_sdBackBuffer.nWidth, g_sdBackBuffer.nHeight);
+            size_t head = ppm.find("255\n") + 4;
+            std::printf("hash=%016llX\n", (unsigned long long)Fnv1a64(reinterpret_cast<const uint8_t*>(ppm.data()) + head, ppm.size() - head));
+            if (!dump.empty() && !WritePpm(dump, px, g_sdBackBuffer.nWidth, g_sdBackBuffer.nHeight)) rc = 1;
+        }
+    }
+    DDRelease();
+    return rc;
+}
