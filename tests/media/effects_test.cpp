@@ -435,3 +435,75 @@ TEST_F(EffectsTest, MosaicPerMode) {
         DDRelease();
     }
 }
+
+// ---- Blends ----
+
+TEST_F(EffectsTest, BlendHalfAndAlphaOnEveryPath) {
+    struct Path {
+        int renderer, bpp, memType;
+        const char* name;
+    };
+    const Path paths[] = {{1, 32, 0, "d3d32 quad"}, {1, 32, 1, "d3d32 pixels"}, {1, 16, 0, "d3d16 quad"},
+                          {1, 16, 1, "d3d16 pixels"}, {0, 32, 0, "dd32"},        {0, 16, 0, "dd16"}};
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        ASSERT_TRUE(Start(p.renderer, p.bpp));
+        for (auto& e : g_palDisplay) e = PALETTEENTRY{};
+        if (!p.renderer) g_dwTransmit = p.bpp == 16 ? 0xF81F : 0xFF00FF;  // black is not the key
+        DDSURFACEDATA white;
+        ASSERT_TRUE(DDCreateSurface(&white, 16, 16, 0, 0, p.memType));
+        DDFill(&white, p.renderer ? 0xFFFFFFFF : (p.bpp == 16 ? 0xFFFF : 0xFFFFFF));
+        auto grey = [&](int x) { return int(Frame()[size_t(5 * 640 + x)] & 255); };
+        DDFill(&g_sdBackBuffer, p.renderer ? 0xFF000000 : 0);
+        ASSERT_TRUE(DDBltBlendHalf(&g_sdBackBuffer, 0, 0, 16, 16, &white, 0, 0, 0, g_byBlendTable));
+        EXPECT_NEAR(grey(5), 127, 8);
+        EXPECT_EQ(grey(20), 0);
+        DDFill(&g_sdBackBuffer, p.renderer ? 0xFF000000 : 0);
+        ASSERT_TRUE(DDBltAlpha(&g_sdBackBuffer, 0, 0, 16, 16, &white, 0, 0, 0, g_palDisplay, g_byBlendTable, 1, 0, nullptr));
+        EXPECT_EQ(grey(5), 0);
+        ASSERT_TRUE(DDBltAlpha(&g_sdBackBuffer, 0, 0, 16, 16, &white, 0, 0, 0, g_palDisplay, g_byBlendTable, 1, 1, nullptr));
+        EXPECT_NEAR(grey(5), 127, 8);
+        ASSERT_TRUE(DDBltAlpha(&g_sdBackBuffer, 0, 0, 16, 16, &white, 0, 0, 0, g_palDisplay, g_byBlendTable, 1, 6, nullptr));
+        if (p.renderer || p.bpp == 32) {
+            EXPECT_EQ(grey(5), p.renderer ? 0 : 3);
+        }
+        // A rectangle past the source edge draws the part inside both.
+        DDFill(&g_sdBackBuffer, p.renderer ? 0xFF000000 : 0);
+        ASSERT_TRUE(DDBltAlpha(&g_sdBackBuffer, 0, 0, 40, 40, &white, 8, 8, 0, g_palDisplay, g_byBlendTable, 1, 1, nullptr));
+        EXPECT_NEAR(grey(5), 127, 8);
+        EXPECT_EQ(grey(9), 0);
+        DDReleaseSurface(&white);
+        DDRelease();
+    }
+}
+
+TEST_F(EffectsTest, BlendAtEightBitsThroughTheTable) {
+    ASSERT_TRUE(Start(0, 8));
+    std::vector<BYTE> table(65536, 0);
+    table[9 + 256 * 5] = 77;
+    table[9 * 256 + 31] = 40;
+    table[40 * 256 + 31] = 41;
+    DDSURFACEDATA src;
+    ASSERT_TRUE(DDCreateSurface(&src, 4, 1, 0, 0));
+    cPixels* s = DDPixelsOf(&src);
+    cPixels* d = DDPixelsOf(&g_sdBackBuffer);
+    s->Set(0, 0, 9), s->Set(1, 0, 9), s->Set(2, 0, 0), s->Set(3, 0, 9);
+    d->Set(0, 0, 5), d->Set(1, 0, 0), d->Set(2, 0, 5), d->Set(3, 0, 5);
+    ASSERT_TRUE(DDBltBlendHalf(&g_sdBackBuffer, 0, 0, 4, 1, &src, 0, 0, 1, table.data()));
+    EXPECT_EQ(d->Get(0, 0), 77u);  // the table's mix
+    EXPECT_EQ(d->Get(1, 0), 9u);   // index 0 below takes the source
+    EXPECT_EQ(d->Get(2, 0), 5u);   // source index 0 under the key
+    ASSERT_TRUE(DDBltAlpha(&g_sdBackBuffer, 0, 0, 4, 1, &src, 0, 0, 1, g_palDisplay, table.data(), 31, 2, nullptr));
+    EXPECT_EQ(d->Get(3, 0), 41u);  // two lookups
+    DDReleaseSurface(&src);
+}
+
+TEST_F(EffectsTest, BlendTableLoad) {
+    ASSERT_TRUE(Start(0, 8));
+    std::vector<BYTE> table(65536, 7);
+    EXPECT_FALSE(DDLoadBlendTable(table.data(), "missing.dat"));
+    WriteFile("short.dat", std::vector<uint8_t>(100, 3));
+    EXPECT_TRUE(DDLoadBlendTable(table.data(), "short.dat"));
+    EXPECT_EQ(table[99], 3);
+    EXPECT_EQ(table[100], 7);
+}
