@@ -507,3 +507,149 @@ TEST_F(EffectsTest, BlendTableLoad) {
     EXPECT_EQ(table[99], 3);
     EXPECT_EQ(table[100], 7);
 }
+
+// ---- Lens, circle, rotation ----
+
+namespace {
+
+// A picture whose pixels name their place: x in the low byte, y in the next.
+void FillCoded(DDSURFACEDATA* sd, uint32_t alpha = 0) {
+    cPixels* p = DDPixelsOf(sd);
+    for (int y = 0; y < p->nHeight; ++y)
+        for (int x = 0; x < p->nWidth; ++x) p->Set(x, y, alpha | uint32_t(y) << 8 | uint32_t(x));
+}
+uint32_t Code(int x, int y) { return uint32_t(y) << 8 | uint32_t(x); }
+
+}  // namespace
+
+TEST_F(EffectsTest, LensMapping) {
+    ASSERT_TRUE(Start(0, 32));
+    g_dwTransmit = 0xFF00FF;
+    DDSURFACEDATA src, dst;
+    ASSERT_TRUE(DDCreateSurface(&src, 32, 32, 0, 0));
+    ASSERT_TRUE(DDCreateSurface(&dst, 32, 32, 0, 0));
+    FillCoded(&src);
+    DDFill(&dst, 0xFFFFFF);
+    cPixels* d = DDPixelsOf(&dst);
+    EXPECT_FALSE(DDBltRadial(&dst, 16, 16, 0, 3, &src, 16, 16, 0, 0, nullptr));
+    EXPECT_FALSE(DDBltRadial(&dst, 16, 16, -1, 3, &src, 16, 16, 0, 0, nullptr));
+    EXPECT_EQ(d->Get(16, 16), 0xFFFFFFu);
+    ASSERT_TRUE(DDBltRadial(&dst, 16, 16, 4, 3, &src, 16, 16, 0, 0, nullptr));
+    EXPECT_EQ(d->Get(20, 16), Code(20, 16));
+    EXPECT_EQ(d->Get(18, 16), Code(17, 16));
+    EXPECT_EQ(d->Get(14, 16), Code(16, 16));
+    EXPECT_EQ(d->Get(16, 16), Code(16, 16));
+    EXPECT_EQ(d->Get(16, 13), Code(16, 15));
+    EXPECT_EQ(d->Get(20, 20), 0xFFFFFFu);  // outside the disc
+    // Huge radii compute without overflow.
+    EXPECT_TRUE(DDBltRadial(&dst, 16, 16, 50000, 40000, &src, 16, 16, 0, 0, nullptr));
+    DDReleaseSurface(&src);
+    DDReleaseSurface(&dst);
+    DDRelease();
+    // Direct3D at 32 bits: the clear flag makes the square round the disc transparent.
+    ASSERT_TRUE(Start(1, 32));
+    ASSERT_TRUE(DDCreateSurface(&src, 32, 32, 0, 0));
+    ASSERT_TRUE(DDCreateSurface(&dst, 32, 32, 0, 0));
+    FillCoded(&src, 0xFF000000);
+    d = DDPixelsOf(&dst);
+    for (int clear : {0, 1}) {
+        DDFill(&dst, 0xFF777777);
+        ASSERT_TRUE(DDBltRadial(&dst, 16, 16, 4, 3, &src, 16, 16, 0, clear, nullptr));
+        EXPECT_EQ(d->Get(18, 16), 0xFF000000u | Code(17, 16));
+        EXPECT_EQ(d->Get(20, 20), clear ? 0u : 0xFF777777u);
+        EXPECT_EQ(d->Get(21, 21), 0xFF777777u);
+    }
+}
+
+TEST_F(EffectsTest, CircleRowWidths) {
+    ASSERT_TRUE(Start(0, 32));
+    DDSURFACEDATA src;
+    ASSERT_TRUE(DDCreateSurface(&src, 64, 64, 0, 0));
+    DDFill(&src, 0xFFFFFF);
+    auto widths = [&](int halfW, int s) {
+        DDFill(&g_sdBackBuffer, 0);
+        DDBltCircle(&g_sdBackBuffer, 100, 100, halfW, 240, 10, s, &src, 32, 32, 0);
+        std::vector<int> out;
+        for (int y = 90; y < 110; ++y) {
+            int n = 0;
+            for (int x = 80; x < 120; ++x) n += BackPixel(x, y) != 0;
+            out.push_back(n);
+        }
+        return out;
+    };
+    const std::vector<int> rows = widths(320, 1);
+    EXPECT_EQ(rows[10], 18);  // row 0
+    EXPECT_EQ(rows[9], 18);   // row -1
+    EXPECT_EQ(rows[19], 8);   // row 9
+    EXPECT_EQ(rows[1], 8);    // row -9
+    EXPECT_EQ(rows[0], 0);    // row -10: no chord
+    EXPECT_EQ(widths(5, 1)[10], 10);  // cut to the source columns within the half width
+    const std::vector<int> strips = widths(320, 4);
+    EXPECT_EQ(strips[10], strips[11]);
+    EXPECT_GT(strips[10], 0);
+    DDReleaseSurface(&src);
+}
+
+TEST_F(EffectsTest, RotationInSoftware) {
+    ASSERT_TRUE(Start(0, 32));
+    DDSURFACEDATA src;
+    ASSERT_TRUE(DDCreateSurface(&src, 8, 6, 0, 0));
+    FillCoded(&src);
+    cPixels* d = DDPixelsOf(&g_sdBackBuffer);
+    for (int angle : {0, 360}) {
+        DDFill(&g_sdBackBuffer, 0xABCDEF);
+        ASSERT_TRUE(DDBltRotate(&g_sdBackBuffer, 20, 20, 8, 6, 4, 3, angle, &src, 0, 0, 0));
+        for (int v = 0; v < 6; ++v)
+            for (int u = 0; u < 8; ++u) ASSERT_EQ(d->Get(16 + u, 17 + v), Code(u, v)) << angle;
+        EXPECT_EQ(d->Get(24, 20), 0xABCDEFu);
+    }
+    DDFill(&g_sdBackBuffer, 0xABCDEF);
+    ASSERT_TRUE(DDBltRotate(&g_sdBackBuffer, 20, 20, 8, 6, 4, 3, 90, &src, 0, 0, 0));
+    for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 2}, {-2, -3}, {2, 1}}) EXPECT_EQ(d->Get(20 + dx, 20 + dy), Code(4 + dy, 3 - dx));
+    // The key keeps transparent pixels out.
+    g_dwTransmit = Code(4, 3);
+    DDFill(&g_sdBackBuffer, 0xABCDEF);
+    ASSERT_TRUE(DDBltRotate(&g_sdBackBuffer, 20, 20, 8, 6, 4, 3, 0, &src, 0, 0, 1));
+    EXPECT_EQ(d->Get(20, 20), 0xABCDEFu);
+    EXPECT_EQ(d->Get(21, 20), Code(5, 3));
+    // 45 degrees: the box corners stay, the turned square reaches about 1.41 times out.
+    DDSURFACEDATA sq;
+    ASSERT_TRUE(DDCreateSurface(&sq, 20, 20, 0, 0));
+    DDFill(&sq, 0x123456);
+    DDFill(&g_sdBackBuffer, 0xABCDEF);
+    ASSERT_TRUE(DDBltRotate(&g_sdBackBuffer, 100, 100, 20, 20, 10, 10, 45, &sq, 0, 0, 0));
+    EXPECT_EQ(d->Get(100, 100), 0x123456u);
+    EXPECT_EQ(d->Get(113, 100), 0x123456u);
+    EXPECT_EQ(d->Get(100, 87), 0x123456u);
+    EXPECT_EQ(d->Get(89, 89), 0xABCDEFu);
+    EXPECT_EQ(d->Get(115, 100), 0xABCDEFu);
+    DDReleaseSurface(&sq);
+    DDReleaseSurface(&src);
+}
+
+TEST_F(EffectsTest, RotationQuadOnDirect3D) {
+    ASSERT_TRUE(Start(1, 32));
+    DDSURFACEDATA src;
+    ASSERT_TRUE(DDCreateSurface(&src, 8, 8, 0, 0));
+    FillCoded(&src, 0xFF000000);
+    cPixels* d = DDPixelsOf(&g_sdBackBuffer);
+    auto count = [&] {
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) n += (d->Get(x, y) & 0xFFFFFF) != 0xABCDEF;
+        return n;
+    };
+    for (int angle : {0, 90, 180, 270, 360}) {
+        DDFill(&g_sdBackBuffer, 0xFFABCDEF);
+        ASSERT_TRUE(DDBltRotate(&g_sdBackBuffer, 20, 20, 8, 8, 4, 4, angle, &src, 0, 0, 0));
+        EXPECT_EQ(count(), 64) << angle;  // the fill rule covers each pixel once
+    }
+    DDFill(&g_sdBackBuffer, 0xFFABCDEF);
+    ASSERT_TRUE(DDBltRotate(&g_sdBackBuffer, 20, 20, 8, 8, 4, 4, 0, &src, 0, 0, 0));
+    for (int v = 0; v < 8; ++v)
+        for (int u = 0; u < 8; ++u) ASSERT_EQ(d->Get(16 + u, 16 + v) & 0xFFFFFF, Code(u, v));
+    DDFill(&g_sdBackBuffer, 0xFFABCDEF);
+    ASSERT_TRUE(DDBltRotate(&g_sdBackBuffer, 20, 20, 8, 8, 4, 4, 90, &src, 0, 0, 0));
+    EXPECT_EQ(d->Get(16, 16) & 0xFFFFFF, Code(0, 7));  // the bottom-left corner turned to the top-left
+    DDReleaseSurface(&src);
+}

@@ -67,3 +67,15 @@ bool DDBltBlendHalf(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFAC
 // The source tinted toward palette colour `colour` by `level` halvings.
 bool DDBltAlpha(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag,
                 const PALETTEENTRY* lpPal, const BYTE* lpTable, int colour, int level, const int* state);
+
+// Round effects: the lens (false for negative sizes, a lens depth not below the rim distance, or a
+// failed lock) and the circle of row blits (strips of s rows).
+bool DDBltRadial(DDSURFACEDATA* lpDstSD, int cx, int cy, int R, int a, DDSURFACEDATA* lpSrcSD, int scx, int scy, int keyFlag,
+                 int bClear, const int* state);
+void DDBltCircle(DDSURFACEDATA* lpDstSD, int cx, int cy, int halfW, int halfH, int r, int s, DDSURFACEDATA* lpSrcSD, int scx, int scy,
+                 int keyFlag);
+
+// The source rectangle (sx, sy, w, h) turned by angle degrees about (px, py) inside it, which lands
+// on (x, y). False only when a lock failed.
+bool DDBltRotate(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, int px, int py, int angle, DDSURFACEDATA* lpSrcSD, int sx, int sy,
+                 int keyFlag);
