@@ -187,3 +187,41 @@ TEST_F(FontTest, PrintfIsBoundedAndKeepsWholeCharacters) {
     EXPECT_TRUE(InkColumns(128 * 16, 640).empty());
     EXPECT_FALSE(InkColumns(127 * 16, 128 * 16).empty());
 }
+
+// ---- Device loss ----
+
+TEST_F(FontTest, SimulatedLossRestoresPicturesWorkSurfacesAndFonts) {
+    std::vector<uint32_t> art(8 * 8);
+    for (size_t i = 0; i < art.size(); ++i) art[i] = uint32_t(i * 0x030507);
+    WriteFile("pic.bmp", Bmp24(8, 8, art));
+    for (int renderer : {1, 0}) {
+        SCOPED_TRACE(renderer);
+        StartWithPalette(renderer, 32);
+        DDSURFACEDATA& pic = g_sdSurface[42];
+        DDSURFACEDATA& work = g_sdSurface[45];
+        DDSURFACEDATA& sys = g_sdSurface[47];
+        ASSERT_EQ(DDCreateSurfaceFromFile(&pic, "pic.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0), 0);
+        ASSERT_TRUE(DDCreateSurface(&work, 16, 16, 0, 0, 0));
+        ASSERT_TRUE(DDCreateSurface(&sys, 16, 16, 0, 1, 1));
+        DDFillRect(&work, 0, 0, 16, 16, renderer ? 0xFF123456 : 0x123456);
+        DDFillRect(&sys, 0, 0, 16, 16, renderer ? 0xFF654321 : 0x654321);
+        Make("ＭＳ ゴシック", 1);
+        const std::vector<uint32_t> picBefore = DDPixelsOf(&pic)->vStore;
+        const std::vector<uint32_t> atlasBefore = DDPixelsOf(&font.m_lpFastFont_Full->m_sd)->vStore;
+        const size_t listed = g_lstRestoreSD.size();
+        for (int round = 0; round < 2; ++round) {
+            DDSimulateDeviceLoss();
+            EXPECT_EQ(renderer ? DDRestoreSurface() : DDRestore(), 1);
+            EXPECT_EQ(g_lstRestoreSD.size(), listed);  // nothing listed twice
+        }
+        EXPECT_EQ(DDPixelsOf(&pic)->vStore, picBefore);
+        EXPECT_EQ(DDPixelsOf(&font.m_lpFastFont_Full->m_sd)->vStore, atlasBefore);
+        EXPECT_EQ(work.bLost, 1);
+        EXPECT_NE(DDPixelsOf(&work)->Get(3, 3) & 0xFFFFFF, 0x123456u);
+        EXPECT_EQ(sys.bLost, 0);
+        EXPECT_EQ(DDPixelsOf(&sys)->Get(3, 3) & 0xFFFFFF, 0x654321u);
+        font.Release();
+        for (DDSURFACEDATA* sd : {&pic, &work, &sys}) DDReleaseSurface(sd), *sd = DDSURFACEDATA();
+        DDRelease();
+    }
+}

@@ -79,3 +79,9 @@ void DDBltCircle(DDSURFACEDATA* lpDstSD, int cx, int cy, int halfW, int halfH, i
 // on (x, y). False only when a lock failed.
 bool DDBltRotate(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, int px, int py, int angle, DDSURFACEDATA* lpSrcSD, int sx, int sy,
                  int keyFlag);
+
+// Device loss. DDRestoreSurface resets the Direct3D device's textures, DDRestore the DirectDraw
+// surfaces; DDSimulateDeviceLoss (tests) makes the surfaces lose their contents as a loss would.
+int DDRestoreSurface();
+int DDRestore();
+void DDSimulateDeviceLoss();
