@@ -559,6 +559,8 @@ TEST_F(EffectsTest, LensMapping) {
         EXPECT_EQ(d->Get(20, 20), clear ? 0u : 0xFF777777u);
         EXPECT_EQ(d->Get(21, 21), 0xFF777777u);
     }
+    DDReleaseSurface(&src);
+    DDReleaseSurface(&dst);
 }
 
 TEST_F(EffectsTest, CircleRowWidths) {
