@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "datadump_run.h"
 
@@ -146,4 +147,32 @@ TEST_F(GfxTools, WindowOnAVirtualScreenShowsTheDumpedFrame) {
     for (int y = 0; y < 450; ++y)
         for (int xx = 0; xx < 640; ++xx) bad += grabbed(ox + xx, oy + y) != dumped(xx, y);
     EXPECT_EQ(bad, 0);
+}
+
+TEST_F(GfxTools, EffectScenesDrawAndRepeat) {
+    DumpRun unknown = Probe("--scene nope");
+    EXPECT_EQ(unknown.rc, 2);
+    EXPECT_NE(unknown.out.find("basic text DDDrawFrame"), std::string::npos) << unknown.out;
+    const std::string names = unknown.out.substr(unknown.out.find("basic ") + 6);
+    const std::string basic = Probe("--scene basic").out;
+    std::istringstream in(names);
+    std::string name;
+    int count = 0;
+    while (in >> name) {
+        DumpRun r = Probe("--scene " + name);
+        EXPECT_EQ(r.rc, 0) << name << r.out;
+        EXPECT_EQ(r.out.rfind("hash=", 0), 0u) << name << r.out;
+        // Palettes change only the 8-bit display; the software fade is a DirectDraw routine.
+        if (name != "DDBlendPalette" && name != "DDRotatePalette" && name != "DDFade_UnPal") {
+            EXPECT_NE(r.out, basic) << name << " drew nothing";
+        }
+        ++count;
+    }
+    EXPECT_EQ(count, 22);
+    for (const char* m : {"--renderer dd --bpp 16", "--renderer dd --bpp 8", "--renderer d3d --bpp 16"})
+        for (const char* s : {"text", "DDBltRotate", "DDFade_UnPal", "DDDrawNumber"}) {
+            DumpRun a = Probe(std::string(m) + " --scene " + s), b = Probe(std::string(m) + " --scene " + s);
+            ASSERT_EQ(a.rc, 0) << m << s << a.out;
+            EXPECT_EQ(a.out, b.out) << m << s;
+        }
 }

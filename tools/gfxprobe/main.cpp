@@ -1,7 +1,7 @@
 // gfxprobe: loads one picture the way the graphics wrapper does and dumps what it holds, or
 // draws a fixed scene; for checking the renderer modes and depths from the command line.
 //   gfxprobe [--project DIR] [--renderer d3d|dd] [--bpp 32|16|8] --load FILE [--dump OUT.ppm]
-//   gfxprobe [--project DIR] [--renderer d3d|dd] [--bpp 32|16|8] --scene basic [--dump OUT.ppm]
+//   gfxprobe [--project DIR] [--renderer d3d|dd] [--bpp 32|16|8] --scene NAME [--dump OUT.ppm]   (an unknown NAME lists the scenes)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,12 +11,13 @@
 #include "media/graphics/graphics.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
+#include "scenes_effects.h"
 
 namespace {
 
 int Usage(const char* why) {
     std::fprintf(stderr, "gfxprobe: %s\nusage: gfxprobe [--project DIR] [--renderer d3d|dd] [--bpp 32|16|8] "
-                         "(--load FILE | --scene basic) [--dump OUT.ppm]\n", why);
+                         "(--load FILE | --scene NAME) [--dump OUT.ppm]\n", why);
     return 2;
 }
 
@@ -83,7 +84,11 @@ int main(int argc, char** argv) {
         else return Usage(("bad option " + a + " " + v).c_str());
     }
     if (load.empty() == scene.empty()) return Usage("give one of --load and --scene");
-    if (!scene.empty() && scene != "basic") return Usage("the only scene is basic");
+    const cEffectScene* effect = scene.empty() || scene == "basic" ? nullptr : FindEffectScene(scene);
+    if (!scene.empty() && scene != "basic" && !effect) {
+        std::fprintf(stderr, "gfxprobe: unknown scene %s; the scenes are: %s\n", scene.c_str(), EffectSceneNames().c_str());
+        return 2;
+    }
     if (!dump.empty() && dump[0] != '/') dump = platform::CurrentDirectory() + "/" + dump;
     if (!project.empty() && !platform::ChangeDirectory(platform::Utf8ToCp932(project))) {
         std::fprintf(stderr, "gfxprobe: cannot change to %s\n", project.c_str());
@@ -116,7 +121,7 @@ int main(int argc, char** argv) {
         }
         DDReleaseSurface(&sd);
     } else {
-        if (!DrawBasicScene()) {
+        if (!DrawBasicScene() || (effect && !effect->draw())) {
             std::fprintf(stderr, "gfxprobe: the scene's pictures did not load (%s)\n", DDLastLoadError().c_str());
             rc = 1;
         } else {

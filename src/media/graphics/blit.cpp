@@ -128,6 +128,21 @@ void D3DDrawQuad(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDA
     }
 }
 
+void D3DShadeTexel(cPixels* d, int x, int y, uint32_t t, const cQuadState& st) {
+    uint32_t out = t;
+    if (!(st.dwDrawColor == 0xFFFFFFFF && st.dwColorOp == D3DTOP_MODULATE && st.dwAlphaOp == D3DTOP_SELECTARG1)) {
+        const int fa = lpDTCon ? int(lpDTCon->dwTextureFactor >> 24) : 255;
+        const D3DCOLOR c = st.dwDrawColor;
+        out = uint32_t(StageOp(st.dwAlphaOp, int(t >> 24), int(c >> 24), fa)) << 24 |
+              uint32_t(StageOp(st.dwColorOp, int(t >> 16) & 255, int(c >> 16) & 255, fa)) << 16 |
+              uint32_t(StageOp(st.dwColorOp, int(t >> 8) & 255, int(c >> 8) & 255, fa)) << 8 |
+              uint32_t(StageOp(st.dwColorOp, int(t) & 255, int(c) & 255, fa));
+    }
+    if ((out >> 24) == 0) return;
+    uint32_t old = (out >> 24) == 255 ? 0 : ToARGB(d->pf, d->nBpp, d->Get(x, y));
+    d->Set(x, y, FromARGB(d->pf, d->nBpp, Blend(out, old)));
+}
+
 void D3DFillQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, D3DCOLOR colour) {
     cPixels* d = DDPixelsOf(dst);
     if (!d || w <= 0 || h <= 0 || (colour >> 24) == 0) return;

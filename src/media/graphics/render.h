@@ -19,3 +19,6 @@ void D3DClearRect(DDSURFACEDATA* dst, int x, int y, int w, int h, D3DCOLOR colou
 // The colour that clears show for the transparent colour of a target: opaque on the back
 // buffer, transparent black elsewhere.
 D3DCOLOR D3DClearColourFor(const DDSURFACEDATA* dst);
+// One texel (A8R8G8B8) through the stage operations and blended into pixel (x, y) of the target
+// (inside it): the shading of D3DDrawQuad for quads of other shapes.
+void D3DShadeTexel(cPixels* d, int x, int y, uint32_t texel, const cQuadState& st);

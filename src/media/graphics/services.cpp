@@ -1,8 +1,10 @@
 // The media services that lower layers draw through, play sounds and read the players' records
 // through, and the graphics calls of the shell.
+#include "media/graphics/effects.h"
 #include "media/graphics/graphics.h"
 #include "media/input/input_services.h"
 #include "media/sound/dsound.h"
+#include "media/text/font.h"
 
 namespace {
 
@@ -20,6 +22,21 @@ public:
     }
     void DDFillRectPal(DDSURFACEDATA* dst, int x, int y, int w, int h, unsigned nPal) override {
         ::DDFillRectPal(dst, x, y, w, h, nPal);
+    }
+    void DDDrawFrame(DDSURFACEDATA* dst, const RECT& rc, int nWidth, unsigned nPal) override {
+        ::DDDrawFrame(dst, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, nWidth, nPal);
+    }
+    void FontDrawText(int n, DDSURFACEDATA* dst, int x, int y, const std::string& text) override {
+        if (n >= 0 && n < FONT_COUNT) g_Font[n].DrawText(dst, x, y, text.c_str());
+    }
+    void FontDrawWindow(int n, DDSURFACEDATA* dst, int x, int y, int w, int h) override {
+        if (n >= 0 && n < FONT_COUNT) g_Font[n].DrawWindow(dst, x, y, w, h);
+    }
+    void FontTextWindow(int n, DDSURFACEDATA* dst, int x, int y, int w, int h, const std::string& text) override {
+        if (n >= 0 && n < FONT_COUNT) g_Font[n].DrawTextWindow(dst, x, y, w, h, text.c_str(), 0);
+    }
+    void FontSetFastGlyph(int n, int32_t bOn) override {
+        if (n >= 0 && n < FONT_COUNT) g_Font[n].SetFastGlyph(bOn);
     }
     void PlaySe(int n) override { RequestPlaySe(n); }
 };

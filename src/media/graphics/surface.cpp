@@ -327,7 +327,8 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFileName, int bpp, int bIndex
 bool DDReloadSurface(DDSURFACEDATA* lpSD, int bpp) {
     if (lpDTCon) return true;
     if (!lpSD || !lpSD->lpDDS) return false;
-    return CopyBitmap(lpSD, lpSD->szFileName, bpp, lpSD->lpDDS->lpIndexMap != nullptr, lpSD->nMirrorW, lpSD->nMirrorH);
+    const std::string file = lpSD->szFileName;  // CopyBitmap writes the name back into the record
+    return CopyBitmap(lpSD, file.c_str(), bpp, lpSD->lpDDS->lpIndexMap != nullptr, lpSD->nMirrorW, lpSD->nMirrorH);
 }
 
 bool DDCheckSurfaceErr(int code) {

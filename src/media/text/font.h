@@ -1,0 +1,100 @@
+// The game's three fonts: recipes, cell and proportional drawing with shadow or outline, the
+// glyph atlases, text windows, the symbol overlay and the digit sheets.
+#pragma once
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/graphics/graphics.h"
+#include "platform/font.h"
+
+struct FONTTABLE {
+    char szFaceName[256] = {};
+    int nWidth = 0, nHeight = 0, nCellWidth = 0, nLineHeight = 0, nColor = 0, bShadow = 0;
+    int nWindowSurface = 0, nFrameWidth = 0, nFrameColor = 0, nSymbolSurface = 0, nFastMode = 0;
+};
+constexpr int FONT_COUNT = 3;
+extern FONTTABLE g_ftFont[FONT_COUNT];
+
+// A glyph atlas: cells of one size holding rendered characters.
+class cFastFont {
+public:
+    int m_nKind = 0;  // 0 half-width (one cell per byte), 1 full-width (a growing cache)
+    int m_nCellWidth = 0, m_nCellHeight = 0, m_nColumns = 0, m_nRows = 0, m_nCapacity = 0;
+    DDSURFACEDATA m_sd;
+    struct Entry {
+        char ch[2] = {0, 0};
+        int nIndex = 0, x = 0, y = 0;
+    };
+    std::vector<Entry> m_vecEntry;
+    std::map<uint16_t, int> m_mapIndex;  // character -> entry
+    int m_nCount = 0;
+    ~cFastFont();
+    // The cell of a double-byte character; added (and rendered by the caller) when there is room.
+    // -1 when the cache is full; *pbNew tells that it was just added.
+    int Find(const char* ch, bool* pbNew);
+};
+
+class cFont {
+public:
+    int m_nId = 0;
+    std::unique_ptr<platform::FontFace> m_pFace;
+    std::string m_strFace;
+    int m_nWidth = 0, m_nHeight = 0, m_nCellWidth = 0, m_nLineHeight = 0;
+    int m_nColorIndex = 0;
+    D3DCOLOR m_dwColor = 0, m_dwShadowColor = 0;
+    int m_bShadow = 0, m_bOutline = 0, m_bCentre = 0;
+    DDSURFACEDATA m_sdWork;
+    DDSURFACEDATA* m_lpWindowSD = nullptr;
+    int m_nFrameWidth = 0, m_nFrameColor = 0;
+    DDSURFACEDATA* m_lpSymbolSD = nullptr;
+    int m_bSymbol = 0;
+    int m_nFastMode = 0;
+    std::unique_ptr<cFastFont> m_lpFastFont_Half, m_lpFastFont_Full;
+
+    cFont() = default;
+    ~cFont();
+    cFont(const cFont&) = delete;
+    cFont& operator=(const cFont&) = delete;
+
+    bool Create(const char* face, int width, int height, int cellWidth, int lineHeight, int colorIndex, int bShadow,
+                DDSURFACEDATA* lpWindowSD, int frameWidth, int frameColor, DDSURFACEDATA* lpSymbolSD, int fastMode);
+    void Release();
+    void Restore();
+    void SetColorIndex(int n);
+    void SetFastGlyph(int bOn);
+    void GetTextExtent(const char* text, int* w, int* h);
+    void DrawText(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, int bLetters = 0);
+    void Printf(DDSURFACEDATA* lpDstSD, int x, int y, const char* fmt, ...) __attribute__((format(printf, 5, 6)));
+    void DrawWindow(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h);
+    void DrawWindowFrame(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h);
+    void DrawTextWindow(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, const char* text, int margin);
+    void DrawTextWindowColor(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, const char* text, int margin, int colorIndex);
+    void PrintfWindow(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, const char* fmt, ...) __attribute__((format(printf, 7, 8)));
+
+    // Internal: one glyph rendered with its decoration at (x, y), the top-left of its cell.
+    void RenderGlyph(cPixels* px, int x, int y, const char* ch, int len, D3DCOLOR colour, int bDirect3D, DDSURFACEDATA* lpTarget);
+
+private:
+    void BuildAtlases();
+    void DrawAtlas(cFastFont* ff);
+    void DrawRun(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, size_t n, int bLetters);
+    int m_bInAtlas = 0;
+};
+
+extern cFont g_Font[FONT_COUNT];
+extern std::list<cFont*> g_listFont;
+
+// The start-up substitutions: the chosen face for every row, cache mode 2 replaced by the setting.
+void ApplyFontSettings(FONTTABLE* table, int count, const char* face, int cacheSetting);
+int CreateFonts(cFont* fonts, const FONTTABLE* table, int count);
+// Text lines bounded to 511 bytes, never splitting a double-byte character.
+std::vector<std::string> SplitTextLines(const char* text);
+// Installs the font calls of the media services.
+void InstallFontServices();
+
+// Digit sheets: one per font, ten cells of one line.
+bool CreateDigitSurfaces();
+void DrawDigitSurface();

@@ -1,0 +1,227 @@
+// The game's fonts: measuring, the glyph caches, cells, centring, the bracket shift, symbols and
+// faces that are not installed. Glyph shapes are not compared.
+#include <gtest/gtest.h>
+
+#include "gfx_fixture.h"
+#include "media/graphics/effects.h"
+#include "media/text/font.h"
+
+using namespace gfxtest;
+
+namespace {
+
+class FontTest : public GfxFixture {
+protected:
+    void TearDown() override {
+        font.Release();
+        GfxFixture::TearDown();
+    }
+    void StartWithPalette(int renderer, int bpp) {
+        ASSERT_TRUE(Start(renderer, bpp));
+        for (auto& e : g_palMain) e = PALETTEENTRY{0, 0, 0, 0};
+        g_palMain[241] = PALETTEENTRY{255, 255, 255, 0};
+        g_palMain[240] = PALETTEENTRY{255, 0, 0, 0};
+        g_palMain[5] = PALETTEENTRY{0, 0, 255, 0};
+    }
+    // Font 1's recipe with a face and cache mode.
+    void Make(const char* face, int cache, DDSURFACEDATA* win = nullptr, DDSURFACEDATA* sym = nullptr) {
+        ASSERT_TRUE(font.Create(face, 0, 16, 16, 16, 241, 0, win, 1, 240, sym, cache));
+    }
+    // Columns of the back buffer's first 64 rows that differ from black.
+    std::vector<int> InkColumns(int x0, int x1) {
+        std::vector<int> cols;
+        cPixels* px = DDPixelsOf(&g_sdBackBuffer);
+        for (int x = x0; x < x1; ++x)
+            for (int y = 0; y < 64; ++y)
+                if ((px->Get(x, y) & 0xFFFFFF) != 0) {
+                    cols.push_back(x);
+                    break;
+                }
+        return cols;
+    }
+    void Clear() { DDFillRect(&g_sdBackBuffer, 0, 0, 640, 480, lpDTCon ? 0xFF000000 : 0); }
+    cFont font;
+};
+
+}  // namespace
+
+TEST_F(FontTest, ExtentTable) {
+    StartWithPalette(0, 32);
+    Make("ＭＳ ゴシック", 0);
+    struct Case {
+        const char* text;
+        int w, h;
+    };
+    const std::string longLine(600 * 2 / 2, 'x');
+    std::string wide;
+    for (int i = 0; i < 300; ++i) wide += "あ";
+    const Case cases[] = {
+        {"", 0, 16}, {"ab", 32, 16}, {"ab\ncde", 48, 32}, {"a\n\nb", 16, 48}, {"あいa", 48, 16},
+        {longLine.c_str(), 511 * 16, 16}, {wide.c_str(), 255 * 16, 16},  // lines end at 511 bytes, whole characters
+    };
+    for (const Case& c : cases) {
+        int w = -1, h = -1;
+        font.GetTextExtent(c.text, &w, &h);
+        EXPECT_EQ(w, c.w) << c.text;
+        EXPECT_EQ(h, c.h) << c.text;
+    }
+}
+
+TEST_F(FontTest, CacheCapacitiesAndGrowth) {
+    for (int renderer : {0, 1}) {
+        SCOPED_TRACE(renderer);
+        StartWithPalette(renderer, 32);
+        Make("ＭＳ ゴシック", 1);
+        ASSERT_TRUE(font.m_lpFastFont_Full);
+        EXPECT_EQ(font.m_lpFastFont_Full->m_nCapacity, renderer ? 1024 : 960);
+        EXPECT_EQ(font.m_lpFastFont_Full->m_nCount, 258);
+        Clear();
+        font.DrawText(&g_sdBackBuffer, 0, 0, "漢あ漢");
+        EXPECT_EQ(font.m_lpFastFont_Full->m_nCount, 259);
+        const cFastFont::Entry& e = font.m_lpFastFont_Full->m_vecEntry[258];
+        EXPECT_EQ(std::string(e.ch, 2), "漢");
+        EXPECT_EQ(e.x, (258 % 32) * 16);
+        EXPECT_EQ(e.y, (258 / 32) * 16);
+        EXPECT_FALSE(InkColumns(0, 48).empty());
+        // A full cache draws new characters directly.
+        font.m_lpFastFont_Full->m_nCapacity = font.m_lpFastFont_Full->m_nCount;
+        Clear();
+        font.DrawText(&g_sdBackBuffer, 0, 0, "字");
+        EXPECT_EQ(font.m_lpFastFont_Full->m_nCount, 259);
+        EXPECT_FALSE(InkColumns(0, 16).empty());
+        font.Release();
+        DDRelease();
+    }
+}
+
+TEST_F(FontTest, KatakanaFromItsAtlasCell) {
+    StartWithPalette(0, 32);
+    Make("ＭＳ ゴシック", 1);
+    Clear();
+    font.DrawText(&g_sdBackBuffer, 0, 0, "\xB1");  // half-width katakana A: column 1, row 11
+    cPixels* atlas = DDPixelsOf(&font.m_lpFastFont_Half->m_sd);
+    cPixels* back = DDPixelsOf(&g_sdBackBuffer);
+    int ink = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t a = atlas->Get(16 + x, 11 * 16 + y);
+            if (a == g_dwTransmit) continue;
+            ++ink;
+            EXPECT_EQ(back->Get(x, y), a);
+        }
+    EXPECT_GT(ink, 0);
+}
+
+TEST_F(FontTest, WindowCentringAndFrame) {
+    StartWithPalette(0, 32);
+    DDSURFACEDATA& sheet = g_sdSurface[46];
+    ASSERT_TRUE(DDCreateSurface(&sheet, 640, 480, 0, 0));
+    DDFillRectPal(&sheet, 0, 0, 640, 480, 5);
+    Make("ＭＳ ゴシック", 0, &sheet);
+    Clear();
+    font.DrawWindow(&g_sdBackBuffer, 10000, 100, 200, 50);
+    cPixels* back = DDPixelsOf(&g_sdBackBuffer);
+    EXPECT_EQ(back->Get(219, 120), 0xFF0000u);  // the frame, one pixel outside
+    EXPECT_EQ(back->Get(220, 120), 0x0000FFu);  // the sheet
+    EXPECT_EQ(back->Get(419, 120), 0x0000FFu);
+    EXPECT_EQ(back->Get(420, 120), 0xFF0000u);
+    // A text window fitted to its text.
+    Clear();
+    font.DrawTextWindow(&g_sdBackBuffer, 10, 10, 0, 0, "ab", 4);
+    EXPECT_EQ(back->Get(10 + 36, 12), 0xFF0000u);  // margin + two cells, then the frame
+    EXPECT_EQ(back->Get(12, 10 + 16), 0xFF0000u);
+    DDReleaseSurface(&sheet);
+}
+
+TEST_F(FontTest, BracketShiftOfTheProportionalFace) {
+    StartWithPalette(0, 32);
+    Make("ＭＳ Ｐゴシック", 0);
+    Clear();
+    font.DrawText(&g_sdBackBuffer, 0, 0, "（");
+    const std::vector<int> shifted = InkColumns(0, 32);
+    font.m_strFace = "ＭＳ ゴシック";
+    Clear();
+    font.DrawText(&g_sdBackBuffer, 0, 0, "（");
+    const std::vector<int> plain = InkColumns(0, 32);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(shifted.empty());
+    EXPECT_EQ(shifted.front() - plain.front(), 4);  // a quarter of the 16-pixel cell
+}
+
+TEST_F(FontTest, SymbolsReplaceLowercaseLetters) {
+    StartWithPalette(0, 32);
+    DDSURFACEDATA& sym = g_sdSurface[51];
+    ASSERT_TRUE(DDCreateSurface(&sym, 26 * 16, 16, 1, 0));
+    DDFillRectPal(&sym, 0, 0, 26 * 16, 16, 5);
+    DDFillRectPal(&sym, 16, 0, 16, 16, 240);  // b
+    Make("ＭＳ ゴシック", 0, nullptr, &sym);
+    Clear();
+    font.DrawText(&g_sdBackBuffer, 0, 0, "abA");
+    cPixels* back = DDPixelsOf(&g_sdBackBuffer);
+    EXPECT_EQ(back->Get(8, 8), 0x0000FFu);
+    EXPECT_EQ(back->Get(24, 8), 0xFF0000u);
+    EXPECT_FALSE(InkColumns(32, 48).empty());  // the capital is a letter of the font
+    DDReleaseSurface(&sym);
+}
+
+TEST_F(FontTest, MissingFaceStillDrawsJapaneseInBothRenderers) {
+    for (int renderer : {1, 0}) {
+        StartWithPalette(renderer, 32);
+        Make("存在しない書体", 0);
+        font.m_bShadow = renderer;
+        Clear();
+        font.DrawText(&g_sdBackBuffer, 0, 0, "日本語");
+        EXPECT_GT(InkColumns(0, 48).size(), 20u) << renderer;
+        font.Release();
+        DDRelease();
+    }
+}
+
+TEST_F(FontTest, PrintfIsBoundedAndKeepsWholeCharacters) {
+    StartWithPalette(0, 32);
+    Make("ＭＳ ゴシック", 0);
+    std::string s = "a";
+    for (int i = 0; i < 200; ++i) s += "あ";
+    Clear();
+    font.Printf(&g_sdBackBuffer, 0, 0, "%s", s.c_str());  // 255 bytes kept: "a" and 127 wide characters
+    EXPECT_TRUE(InkColumns(128 * 16, 640).empty());
+    EXPECT_FALSE(InkColumns(127 * 16, 128 * 16).empty());
+}
+
+// ---- Device loss ----
+
+TEST_F(FontTest, SimulatedLossRestoresPicturesWorkSurfacesAndFonts) {
+    std::vector<uint32_t> art(8 * 8);
+    for (size_t i = 0; i < art.size(); ++i) art[i] = uint32_t(i * 0x030507);
+    WriteFile("pic.bmp", Bmp24(8, 8, art));
+    for (int renderer : {1, 0}) {
+        SCOPED_TRACE(renderer);
+        StartWithPalette(renderer, 32);
+        DDSURFACEDATA& pic = g_sdSurface[42];
+        DDSURFACEDATA& work = g_sdSurface[45];
+        DDSURFACEDATA& sys = g_sdSurface[47];
+        ASSERT_EQ(DDCreateSurfaceFromFile(&pic, "pic.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0), 0);
+        ASSERT_TRUE(DDCreateSurface(&work, 16, 16, 0, 0, 0));
+        ASSERT_TRUE(DDCreateSurface(&sys, 16, 16, 0, 1, 1));
+        DDFillRect(&work, 0, 0, 16, 16, renderer ? 0xFF123456 : 0x123456);
+        DDFillRect(&sys, 0, 0, 16, 16, renderer ? 0xFF654321 : 0x654321);
+        Make("ＭＳ ゴシック", 1);
+        const std::vector<uint32_t> picBefore = DDPixelsOf(&pic)->vStore;
+        const std::vector<uint32_t> atlasBefore = DDPixelsOf(&font.m_lpFastFont_Full->m_sd)->vStore;
+        const size_t listed = g_lstRestoreSD.size();
+        for (int round = 0; round < 2; ++round) {
+            DDSimulateDeviceLoss();
+            EXPECT_EQ(renderer ? DDRestoreSurface() : DDRestore(), 1);
+            EXPECT_EQ(g_lstRestoreSD.size(), listed);  // nothing listed twice
+        }
+        EXPECT_EQ(DDPixelsOf(&pic)->vStore, picBefore);
+        EXPECT_EQ(DDPixelsOf(&font.m_lpFastFont_Full->m_sd)->vStore, atlasBefore);
+        EXPECT_EQ(work.bLost, 1);
+        EXPECT_NE(DDPixelsOf(&work)->Get(3, 3) & 0xFFFFFF, 0x123456u);
+        EXPECT_EQ(sys.bLost, 0);
+        EXPECT_EQ(DDPixelsOf(&sys)->Get(3, 3) & 0xFFFFFF, 0x654321u);
+        font.Release();
+        for (DDSURFACEDATA* sd : {&pic, &work, &sys}) DDReleaseSurface(sd), *sd = DDSURFACEDATA();
+        DDRelease();
+    }
+}
