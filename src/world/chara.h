@@ -173,6 +173,10 @@ public:
 
     void Reset(const cCharaDef* pDef, double dHomeX, double dHomeY, int16_t sCopyNo);
     void DetachLinks();
+    // Target 1 = the hero, parent = pParent, each registering the back-link once.
+    void InitLinks(cChara* pParent);
+    // Death flows, score, own item, unlinking, dying: 1 when the stage ends as cleared.
+    int32_t Defeat();
     int32_t SetAnimSet(int32_t n, int32_t bForce);
     void SetAttackBoxSizes(int32_t bBottom, int32_t w, int32_t h);
 

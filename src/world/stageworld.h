@@ -12,6 +12,8 @@
 #include "world/shot.h"
 
 class cChara;
+class cHero;
+class cItem;
 struct cFlowRun;
 struct cCmdRun;
 
@@ -59,6 +61,10 @@ public:
     int32_t MapRows() const { return m_ScrollY.m_nCells; }
     // The cell at a column and row (margins included); null off the map.
     cMapCell* CellAt(int32_t nCol, int32_t nRow);
+    // Items for the hero: 0, or the first non-zero result of an item (1 clear, 2 hero lost).
+    int32_t PickUpItems(cHero& hero);
+    int32_t ApplyItemEffect(cItem* pItem, cHero& hero);
+
     // Axes and an empty map from g_Stage (every cell empty).
     void SetupMap();
 };

@@ -1,0 +1,215 @@
+#include "world/actors.h"
+
+#include "core/media.h"
+#include "gamedata/savedata.h"
+#include "gamedata/systemdata.h"
+#include "stagedata/stage.h"
+#include "stagedata/flow.h"
+#include "world/services.h"
+#include "world/stageworld.h"
+
+cVec<cHero> g_vecHero;
+cList<cNpc> g_listChara;
+cList<cItem> g_listItem;
+
+cHero* HeroChecked() {
+    if (g_vecHero.empty()) {
+        ReportBadAccess('V', 0, 0, int32_t(sizeof(cHero)));
+        return nullptr;
+    }
+    return &g_vecHero.At(0);
+}
+
+cChara* FindCharaById(int32_t nId) {
+    for (cHero& h : g_vecHero)
+        if (h.m_nId == nId) return &h;
+    for (cNpc& c : g_listChara)
+        if (c.m_nId == nId) return &c;
+    return nullptr;
+}
+
+cList<cChara*> CharaPointers() {
+    cList<cChara*> list;
+    for (cNpc& c : g_listChara) list.push_back(&c);
+    return list;
+}
+
+void cChara::InitLinks(cChara* pParent) {
+    if (m_vecTarget.empty()) m_vecTarget.assign(TARGET_SLOTS, nullptr);
+    cHero* pHero = HeroChecked();
+    m_vecTarget[0] = pHero;
+    if (pHero) {
+        const cCharaLink link{this, 0};
+        if (!VecContains(pHero->m_vecLinkIn, link)) pHero->m_vecLinkIn.push_back(link);
+    }
+    m_pParent = pParent;
+    if (pParent) {
+        const cCharaLink link{this, LINK_PARENT};
+        if (!VecContains(pParent->m_vecLinkIn, link)) pParent->m_vecLinkIn.push_back(link);
+    }
+}
+
+int32_t cChara::Defeat() {
+    StartFlowsByTrigger(TRIG_DEATH);
+    RunFlows(1);
+    int64_t nScore = int64_t(g_SaveData.m_nStageScore) + m_Def.m_nScore;
+    g_SaveData.m_nStageScore = int32_t(nScore < 0 ? 0 : nScore > 999999 ? 999999 : nScore);
+    int32_t nItemResult = 0;
+    if (cItem* pItem = GetOwnItem()) {
+        if (cHero* pHero = HeroChecked()) nItemResult = StageWorld().ApplyItemEffect(pItem, *pHero);
+    }
+    if (StageWorld().m_nStageResult == 1 || nItemResult == 1) return 1;
+    DetachLinks();
+    m_bDying = 1;
+    StagePlay().StartCharaEffect(m_CharaEffect, m_Def.m_sDefeatEffect, m_Def.m_cDefeatEffectA, 0);
+    return 0;
+}
+
+int32_t cStageWorld::ApplyItemEffect(cItem* pItem, cHero& hero) {
+    if (!pItem || pItem->m_nGraphicNo == 0 || pItem->m_Def.m_cPickMode == 2 || !pItem->m_bActive) return 0;
+    if (pItem->m_Def.m_bPickMessage)
+        hero.ShowMessage(pItem->m_Def.m_strName, pItem->m_Def.m_sGraphicNo, pItem->m_Def.m_sGraphicSub);
+    PlayItemSe(pItem->m_Def.m_sSound);
+    return hero.RunItemCommands(*pItem);
+}
+
+namespace {
+bool Touches(const DRECT& a, const DRECT& b) {
+    return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
+}
+cList<cItem>::iterator FindItem(int32_t nId) {
+    for (auto it = g_listItem.begin(); it != g_listItem.end(); ++it)
+        if (it->m_nId == nId) return it;
+    return g_listItem.end();
+}
+}  // namespace
+
+int32_t cStageWorld::PickUpItems(cHero& hero) {
+    auto it = g_listItem.begin();
+    while (it != g_listItem.end()) {
+        cItem& item = *it;
+        const int32_t nMode = item.m_Def.m_cPickMode;
+        if (!item.m_bActive || item.m_bNoPickup || nMode == 2) {
+            ++it;
+            continue;
+        }
+        if (!Touches(hero.m_rcPickup, item.m_rcBox)) {
+            if (nMode == 1) hero.ForgetTouchedItem(item.m_nId);
+            ++it;
+            continue;
+        }
+        // The item's commands may add or erase items: continue by id afterwards.
+        cVec<int32_t> vecRest;
+        for (auto j = std::next(it); j != g_listItem.end(); ++j) vecRest.push_back(j->m_nId);
+        const int32_t nId = item.m_nId;
+        hero.StartFlowsByTrigger(TRIG_HIT_ITEM);
+        int32_t r = 0;
+        bool bApply = true;
+        if (nMode == 1) {
+            if (!hero.CanRetake(nId)) bApply = false;
+            else hero.m_listTouchedItem.push_back(nId);
+        }
+        if (bApply) {
+            auto cur = FindItem(nId);
+            if (cur != g_listItem.end()) {
+                cHero* pHero = HeroChecked();
+                r = ApplyItemEffect(&*cur, pHero ? *pHero : hero);
+            }
+            if (nMode == 0) {
+                cur = FindItem(nId);
+                if (cur != g_listItem.end()) g_listItem.erase(cur);
+            }
+            if (r) return r;
+        }
+        it = g_listItem.end();
+        for (int32_t nNext : vecRest) {
+            it = FindItem(nNext);
+            if (it != g_listItem.end()) break;
+        }
+    }
+    return 0;
+}
+
+int32_t cHero::CanRetake(int32_t nItemId) const {
+    for (int32_t n : m_listTouchedItem)
+        if (n == nItemId) return 0;
+    return 1;
+}
+
+void cHero::ForgetTouchedItem(int32_t nItemId) { m_listTouchedItem.remove(nItemId); }
+
+void cHero::ShowMessage(const std::string& text, int32_t nValue1, int32_t nValue2) {
+    StagePlay().ShowHeroMessage(m_nId, text, nValue1, nValue2);
+}
+
+int32_t cHero::RunItemCommands(cItem& item) {
+    cStageWorld& w = StageWorld();
+    w.m_bMessage = 0;
+    w.m_lpCurResult = &item.m_nVarA;
+    // Indexing: the commands may change the item's own list only through flows, never here.
+    for (int32_t i = 0; i < item.m_Def.m_vecCmd.Size(); ++i) {
+        cFlowCmd& cmd = item.m_Def.m_vecCmd[size_t(i)];
+        if (cmd.m_cKind != CMD_ARRANGE - ITEM_CMD_KIND_OFFSET) FlowServices().ApplyValLinks(cmd, *this);
+        const int32_t r = RunItemCmd(*this, item, cmd);
+        if (m_nHp <= 0) return 2;
+        if (r) return r;
+    }
+    return m_nHp <= 0 ? 2 : 0;
+}
+
+void cHero::ApplyDeferredFlowChanges() {
+    cVec<cFlowCmd> cmds;
+    cmds.swap(m_vecDeferredCmd);
+    for (const cFlowCmd& cmd : cmds) ItemCmdFlowChange(*this, cmd, 1);
+}
+
+namespace {
+const cAnimFrame kItemAnim0[] = {{0, 8, 0}, {1, 8, 0}, {ANIM_LOOP, 0, 0}};
+}  // namespace
+const cAnimFrame* const g_ItemAnimTable[] = {kItemAnim0, nullptr};
+
+int32_t cItem::InitFromDef(int32_t nId, const cItemDef& def, int32_t bTemporary) {
+    m_Def = def;
+    if (m_Def.m_cScale == 0) m_Def.m_cScale = 1;
+    const int32_t w = g_Stage.m_nItemW, h = g_Stage.m_nItemH;
+    Init(nId, 0, 0, 0, m_Def.m_sGraphicNo, g_ItemAnimTable, 0, 16 - w / 2, 16 - h / 2, w, h, 32, 32, 0, 1, 0);
+    m_bScrollSync = 0;
+    m_nVarA = m_nVarB = 0;
+    m_bTemporary = bTemporary;
+    if (bTemporary) m_bActive = 1;
+    else SetScale(m_Def.m_cScale, 1, 1);
+    FlowServices().ExpandLoops(m_Def.m_vecCmd);
+    return 0;
+}
+
+int32_t ItemCmdFlowChange(cHero& hero, const cFlowCmd& cmd, int32_t bApply) {
+    if (!bApply && StageWorld().m_lpCurChara == &hero) {
+        hero.m_vecDeferredCmd.push_back(cmd);
+        return 0;
+    }
+    const int32_t nOp = cmd.m_vecParam.InRange(0) ? cmd.m_vecParam[0] : 0;
+    const uint8_t cLetter = uint8_t(cmd.m_vecParam.InRange(1) ? cmd.m_vecParam[1] : 0);
+    switch (nOp) {
+    case 0: FlowServices().SetFlows(hero, cmd.m_vecFlow, 1, -1); return 0;
+    case 1: {
+        const int32_t p = FlowServices().RemoveFlowsByGroup(hero, cLetter);
+        FlowServices().SetFlows(hero, cmd.m_vecFlow, 1, p);
+        return 0;
+    }
+    case 2: return FlowServices().RemoveFlowsByGroup(hero, cLetter);
+    default: return nOp - 2;
+    }
+}
+
+int32_t RunItemCmd(cHero& hero, cItem& item, cFlowCmd& cmd) {
+    const int32_t k = cmd.m_cKind;
+    if (k == 1) return ItemCmdFlowChange(hero, cmd, 0);
+    if (k < 2 || k > 23) return 0;  // 0 none, 24 loop, anything else from a damaged file
+    const int32_t r = FlowServices().CmdBody(k + ITEM_CMD_KIND_OFFSET, hero, cmd);
+    if (k == 4) StageWorld().m_bMessage = 1;
+    if (k == 5 && cmd.m_vecParam.InRange(0) && cmd.m_vecParam[0] != 0) {
+        item.m_nVarA = r ? 1 : 2;
+        if (g_SystemData.m_bWarpClearsVarB) item.m_nVarB = 0;
+    }
+    return k == 2 ? 1 : 0;
+}

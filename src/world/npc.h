@@ -1,0 +1,16 @@
+// Every character other than the hero, placed or summoned; each carries an item of its own,
+// run for the hero when the character is defeated.
+#pragma once
+#include "world/chara.h"
+#include "world/item.h"
+
+class cNpc : public cChara {
+public:
+    cNpc() = default;
+    cNpc(const cNpc&) = default;
+    cNpc& operator=(const cNpc&) = default;
+
+    cItem m_OwnItem;  // its definition's graphic number 0 when the character has none
+
+    cItem* GetOwnItem() override { return &m_OwnItem; }
+};
