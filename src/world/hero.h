@@ -18,6 +18,18 @@ public:
     DRECT m_rcPickup;                     // the box that touches items
     std::list<int32_t> m_listTouchedItem; // ids of many-times items the hero stands on
     cVec<cFlowCmd> m_vecDeferredCmd;      // flow changes reached while the hero's flows run
+    // Block effects under the feet: kind (3 speed factor, 4/5 push left/right), value, steps left.
+    int32_t m_nBlockEffect = 0;
+    double m_dBlockEffect = 0;
+    int32_t m_nBlockEffectTimer = 0;
+    int32_t m_nBlockFlowWait = 0;         // logic steps before a block's linked item runs again
+    int32_t m_bNoJumpHold = 0;            // the jump key counts as released
+    int32_t m_nJumpHold = 0;              // logic steps the jump key has been held
+    int32_t m_bJumpKeyFresh = 1;          // the key was released since the last jump
+
+    // The camera follows the hero unless that axis auto-scrolls; then the box is clamped.
+    int32_t OnMovedX() override;
+    int32_t OnMovedY() override;
 
     int32_t CanRetake(int32_t nItemId) const;
     void ForgetTouchedItem(int32_t nItemId);

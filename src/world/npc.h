@@ -13,4 +13,6 @@ public:
     cItem m_OwnItem;  // its definition's graphic number 0 when the character has none
 
     cItem* GetOwnItem() override { return &m_OwnItem; }
+    int32_t OnMovedX() override { return ClampX(2); }
+    int32_t OnMovedY() override { return ClampY(2); }
 };

@@ -65,6 +65,27 @@ public:
     int32_t PickUpItems(cHero& hero);
     int32_t ApplyItemEffect(cItem* pItem, cHero& hero);
 
+    // Map collision of a character against the cells; 2 when the map kills it.
+    int32_t GetStrongestCellOnLine(const cChara& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    int32_t GetFloorCell(const cChara& c);
+    int32_t GetStrongestCornerCell(int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom, int32_t nGroup);
+    // Hit mode (0 passable, 1 solid, 2 deadly) of the cell at a map index for a group.
+    int32_t CellMode(int32_t nIndex, int32_t nGroup);
+    cMapCell* CellByIndex(int32_t nIndex);
+    int32_t HitMapX(cChara& c);
+    int32_t RecheckMapX(cChara& c);
+    int32_t HitMapLeft(cChara& c);
+    int32_t HitMapRight(cChara& c);
+    int32_t HitMapY(cChara& c);
+    int32_t RecheckMapY(cChara& c);
+    int32_t HitMapFloor(cChara& c);
+    int32_t HitMapCeiling(cChara& c);
+    void KeepInScreenX(cChara& c);
+    int32_t KeepInScreenY(cChara& c);
+    int32_t ApplyBlockEffect(cHero& hero);
+    int32_t RunBlockFlow(cHero& hero);
+    void StickToGround(cChara& c);
+
     // Axes and an empty map from g_Stage (every cell empty).
     void SetupMap();
 };
