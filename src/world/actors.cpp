@@ -1,5 +1,6 @@
 #include "world/actors.h"
 
+#include "core/log.h"
 #include "core/media.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
@@ -212,4 +213,43 @@ int32_t RunItemCmd(cHero& hero, cItem& item, cFlowCmd& cmd) {
         if (g_SystemData.m_bWarpClearsVarB) item.m_nVarB = 0;
     }
     return k == 2 ? 1 : 0;
+}
+
+int32_t cNpc::MoveX() {
+    if (m_dInertiaX != 0) {
+        m_dSpeedX = m_dInertiaX;
+    } else if (m_dImpactX != 0) {
+        Decelerate(m_dImpactX, m_bDecelImpactX);
+        m_dSpeedX += m_dImpactX;
+    }
+    const int32_t code = StepX(2);
+    OnMovedX();
+    return code == EDGE_WORLD ? 4 : code;
+}
+
+int32_t cNpc::MoveY() {
+    ApplyInertia();
+    if (m_dInertiaY == 0 && m_nFly && m_dImpactY != 0) {
+        Decelerate(m_dImpactY, m_bDecelImpactY);
+        m_dSpeedY += m_dImpactY;
+    }
+    const int32_t code = StepY(2);
+    OnMovedY();
+    if (m_nFly && (code == EDGE_WORLD || code == EDGE_WORLD_BOTTOM)) return 8;
+    if (!m_nFly && (code == EDGE_BELOW_MAP || code == EDGE_WORLD_BOTTOM)) return 7;
+    return code;
+}
+
+int32_t cHero::MoveY() {
+    ApplyInertia();
+    if (m_dInertiaY != 0) {
+        ECLogF("MoveY() m_dSpeedY = %lf, m_dImpactY = %lf", m_dSpeedY, m_dInertiaY);
+    } else if (m_nFly && m_dImpactY != 0) {
+        Decelerate(m_dImpactY, m_bDecelImpactY);
+        m_dSpeedY += m_dImpactY;
+    }
+    const int32_t code = StepY(m_nFly ? 0 : 2);
+    OnMovedY();
+    if (!m_nFly && (code == EDGE_BELOW_MAP || code == EDGE_WORLD_BOTTOM)) return 7;
+    return code;
 }

@@ -30,6 +30,8 @@ public:
     // The camera follows the hero unless that axis auto-scrolls; then the box is clamped.
     int32_t OnMovedX() override;
     int32_t OnMovedY() override;
+    // 7 for a walking hero that left the map at the bottom, else the step's edge code.
+    int32_t MoveY() override;
 
     int32_t CanRetake(int32_t nItemId) const;
     void ForgetTouchedItem(int32_t nItemId);

@@ -220,3 +220,35 @@ TEST_F(MapTest, CameraFollowsTheHeroWithinTheScrollRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapTest, MoveCodes) {
+    Build({"....", "...."});
+    const double bottom = world.m_ScrollY.m_nMapMax;  // the map's last pixel row + 1
+    struct Case {
+        int32_t fm;
+        double x, y, vx, vy;
+        int32_t codeX, codeY;
+    } cases[] = {
+        {0, 5, CellPx(0), -50, 0, 4, 0},                      // stopped at the world's left edge
+        {0, CellPx(1), bottom - 20, 0, 15, 0, 7},            // a walker below the map
+        {2, CellPx(1), 3, 0, -5, 0, 8},                      // a flyer at the world's top
+        {0, CellPx(1), CellPx(0), 0, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        cNpc c;
+        Place(c, k.x, k.y, 20, 30, 1, k.fm);
+        c.m_dSpeedX = k.vx;
+        c.m_dSpeedY = k.vy;
+        EXPECT_EQ(c.MoveX(), k.codeX) << k.fm << " " << k.x << " " << k.y;
+        EXPECT_EQ(c.MoveY(), k.codeY) << k.fm << " " << k.x << " " << k.y;
+    }
+    // The hero: 7 below the map.
+    cHero h;
+    Place(h, CellPx(1), bottom - 20, 20, 30, 0);
+    h.m_dSpeedY = 15;
+    EXPECT_EQ(h.MoveY(), 7);
+}
+
+}  // namespace
