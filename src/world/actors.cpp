@@ -1,5 +1,7 @@
 #include "world/actors.h"
 
+#include <cmath>
+
 #include "core/log.h"
 #include "core/media.h"
 #include "gamedata/savedata.h"
@@ -8,6 +10,7 @@
 #include "stagedata/flow.h"
 #include "world/services.h"
 #include "world/stageworld.h"
+#include "world/units.h"
 
 cVec<cHero> g_vecHero;
 cList<cNpc> g_listChara;
@@ -94,7 +97,7 @@ int32_t cStageWorld::PickUpItems(cHero& hero) {
             ++it;
             continue;
         }
-        if (!Touches(hero.m_rcPickup, item.m_rcBox)) {
+        if (!Touches(hero.m_PickupBox.m_rc, item.m_rcBox)) {
             if (nMode == 1) hero.ForgetTouchedItem(item.m_nId);
             ++it;
             continue;
@@ -252,4 +255,67 @@ int32_t cHero::MoveY() {
     OnMovedY();
     if (!m_nFly && (code == EDGE_BELOW_MAP || code == EDGE_WORLD_BOTTOM)) return 7;
     return code;
+}
+
+void cHero::StartJump(cCmdRun& run) {
+    if (m_nFly || m_bJumpRan) return;
+    const cFlowCmd* pCmd = run.m_pCmd;
+    auto param = [&](int32_t i) { return pCmd && pCmd->m_vecParam.InRange(i) ? pCmd->m_vecParam[size_t(i)] : 0; };
+    const int32_t nKind = param(0);
+    const int32_t s = StepsI();
+    cFlowRun* pRun = StageWorld().m_lpCurFlowRun;
+    const bool bKeyConds = pRun && !pRun->m_vecpKeyCond.empty() && pRun->m_vecpKeyCond.back();
+    bool bHeld = nKind == 0;
+    if (!bHeld && bKeyConds) bHeld = FlowServices().CheckKeyCond(*this, m_pInput, *pRun->m_vecpKeyCond.back()) != 0;
+    if (nKind == 2) {
+        const double k = s * 10.0;
+        const double fast = param(1) / k, slow = param(3) / k, v = std::fabs(m_dImpactX);
+        int32_t h;
+        if (v >= fast) h = param(2);
+        else if (v <= slow) h = param(4);
+        else h = int32_t((param(2) - param(4)) * v / fast + param(4));
+        run.m_dSpeed = CalcJumpSpeed(double(h) * 16);
+    }
+    const int32_t nThreshold = run.Delay();
+    if (bHeld && !m_bNoJumpHold) {
+        ++m_nJumpHold;
+        const bool bCutOpen = !m_bJumpCut || m_bRiding;
+        if (m_nJumpHold >= nThreshold && bCutOpen && m_bJumpKeyFresh && !m_bJumpKeyLock && (m_dSpeedY < 0 || m_bRiding)) {
+            m_bJumpCut = 1;
+            m_bJumpKeyFresh = 0;
+        } else if (!m_bAirborne && m_nJumpHold <= s && bCutOpen && m_bJumpKeyFresh && !m_bJumpKeyLock &&
+                   !m_bImpactHit && !run.m_bInit && (g_SystemData.m_bJumpAnyStep || !m_bJumpStarted)) {
+            if (g_SystemData.m_bJumpAnyStep) m_bJumpStarted = 1;
+            // Riding, the jump waits for the frame's last step so the platform's move is done.
+            if (!m_bRiding || StageWorld().m_nLogicStep == s) {
+                double v = run.m_dSpeed;
+                if (m_bRiding) {
+                    m_bRiding = 0;
+                    if (g_SystemData.m_bJumpAnyStep) v *= 1.0199999809265137;
+                }
+                m_bJumpStarted = 1;
+                m_dSpeedY = v;
+                run.m_bInit = 1;
+                if (pCmd) PlayItemSe(pCmd->m_sSound);
+            }
+        }
+    } else {
+        if (m_nJumpHold > 0 && m_nJumpHold < nThreshold && !m_bJumpCut && !m_bJumpKeyLock && !m_bNoJumpHold &&
+            !m_bImpactHit) {
+            m_bRiding = 0;
+            if (m_dSpeedY < 0) m_dSpeedY *= 0.3;
+            m_bJumpCut = 1;
+        }
+        m_nJumpHold = 0;
+        m_bJumpKeyFresh = 1;
+        m_bJumpKeyLock = 0;
+    }
+    if (IsOnGround() && m_dSpeedY >= 0 && (!bKeyConds || !bHeld)) {
+        m_nJumpHold = 0;
+        m_bJumpKeyFresh = 1;
+        m_bJumpKeyLock = 0;
+        m_bImpactHit = 0;
+        run.m_bInit = 0;
+    }
+    m_bJumpRan = 1;
 }

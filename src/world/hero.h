@@ -8,6 +8,7 @@
 #include "world/chara.h"
 
 class cItem;
+class cInputRecord;
 
 class cHero : public cChara {
 public:
@@ -15,7 +16,9 @@ public:
     cHero(const cHero&) = default;
     cHero& operator=(const cHero&) = default;
 
-    DRECT m_rcPickup;                     // the box that touches items
+    cInputRecord* m_pInput = nullptr;     // the player's input record
+    int32_t m_bJumpRan = 0;               // a jump command ran in this frame
+    cHitBox m_PickupBox;                  // the box that touches items
     std::list<int32_t> m_listTouchedItem; // ids of many-times items the hero stands on
     cVec<cFlowCmd> m_vecDeferredCmd;      // flow changes reached while the hero's flows run
     // Block effects under the feet: kind (3 speed factor, 4/5 push left/right), value, steps left.
@@ -32,6 +35,9 @@ public:
     int32_t OnMovedY() override;
     // 7 for a walking hero that left the map at the bottom, else the step's edge code.
     int32_t MoveY() override;
+    // One step of a jump command: kind 0 fixed, 1 as long as the key is held (an early release
+    // keeps 30 % of the rising speed), 2 height by the horizontal impact speed.
+    void StartJump(cCmdRun& run) override;
 
     int32_t CanRetake(int32_t nItemId) const;
     void ForgetTouchedItem(int32_t nItemId);

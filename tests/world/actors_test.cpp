@@ -16,6 +16,8 @@ public:
     std::vector<int32_t> bodies;
     std::vector<std::string> flowOps;
     std::function<int32_t(int32_t, cChara&, cFlowCmd&)> onBody;
+    int32_t keyHeld = 0;
+    int32_t CheckKeyCond(cChara&, cInputRecord*, const cKeyCond&) override { return keyHeld; }
     int32_t CmdBody(int32_t nKind, cChara& chara, cFlowCmd& cmd) override {
         bodies.push_back(nKind);
         return onBody ? onBody(nKind, chara, cmd) : 0;
@@ -48,7 +50,7 @@ protected:
         g_vecHero.emplace_back();
         hero().m_nId = 1;
         hero().m_nHp = 10;
-        hero().m_rcPickup = {0, 0, 31, 31};
+        hero().m_PickupBox.m_rc = {0, 0, 31, 31};
     }
     void TearDown() override {
         g_listItem.clear();
@@ -211,14 +213,14 @@ TEST_F(ActorsTest, PickupModes) {
     std::vector<DRECT> path{onFirst, onFirst, away, onFirst};
     std::vector<size_t> applied;
     for (const DRECT& r : path) {
-        hero().m_rcPickup = r;
+        hero().m_PickupBox.m_rc = r;
         EXPECT_EQ(world.PickUpItems(hero()), 0);
         applied.push_back(items.bodies.size());
     }
     EXPECT_EQ(applied, (std::vector<size_t>{1, 1, 1, 2}));
     // Standing on it still raises the item trigger each step; the inactive one never does.
     EXPECT_EQ(items.triggers.size(), 3u);
-    hero().m_rcPickup = {100, 0, 131, 31};
+    hero().m_PickupBox.m_rc = {100, 0, 131, 31};
     items.onBody = [](int32_t, cChara&, cFlowCmd&) { return 4; };  // a failing command
     world.PickUpItems(hero());
     EXPECT_EQ(g_listItem.size(), 2u);  // the once-item is gone whatever happened
@@ -246,6 +248,65 @@ TEST_F(ActorsTest, PickupStopsAtAStageClearAndSurvivesErasedItems) {
     };
     EXPECT_EQ(world.PickUpItems(hero()), 0);
     EXPECT_EQ(items.bodies, (std::vector<int32_t>{18, 21, 23}));
+}
+
+// A jump of kind 1 (held key) with its hold threshold and initial speed; the current flow run
+// has a key condition.
+class JumpTest : public ActorsTest {
+protected:
+    void SetUp() override {
+        ActorsTest::SetUp();
+        cmd = ItemCmd(0, {1});
+        run.m_pCmd = &cmd;
+        run.Delay() = 5;
+        run.m_dSpeed = -10;
+        flowRun.m_vecpKeyCond.push_back(&key);
+        world.m_lpCurFlowRun = &flowRun;
+    }
+    // One step with the key held or not.
+    void Step(int32_t held) {
+        items.keyHeld = held;
+        hero().m_bJumpRan = 0;
+        hero().StartJump(run);
+    }
+    cFlowCmd cmd;
+    cCmdRun run;
+    cKeyCond key;
+    cFlowRun flowRun;
+};
+
+TEST_F(JumpTest, EarlyReleaseKeepsThirtyPercent) {
+    Step(1);
+    EXPECT_EQ(hero().m_dSpeedY, -10);
+    EXPECT_EQ(hero().m_bJumpStarted, 1);
+    Step(0);
+    EXPECT_DOUBLE_EQ(hero().m_dSpeedY, -3);
+    EXPECT_EQ(hero().m_bJumpCut, 1);
+    // Held up to the threshold: the rise is kept.
+    hero() = cHero();
+    run.m_bInit = 0;
+    for (int i = 0; i < 5; ++i) Step(1);
+    Step(0);
+    EXPECT_EQ(hero().m_dSpeedY, -10);
+}
+
+TEST_F(JumpTest, RidingHeroJumpsOnlyInTheLastStep) {
+    Build({"...."}, 3);
+    for (int32_t anyStep : {0, 1}) {
+        g_SystemData.m_bJumpAnyStep = anyStep;
+        hero() = cHero();
+        hero().m_bRiding = 1;
+        run.m_bInit = 0;
+        std::vector<double> speeds;
+        for (int32_t step = 1; step <= 3; ++step) {
+            world.m_nLogicStep = step;
+            Step(1);
+            speeds.push_back(hero().m_dSpeedY);
+        }
+        const double v = anyStep ? -10 * 1.0199999809265137 : -10;
+        EXPECT_EQ(speeds, (std::vector<double>{0, 0, v})) << anyStep;
+        EXPECT_EQ(hero().m_bRiding, 0);
+    }
 }
 
 }  // namespace
