@@ -319,3 +319,84 @@ void cHero::StartJump(cCmdRun& run) {
     }
     m_bJumpRan = 1;
 }
+
+void cChara::ApplyPendingFlowChanges() {
+    if (m_bFlowRemovePending) {
+        m_bFlowRemovePending = 0;
+        for (int32_t i = m_vecFlowRun.Size() - 1; i >= 0; --i)
+            if (m_vecFlowRun[size_t(i)].m_bRemove) FlowServices().RemoveFlow(*this, i);
+    }
+    if (m_bGroupResetPending) {
+        m_bGroupResetPending = 0;
+        for (int32_t i = 0; i < m_vecGroupReset.Size(); ++i)
+            if (m_vecGroupReset[size_t(i)]) {
+                m_vecGroupReset[size_t(i)] = 0;
+                if (m_vecGroupFlag.InRange(i)) m_vecGroupFlag[size_t(i)] = 0;
+            }
+    }
+}
+
+int32_t cChara::StepFlowRuns(int32_t bDeathOnly) {
+    cStageWorld& w = StageWorld();
+    // Indexing: a command may add or remove flows of this character while it runs.
+    for (int32_t i = 0; i < m_vecFlowRun.Size(); ++i) {
+        cFlowRun& run = m_vecFlowRun[size_t(i)];
+        if (!run.m_bRunning) continue;
+        if (run.m_vecCmdRun.empty()) {
+            FlowServices().Stop(run, *this);
+            continue;
+        }
+        if (run.m_bSuspended || run.m_bHalted) continue;
+        const bool bDeath = run.m_pFlow && run.m_pFlow->m_cTrigger == TRIG_DEATH;
+        if (bDeathOnly && !bDeath) continue;
+        w.m_lpCurFlowRun = &run;
+        w.m_lpCurResult = &run.m_nVarA;
+        if (FlowServices().Step(*this, run) && m_vecFlowRun.InRange(i)) FlowServices().Stop(m_vecFlowRun[size_t(i)], *this);
+        if (!bDeath && !bDeathOnly && m_nHp <= 0) return 1;
+    }
+    return 0;
+}
+
+int32_t cHero::RunFlows(int32_t bDeathOnly) {
+    cStageWorld& w = StageWorld();
+    w.m_lpCurChara = this;
+    const bool bFly = m_nFly != 0;
+    if (g_SystemData.m_bScrollAddsSpeed) {
+        if (bFly) {
+            m_dSpeedX = w.m_ScrollX.MovingSpeed();
+            m_dSpeedY = w.m_ScrollY.MovingSpeed();
+        } else {
+            m_dSpeedX = 0;
+        }
+    } else if (m_bScrollSync) {
+        m_dSpeedX = w.m_ScrollX.MovingSpeed();
+        if (bFly) m_dSpeedY = w.m_ScrollY.MovingSpeed();
+    } else {
+        m_dSpeedX = 0;
+        if (bFly) m_dSpeedY = 0;
+    }
+    m_bNoGravity = 0;
+    m_bDecelImpactX = m_bDecelImpactY = 1;
+    m_nHeroWork1 = m_nHeroWork2 = 0;
+    m_bJumpRan = 0;
+    m_bAnimRequest = 0;
+    if (m_nFlyChangeWait > 0 && --m_nFlyChangeWait == 0) m_bRestoreBoxPending = 0;
+    FlowServices().AttachFlowEffects(*this);
+    const int32_t bDied = StepFlowRuns(bDeathOnly);
+    // The context is cleared even when HP ran out, so later item commands are not deferred.
+    w.m_lpCurChara = nullptr;
+    w.m_lpCurFlowRun = nullptr;
+    w.m_lpCurResult = nullptr;
+    if (bDied) return 1;
+    ApplyDeferredFlowChanges();
+    ApplyPendingFlowChanges();
+    ++m_nFlowFrames;
+    if (m_bAnimRequest) m_AnimSeq.SetAnimIfNew(m_nAnimRequest, 1);
+    else if (m_dImpactX == 0 && m_dImpactY == 0) m_AnimSeq.SetAnimIfNew(bFly ? 2 : 0, 0);
+    if (!m_bJumpRan) {
+        m_nJumpHold = 0;
+        m_bJumpKeyFresh = 1;
+        m_bJumpKeyLock = 0;
+    }
+    return m_nHp <= 0 ? 1 : 0;
+}

@@ -18,6 +18,9 @@ public:
 
     cInputRecord* m_pInput = nullptr;     // the player's input record
     int32_t m_bJumpRan = 0;               // a jump command ran in this frame
+    int32_t m_nHeroWork1 = 0, m_nHeroWork2 = 0;
+    int32_t m_bRestoreBoxPending = 0;     // restore the saved box once after a flying-mode change
+    int32_t m_nFlowFrames = 0;
     cHitBox m_PickupBox;                  // the box that touches items
     std::list<int32_t> m_listTouchedItem; // ids of many-times items the hero stands on
     cVec<cFlowCmd> m_vecDeferredCmd;      // flow changes reached while the hero's flows run
@@ -35,6 +38,9 @@ public:
     int32_t OnMovedY() override;
     // 7 for a walking hero that left the map at the bottom, else the step's edge code.
     int32_t MoveY() override;
+    // The hero's flows for one frame: start speeds, the runs, deferred flow changes, the
+    // animation and the jump state; 1 when HP has fallen to 0.
+    int32_t RunFlows(int32_t bDeathOnly) override;
     // One step of a jump command: kind 0 fixed, 1 as long as the key is held (an early release
     // keeps 30 % of the rising speed), 2 height by the horizontal impact speed.
     void StartJump(cCmdRun& run) override;

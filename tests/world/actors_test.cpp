@@ -17,6 +17,8 @@ public:
     std::vector<std::string> flowOps;
     std::function<int32_t(int32_t, cChara&, cFlowCmd&)> onBody;
     int32_t keyHeld = 0;
+    std::function<int32_t(cChara&, cFlowRun&)> onStep;
+    int32_t Step(cChara& chara, cFlowRun& run) override { return onStep ? onStep(chara, run) : 0; }
     int32_t CheckKeyCond(cChara&, cInputRecord*, const cKeyCond&) override { return keyHeld; }
     int32_t CmdBody(int32_t nKind, cChara& chara, cFlowCmd& cmd) override {
         bodies.push_back(nKind);
@@ -203,6 +205,33 @@ TEST_F(ActorsTest, FlowChangeWaitsForTheHerosOwnFlows) {
     hero().RunItemCommands(item);
     EXPECT_EQ(items.flowOps, (std::vector<std::string>{"remove 66", "set 0 1 3"}));
     EXPECT_EQ(ItemCmdFlowChange(hero(), ItemCmd(1, {7}), 1), 5);
+
+    // Through the hero's flow run: the change lands after every run has stepped.
+    items.flowOps.clear();
+    cItem adder;
+    adder.m_Def.m_vecCmd = cVec<cFlowCmd>{ItemCmd(1, {0})};
+    items.onStep = [&](cChara&, cFlowRun&) {
+        items.flowOps.push_back("step");
+        hero().RunItemCommands(adder);
+        return 0;
+    };
+    hero().m_vecFlowRun.resize(2);
+    for (cFlowRun& r : hero().m_vecFlowRun) {
+        r.m_bRunning = 1;
+        r.m_vecCmdRun.resize(1);
+    }
+    EXPECT_EQ(hero().RunFlows(0), 0);
+    EXPECT_EQ(items.flowOps, (std::vector<std::string>{"step", "step", "set 0 1 -1", "set 0 1 -1"}));
+    EXPECT_EQ(world.m_lpCurChara, nullptr);
+    // HP gone inside a flow: 1 at once, the later run does not step.
+    items.flowOps.clear();
+    items.onStep = [&](cChara& c, cFlowRun&) {
+        items.flowOps.push_back("step");
+        c.m_nHp = 0;
+        return 0;
+    };
+    EXPECT_EQ(hero().RunFlows(0), 1);
+    EXPECT_EQ(items.flowOps, (std::vector<std::string>{"step"}));
 }
 
 TEST_F(ActorsTest, PickupModes) {
