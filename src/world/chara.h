@@ -173,6 +173,16 @@ public:
 
     void Reset(const cCharaDef* pDef, double dHomeX, double dHomeY, int16_t sCopyNo);
     void DetachLinks();
+    // Target 1 = the hero, parent = pParent, each registering the back-link once.
+    void InitLinks(cChara* pParent);
+    // Death flows, score, own item, unlinking, dying: 1 when the stage ends as cleared.
+    int32_t Defeat();
+    // End of a flow run: removes the runs flagged for removal and clears the groups flagged for
+    // reset.
+    void ApplyPendingFlowChanges();
+    // Steps the character's flow runs in order (death-triggered ones only when asked): 1 as soon
+    // as HP has fallen to 0 after a flow that is not death-triggered.
+    int32_t StepFlowRuns(int32_t bDeathOnly);
     int32_t SetAnimSet(int32_t n, int32_t bForce);
     void SetAttackBoxSizes(int32_t bBottom, int32_t w, int32_t h);
 

@@ -12,6 +12,8 @@
 #include "world/shot.h"
 
 class cChara;
+class cHero;
+class cItem;
 struct cFlowRun;
 struct cCmdRun;
 
@@ -59,6 +61,31 @@ public:
     int32_t MapRows() const { return m_ScrollY.m_nCells; }
     // The cell at a column and row (margins included); null off the map.
     cMapCell* CellAt(int32_t nCol, int32_t nRow);
+    // Items for the hero: 0, or the first non-zero result of an item (1 clear, 2 hero lost).
+    int32_t PickUpItems(cHero& hero);
+    int32_t ApplyItemEffect(cItem* pItem, cHero& hero);
+
+    // Map collision of a character against the cells; 2 when the map kills it.
+    int32_t GetStrongestCellOnLine(const cChara& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    int32_t GetFloorCell(const cChara& c);
+    int32_t GetStrongestCornerCell(int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom, int32_t nGroup);
+    // Hit mode (0 passable, 1 solid, 2 deadly) of the cell at a map index for a group.
+    int32_t CellMode(int32_t nIndex, int32_t nGroup);
+    cMapCell* CellByIndex(int32_t nIndex);
+    int32_t HitMapX(cChara& c);
+    int32_t RecheckMapX(cChara& c);
+    int32_t HitMapLeft(cChara& c);
+    int32_t HitMapRight(cChara& c);
+    int32_t HitMapY(cChara& c);
+    int32_t RecheckMapY(cChara& c);
+    int32_t HitMapFloor(cChara& c);
+    int32_t HitMapCeiling(cChara& c);
+    void KeepInScreenX(cChara& c);
+    int32_t KeepInScreenY(cChara& c);
+    int32_t ApplyBlockEffect(cHero& hero);
+    int32_t RunBlockFlow(cHero& hero);
+    void StickToGround(cChara& c);
+
     // Axes and an empty map from g_Stage (every cell empty).
     void SetupMap();
 };

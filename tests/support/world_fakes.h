@@ -94,6 +94,8 @@ public:
     DDSURFACEDATA* Row30Sheet(int nSet, int nFacing) override { return Token(30 + nSet * 2 + nFacing); }
     DDSURFACEDATA* CharaBitmap(int nIndex) override { return nIndex < 0 ? nullptr : Token(100 + nIndex); }
     DDSURFACEDATA* SystemSheet() override { return Token(40); }
+    std::vector<int> sounds;
+    void PlaySe(int n) override { sounds.push_back(n); }
     bool IsFirstSetMode() override { return firstSet; }
     bool IsAltSheetMode() override { return altSheets; }
     int DDBltFast(DDSURFACEDATA*, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int) override {

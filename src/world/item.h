@@ -1,0 +1,41 @@
+// An item on the stage: a graphic that runs its item commands for the hero when picked up. Also
+// the own item every other character carries and the temporary item a block link builds.
+#pragma once
+#include <cstdint>
+
+#include "core/vec.h"
+#include "stagedata/itemdef.h"
+#include "world/obj.h"
+
+class cHero;
+
+constexpr int32_t ITEM_CMD_COUNT = 25;
+
+class cItem : public cObj {
+public:
+    cItem() = default;
+    cItem(const cItem&) = default;
+    cItem& operator=(const cItem&) = default;
+    ~cItem() override = default;
+
+    cItemDef m_Def;
+    int32_t m_nVarA = 0, m_nVarB = 0;  // flow variables A and B while the commands run
+    int32_t m_bTemporary = 0;          // built for a block link or a character: active at once, unscaled
+    int32_t m_bNoPickup = 0;           // flagged not pickable when it was made
+
+    void CopyFrom(const cObj& src) override {
+        if (const cItem* p = dynamic_cast<const cItem*>(&src)) *this = *p;
+        else cObj::CopyFrom(src);
+    }
+    // The result of ExpandLoops (0).
+    int32_t InitFromDef(int32_t nId, const cItemDef& def, int32_t bTemporary);
+};
+
+// The built-in item animation: pattern 0 then pattern 1, 8 frames each, looping.
+extern const cAnimFrame* const g_ItemAnimTable[];
+
+// One item command for the hero; its result (0, or 1 for a stage clear). Kinds outside 0..24 do
+// nothing.
+int32_t RunItemCmd(cHero& hero, cItem& item, cFlowCmd& cmd);
+// The flow-change item command: deferred while the hero's own flows run unless bApply is set.
+int32_t ItemCmdFlowChange(cHero& hero, const cFlowCmd& cmd, int32_t bApply);
