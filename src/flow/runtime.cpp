@@ -379,3 +379,40 @@ int32_t cFlowEngine::Step(cChara& chara, cFlowRun& run) {
     w.m_lpCurChara = &chara;
     return StepRun(run);
 }
+
+int32_t RunFlowPass(cChara& chara, int32_t bDyingOnly) {
+    cStageWorld& w = StageWorld();
+    cFlowContextGuard guard(w);
+    w.m_lpCurChara = &chara;
+    AttachFlowEffects(chara);
+    for (int32_t i = 0; i < chara.m_vecFlowRun.Size(); ++i) {
+        cFlowRun& run = chara.m_vecFlowRun[size_t(i)];
+        if (!run.m_bRunning) continue;
+        if (run.m_vecCmdRun.empty()) {
+            StopRun(run, chara);
+            continue;
+        }
+        if (run.m_bSuspended || run.m_bHalted) continue;
+        const bool bDeath = run.m_pFlow && run.m_pFlow->m_cTrigger == TRIG_DEATH;
+        if (bDyingOnly && !bDeath) continue;
+        if (StepRun(run)) StopRun(chara.m_vecFlowRun[size_t(i)], chara);
+        if (chara.m_bVanished || (!bDyingOnly && !bDeath && chara.m_nHp <= 0)) return 1;
+    }
+    w.m_lpCurChara = nullptr;
+    w.m_lpCurFlowRun = nullptr;
+    w.m_lpCurResult = nullptr;
+    w.m_lpCurCmd = nullptr;
+    if (chara.m_bFlowRemovePending) {
+        for (int32_t i = 0; i < chara.m_vecFlowRun.Size(); ++i)
+            if (chara.m_vecFlowRun[size_t(i)].m_bRemove) RemoveFlow(chara, i--);
+        chara.m_bFlowRemovePending = 0;
+    }
+    if (chara.m_bGroupResetPending) {
+        Letters(chara.m_vecGroupFlag);
+        Letters(chara.m_vecGroupReset);
+        for (int32_t g = 0; g < GROUP_LETTERS; ++g)
+            if (chara.m_vecGroupReset[size_t(g)]) chara.m_vecGroupFlag[size_t(g)] = chara.m_vecGroupReset[size_t(g)] = 0;
+        chara.m_bGroupResetPending = 0;
+    }
+    return chara.m_nHp <= 0 ? 1 : 0;
+}

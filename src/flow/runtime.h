@@ -65,6 +65,10 @@ void BeginCmd(cCmdRun& cmd);
 // 1 when the command has finished.
 int32_t ExecCmd(cCmdRun& cmd);
 void AttachFlowEffects(cChara& chara);
+// The flow part of a character's pass: attachments, one step of every running run (only death
+// flows with bDyingOnly), removals and group releases. 1 when the character's hit points are
+// gone (the pass ends early then).
+int32_t RunFlowPass(cChara& chara, int32_t bDyingOnly);
 
 // The command table.
 using CharaCmdProc = void (*)(cChara& chara, cCmdRun& cmd);
@@ -99,4 +103,6 @@ public:
     void CopyFlowRuns(cChara& chara, const cVec<cFlowRun>& runs) override { ::CopyFlowRuns(chara, runs); }
     void AttachFlowEffects(cChara& chara) override { ::AttachFlowEffects(chara); }
     void ExpandLoops(cVec<cFlowCmd>& cmds) override { ::ExpandLoops(cmds); }
+    void StartFlowsByTrigger(cChara& chara, int32_t nKind, cChara* pOther, uint8_t cGroup) override;
+    int32_t CheckKeyCond(cChara& chara, cInputRecord* pInput, const cKeyCond& cond) override;
 };

@@ -10,18 +10,12 @@
 #include "flow/runtime.h"
 #include "gamedata/systemdata.h"
 #include "stagedata/stage.h"
-#include "support/testutil.h"
+#include "flow/flow_fixture.h"
 
 namespace {
 
-cFlowCmd Cmd(uint8_t kind, int16_t time = 0, bool withNext = false, std::vector<int32_t> params = {}) {
-    cFlowCmd c;
-    c.m_cKind = kind;
-    c.m_sTime = time;
-    c.m_bRunWithNext = withNext ? 1 : 0;
-    c.m_vecParam.assign(params.begin(), params.end());
-    return c;
-}
+using flowtest::Cmd;
+
 cFlowCmd Loop(int32_t R, int32_t N) { return Cmd(CMD_LOOP, 0, false, {R, N}); }
 // Wait commands told apart by their time.
 cFlowCmd Mark(int16_t id) { return Cmd(CMD_WAIT, id); }
@@ -32,29 +26,8 @@ std::vector<int> Marks(const cVec<cFlowCmd>& cmds) {
     return r;
 }
 
-class FlowRuntimeTest : public testutil::LogFixture {
+class FlowRuntimeTest : public flowtest::FlowFixture {
 protected:
-    void SetUp() override {
-        LogFixture::SetUp();
-        m_nSavedSteps = g_Stage.m_nStepsPerFrame;
-        m_dSavedSteps = g_Stage.m_dStepsPerFrame;
-        m_nSavedLegacy = g_SystemData.m_bLegacy695;
-        g_lpStageScene = &world;
-        SetFlowServices(&engine);
-        Ratio(1);
-    }
-    void TearDown() override {
-        g_lpStageScene = nullptr;
-        SetFlowServices(nullptr);
-        g_Stage.m_nStepsPerFrame = m_nSavedSteps;
-        g_Stage.m_dStepsPerFrame = m_dSavedSteps;
-        g_SystemData.m_bLegacy695 = m_nSavedLegacy;
-        LogFixture::TearDown();
-    }
-    static void Ratio(int32_t b) {
-        g_Stage.m_nStepsPerFrame = b;
-        g_Stage.m_dStepsPerFrame = b;
-    }
     void Load(std::vector<cFlowCmd> cmds, uint8_t trigger = TRIG_NONE) {
         cVec<cFlow> flows(1);
         flows[0].m_cTrigger = trigger;
@@ -83,11 +56,6 @@ protected:
         return steps;
     }
 
-    cStageWorld world;
-    cFlowEngine engine;
-    cChara chara;
-    int32_t m_nSavedSteps = 0, m_nSavedLegacy = 0;
-    double m_dSavedSteps = 0;
 };
 
 TEST_F(FlowRuntimeTest, LoopsExpandAtLoad) {
