@@ -209,3 +209,37 @@ void ExecCommand(cChara& chara) {
     const int32_t k = cmd->m_pCmd->m_cKind;
     if (k >= 0 && k < CHARA_CMD_COUNT && CHARA_CMD_PROCS[k].pBody) CHARA_CMD_PROCS[k].pBody(chara, *cmd);
 }
+
+namespace {
+// Acceleration along one axis: against the current speed it works times the turn rate.
+void Accelerate(double v, double& dSpeed, int32_t& bDecel, const cEdMove& m, double dMax) {
+    double a = v / StepsI() / 60;
+    if ((dSpeed < 0 && v > 0) || (dSpeed > 0 && v < 0)) a *= m.m_dTurnFactor;
+    else bDecel = 0;
+    dSpeed = std::clamp(dSpeed + a, -dMax, dMax);
+}
+}  // namespace
+
+void ApplyMove(double vx, double vy, int32_t nFaceReq, cCmdRun& cmd, const cEdMove& m, int32_t bForce, cChara& chara,
+               cMoveRequest& req) {
+    if ((!chara.m_Def.m_bFixedDir || bForce) && !m.m_bKeepFacing) {
+        if (nFaceReq == 1) chara.m_nDir = 0;
+        else if (nFaceReq == 2) chara.m_nDir = 1;
+    }
+    if (!m.m_bInertia) {
+        req.dMoveX += vx;
+        req.dMoveY += vy;
+    } else {
+        const double dMax = std::fabs(cmd.m_dMaxSpeed);
+        Accelerate(vx, chara.m_dSpeedX, req.bDecelX, m, dMax);
+        Accelerate(vy, chara.m_dSpeedY, req.bDecelY, m, dMax);
+    }
+    const bool bFly = chara.m_nFly != 0;
+    if (m.m_cAnimKind == 0) {
+        chara.m_bAnimRequest = 1;
+        if (req.nAnimPri <= 2) req.nAnimPri = 2, chara.m_nAnimRequest = bFly ? 3 : 1;
+    } else if (m.m_cAnimKind == 1) {
+        chara.m_bAnimRequest = 1;
+        if (req.nAnimPri <= 1) req.nAnimPri = 1, chara.m_nAnimRequest = bFly ? 2 : 0;
+    }
+}

@@ -252,3 +252,77 @@ TEST_F(FlowRuntimeTest, DirectionsAndAngles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlowRuntimeTest, ApplyMoveAcceleratesAgainstTheTurnRate) {
+    cEdMove m;
+    m.m_bInertia = 1;
+    m.m_dTurnFactor = 0.5;
+    m.m_bKeepFacing = 1;
+    cCmdRun cmd;
+    cmd.m_dMaxSpeed = 1.0;
+    cMoveRequest req;
+    chara.m_nDir = 1;
+    chara.m_Def.m_bFixedDir = 0;
+    chara.m_dSpeedX = 1.0;  // right at top speed, told to go left at 6 a frame: a = -0.1
+    std::vector<double> speeds;
+    for (int i = 0; i < 40; ++i) {
+        ApplyMove(-6.0, 0, 1, cmd, m, 0, chara, req);
+        speeds.push_back(chara.m_dSpeedX);
+        if (i == 0) {
+            EXPECT_EQ(req.bDecelX, 1);  // against the speed it still decays
+        }
+    }
+    EXPECT_DOUBLE_EQ(speeds[0], 0.95);   // against the speed: half the acceleration
+    EXPECT_EQ(req.bDecelX, 0);
+    EXPECT_NEAR(speeds[20], -0.1, 1e-9);  // 20 half steps to 0, then full ones
+    EXPECT_DOUBLE_EQ(speeds.back(), -1.0);
+    EXPECT_EQ(chara.m_nDir, 1);  // the facing kept through the requests
+    // A still request never replaces a moving one of the same frame.
+    m.m_bInertia = 0;
+    m.m_cAnimKind = 0;
+    cMoveRequest r2;
+    ApplyMove(1, 0, 2, cmd, m, 0, chara, r2);
+    m.m_cAnimKind = 1;
+    ApplyMove(0, 0, 0, cmd, m, 0, chara, r2);
+    EXPECT_EQ(chara.m_nAnimRequest, 1);
+    EXPECT_DOUBLE_EQ(r2.dMoveX, 1.0);
+}
+
+TEST_F(FlowRuntimeTest, AttachmentSchedules) {
+    const cVec<cAnimSteps> saved = g_vAnimeFrame;
+    g_vAnimeFrame.assign(2, cAnimSteps());
+    g_vAnimeFrame[1] = {{0, 12, 0}, {1, 6, 1}, {-4, 0, 0}};  // 18 frames
+    struct Case {
+        int16_t before;
+        bool withNext;
+        cAnimAttach want;
+    };
+    // Room before the command: starts 18 steps ahead of it. Too little: starts at 0, skipping.
+    const std::vector<Case> cases = {
+        {5, false, {12, 12, 1, 0, 18, 6, 1}},
+        {1, false, {0, 0, 1, 12, 6, 6, 1}},
+        {5, true, {0, 0, 1, 18, 0, 6, 1}},  // a with-next command takes no time
+    };
+    for (const Case& c : cases) {
+        cFlowCmd a = Cmd(CMD_WAIT, c.before, c.withNext);
+        cFlowCmd b = Cmd(CMD_WAIT, 1);
+        b.m_sAnime = 1;
+        Load({a, b});
+        ASSERT_EQ(chara.m_vecFlowRun[0].m_vecAnimAttach.Size(), 1);
+        EXPECT_EQ(chara.m_vecFlowRun[0].m_vecAnimAttach[0], c.want) << c.before << c.withNext;
+    }
+    // The attachment starts at its frame, held through the command.
+    Load({Cmd(CMD_WAIT, 5), [] { cFlowCmd b = Cmd(CMD_WAIT, 1); b.m_sAnime = 1; return b; }()});
+    world.m_lpCurChara = &chara;
+    StartRun(chara.m_vecFlowRun[0]);
+    for (int i = 0; i < 12; ++i) StepRun(chara.m_vecFlowRun[0]);
+    EXPECT_TRUE(chara.m_listAnimEffect.empty());
+    AttachFlowEffects(chara);
+    ASSERT_EQ(chara.m_listAnimEffect.size(), 1u);
+    EXPECT_EQ(chara.m_listAnimEffect.front().m_Seq.m_vecAnim[0][1].m_nTicks, 6 + 5);
+    g_vAnimeFrame = saved;
+}
+
+}  // namespace
