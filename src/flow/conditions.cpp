@@ -108,3 +108,11 @@ int32_t EvalFlowCond(cFlowRun& run, cChara& chara) {
     run.m_bCondPassed = 1;
     return 1;
 }
+
+int32_t EvalBlockCond(const cPaletteObj& block, uint8_t& bCondHeld) {
+    if (block.m_vecCond.empty()) return 1;
+    if (block.m_bCondOnce && bCondHeld) return 1;
+    if (!EvalCondList(block.m_vecCond, block.m_cCondMode, HeroChara(), nullptr)) return 0;
+    bCondHeld = 1;
+    return 1;
+}

@@ -6,6 +6,8 @@
 
 #include "core/vec.h"
 #include "media/input/input_record.h"
+#include "stagedata/hooks.h"
+#include "stagedata/paletteobj.h"
 #include "world/chara.h"
 #include "world/stageworld.h"
 
@@ -62,3 +64,15 @@ int32_t EvalDistanceCond(const cCond& cond, cChara& chara);
 // The hero as the conditions see it; set by stage set-up until the hero list exists.
 cChara* HeroChara();
 void SetHeroChara(cChara* p);
+
+// A block's appearance conditions with the hero under test; a cell whose once-conditions held
+// keeps its block.
+int32_t EvalBlockCond(const cPaletteObj& block, uint8_t& bCondHeld);
+
+// The stage records' hook for block conditions, answered by the flow engine.
+class cFlowStageDataServices : public cStageDataServices {
+public:
+    int32_t EvalBlockCond(const cPaletteObj& block, uint8_t& bCondHeld) override {
+        return ::EvalBlockCond(block, bCondHeld);
+    }
+};

@@ -205,3 +205,32 @@ TEST_F(FlowTriggerTest, Conditions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlowTriggerTest, BlockConditionsLatchOnce) {
+    cFlowStageDataServices hook;
+    SetStageDataServices(&hook);
+    cChara hero;
+    hero.m_vecVar.assign(9, 0);
+    SetHeroChara(&hero);
+    cPaletteObj block;
+    cCond c;
+    c.m_cKind = COND_CHARA_VAR;
+    c.m_sLeftVar = 1;
+    c.m_nValue = 5;
+    block.m_vecCond.push_back(c);
+    for (int once = 0; once < 2; ++once) {
+        block.m_bCondOnce = uint8_t(once);
+        uint8_t held = 0;
+        hero.m_vecVar[1] = 0;
+        EXPECT_EQ(StageDataServices().EvalBlockCond(block, held), 0);
+        hero.m_vecVar[1] = 5;  // the hero's variable decides
+        EXPECT_EQ(StageDataServices().EvalBlockCond(block, held), 1);
+        hero.m_vecVar[1] = 0;
+        EXPECT_EQ(StageDataServices().EvalBlockCond(block, held), once);
+    }
+    SetStageDataServices(nullptr);
+}
+
+}  // namespace
