@@ -203,11 +203,23 @@ const MoveInitProc MOVE_INIT_PROCS[CHARA_CMD_COUNT] = {
     nullptr, nullptr, TimingInit, TimingInit, CircleInit, TimingInit, HomingInit, TimingInit,
 };
 
+namespace {
+CharaCmdProc g_StandIn[CHARA_CMD_COUNT] = {};
+}
+
+CharaCmdProc SetCmdBodyStandIn(int32_t nKind, CharaCmdProc p) {
+    if (nKind < 0 || nKind >= CHARA_CMD_COUNT) return nullptr;
+    CharaCmdProc old = g_StandIn[nKind];
+    g_StandIn[nKind] = p;
+    return old;
+}
+
 void ExecCommand(cChara& chara) {
     cCmdRun* cmd = StageWorld().m_lpCurCmd;
     if (!cmd || !cmd->m_pCmd || cmd->m_pCmd->m_cList != 0) return;
     const int32_t k = cmd->m_pCmd->m_cKind;
-    if (k >= 0 && k < CHARA_CMD_COUNT && CHARA_CMD_PROCS[k].pBody) CHARA_CMD_PROCS[k].pBody(chara, *cmd);
+    if (k < 0 || k >= CHARA_CMD_COUNT) return;
+    if (CharaCmdProc p = g_StandIn[k] ? g_StandIn[k] : CHARA_CMD_PROCS[k].pBody) p(chara, *cmd);
 }
 
 namespace {

@@ -22,6 +22,7 @@ constexpr int32_t SWORD_KIND = 12;
 constexpr int64_t MAX_DURATION = int64_t(1) << 30;
 
 int32_t g_nRunSerial = 0;
+cVec<const cFlowRun*> g_vecInStart;  // before-start flows inside their immediate commands
 
 int32_t ClampDuration(int64_t n) {
     return int32_t(std::clamp<int64_t>(n, -MAX_DURATION, MAX_DURATION));
@@ -224,6 +225,8 @@ int32_t RemoveFlowsById(cChara& chara, uint8_t cLetter) {
 }
 
 void StartRun(cFlowRun& run) {
+    // A command that starts its own before-start flow again finds it here and leaves it alone.
+    if (VecContains(g_vecInStart, &run)) return;
     cStageWorld& w = StageWorld();
     run.m_bRunning = 1;
     run.m_nStep = 0;
@@ -239,11 +242,8 @@ void StartRun(cFlowRun& run) {
         Letters(chara->m_vecGroupFlag3)[f->m_cGroupLetter] = 1;
     }
     if (run.m_vecCmdRun.empty() || f->m_cTrigger != TRIG_BEFORE_STAGE_START) return;
-    // Its immediate commands, once. A command that starts this flow again finds it in here and
-    // leaves it alone; the context is put back afterwards.
-    static cVec<const cFlowRun*> s_vecInStart;
-    if (VecContains(s_vecInStart, &run)) return;
-    s_vecInStart.push_back(&run);
+    // Its immediate commands, once; the context is put back afterwards.
+    g_vecInStart.push_back(&run);
     {
         cFlowContextGuard guard(w);
         w.m_lpCurFlowRun = &run;
@@ -258,7 +258,7 @@ void StartRun(cFlowRun& run) {
             if (run.m_bInterrupted) break;
         }
     }
-    s_vecInStart.pop_back();
+    g_vecInStart.pop_back();
     if (chara) StopRun(run, *chara);
     else run.m_bRunning = 0;
 }

@@ -83,6 +83,8 @@ extern const cCharaCmdEntry CHARA_CMD_PROCS[CHARA_CMD_COUNT];
 extern const MoveInitProc MOVE_INIT_PROCS[CHARA_CMD_COUNT];
 // Runs the body of the current command's kind on the character.
 void ExecCommand(cChara& chara);
+// Puts a stand-in in front of a kind's body (null removes it); for tests that record what runs.
+CharaCmdProc SetCmdBodyStandIn(int32_t nKind, CharaCmdProc p);
 
 // A source of run serials (tags for the animations a run attaches).
 int32_t NextRunSerial();

@@ -326,3 +326,57 @@ TEST_F(FlowRuntimeTest, AttachmentSchedules) {
 }
 
 }  // namespace
+
+namespace {
+
+// A status operation that records itself and, on request, interrupts its run or restarts it.
+std::vector<std::string> g_Log;
+int g_nAction = 0;  // 0 record, 1 interrupt the run, 2 start the run again
+void RecordingBody(cChara&, cCmdRun& cmd) {
+    cFlowRun* run = StageWorld().m_lpCurFlowRun;
+    g_Log.push_back(std::to_string(cmd.m_pCmd->m_vecParam.empty() ? -1 : cmd.m_pCmd->m_vecParam[0]));
+    if (g_nAction == 1 && cmd.m_pCmd->m_vecParam[0] == 1) run->m_bInterrupted = 1;
+    if (g_nAction == 2 && g_Log.size() < 50) StartRun(*run);
+}
+
+class FlowBodyTest : public FlowRuntimeTest {
+protected:
+    void SetUp() override {
+        FlowRuntimeTest::SetUp();
+        SetCmdBodyStandIn(CMD_STATUS_OP, RecordingBody);
+        g_Log.clear();
+        g_nAction = 0;
+    }
+    void TearDown() override {
+        SetCmdBodyStandIn(CMD_STATUS_OP, nullptr);
+        FlowRuntimeTest::TearDown();
+    }
+    static cFlowCmd Op(int32_t id, bool withNext = false) { return Cmd(CMD_STATUS_OP, 0, withNext, {id}); }
+};
+
+TEST_F(FlowBodyTest, InterruptionEndsTheStepAtOnce) {
+    // 0 and 1 run with the next; 1 interrupts, so 2 does not begin in that step.
+    Load({Op(0, true), Op(1, true), Op(2)});
+    g_nAction = 1;
+    world.m_lpCurChara = &chara;
+    cFlowRun& run = chara.m_vecFlowRun[0];
+    StartRun(run);
+    EXPECT_EQ(StepRun(run), 0);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(run.m_nFrame, 0);  // an interrupted step is not counted
+    g_nAction = 0;
+    EXPECT_EQ(StepRun(run), 1);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"0", "1", "2"}));
+}
+
+TEST_F(FlowBodyTest, BeforeStartFlowRestartedByItsOwnCommandRunsOnce) {
+    Load({Op(0, true), Op(1, true)}, TRIG_BEFORE_STAGE_START);
+    g_nAction = 2;
+    world.m_lpCurChara = &chara;
+    StartRun(chara.m_vecFlowRun[0]);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"0", "1"}));
+    EXPECT_FALSE(chara.m_vecFlowRun[0].m_bRunning);
+    EXPECT_EQ(world.m_lpCurFlowRun, nullptr);
+}
+
+}  // namespace
