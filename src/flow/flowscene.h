@@ -76,3 +76,7 @@ public:
         return ::EvalBlockCond(block, bCondHeld);
     }
 };
+
+// Installs the flow engine behind the world's and the stage records' calls (start-up); 0 puts
+// the defaults back.
+void InstallFlowEngine(int32_t bInstall);

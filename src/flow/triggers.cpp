@@ -245,3 +245,11 @@ int32_t cFlowEngine::CheckKeyCond(cChara& chara, cInputRecord* pInput, const cKe
     (void)chara;
     return pInput ? ::CheckKeyCond(*pInput, cond) : 0;
 }
+
+void InstallFlowEngine(int32_t bInstall) {
+    static cFlowEngine s_Engine;
+    static cFlowStageDataServices s_StageData;
+    SetFlowServices(bInstall ? &s_Engine : nullptr);
+    SetStageDataServices(bInstall ? &s_StageData : nullptr);
+    ResetRunSerials();
+}

@@ -234,3 +234,20 @@ TEST_F(FlowTriggerTest, BlockConditionsLatchOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlowTriggerTest, InstalledEngineAnswersTheWorld) {
+    InstallFlowEngine(1);
+    AddFlow(TRIG_HIT_BLOCK);
+    flows[0].m_vecCmd = {Cmd(CMD_LOOP, 0, false, {3, 1}), Cmd(CMD_WAIT, 0)};
+    FlowServices().SetFlows(chara, flows, 0, -1);
+    ASSERT_EQ(chara.m_vecFlowRun[0].m_vecCmdRun.Size(), 3);
+    chara.StartFlowsByTrigger(TRIG_HIT_BLOCK);
+    EXPECT_TRUE(chara.m_vecFlowRun[0].m_bRunning);
+    EXPECT_EQ(FlowServices().Step(chara, chara.m_vecFlowRun[0]), 0);
+    EXPECT_EQ(chara.m_vecFlowRun[0].m_nStep, 1);
+    InstallFlowEngine(0);
+}
+
+}  // namespace
