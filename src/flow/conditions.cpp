@@ -28,8 +28,10 @@ int32_t StatusCond2(const cCond& c, cChara& chara) {
         case 1: v = d.m_bTransparent; break;
         case 2: v = d.m_bFixedDir; break;
         case 3: v = d.m_cFly != 0; break;
+        case 4: v = d.m_cInvincible != 0; break;
+        case 5: v = d.m_cScale > 1; break;
         case 6: v = d.m_bScrollSync; break;
-        default: return 0;  // invincibility and size come with their commands
+        default: return 0;
         }
     }
     return CompareValue(v ? 1 : 0, c.m_sLeftVar, c.m_cCompare);

@@ -189,6 +189,20 @@ TEST_F(FlowTriggerTest, Conditions) {
         s.m_cCompare = uint8_t(negate);
         EXPECT_EQ(EvalCond(s, &chara, nullptr), want) << item << " " << negate;
     }
+    // Status 2: a setting of the character or a target compared with a constant; the system's
+    // auto-scroll switches.
+    cCond s2;
+    s2.m_cKind = COND_STATUS2;
+    s2.m_cLeftStatus = 3;  // flying
+    s2.m_sLeftVar = 1;
+    chara.m_Def.m_cFly = 2;
+    EXPECT_EQ(EvalCond(s2, &chara, nullptr), 1);
+    s2.m_cLeftObject = 1;  // target 1 is empty
+    EXPECT_EQ(EvalCond(s2, &chara, nullptr), 0);
+    s2.m_cLeftObject = 5;
+    s2.m_cLeftStatus = 1;  // vertical auto-scroll
+    g_Stage.m_bAutoScrollY = 1;
+    EXPECT_EQ(EvalCond(s2, &chara, nullptr), 1);
     // A circle of 3 half cells holds at 48 dots between the centres, fails at 49; "外" turns it.
     cChara hero;
     SetHeroChara(&hero);
