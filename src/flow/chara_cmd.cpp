@@ -255,3 +255,35 @@ void ApplyMove(double vx, double vy, int32_t nFaceReq, cCmdRun& cmd, const cEdMo
         if (req.nAnimPri <= 1) req.nAnimPri = 1, chara.m_nAnimRequest = bFly ? 2 : 0;
     }
 }
+
+cVelocity TargetVelocity(double tx, double ty, double s, cCmdRun& cmd, const cEdMove& m, const cChara& chara) {
+    const cStageWorld& w = StageWorld();
+    const SPRITEBOXDATA& b = chara.m_Sprite;
+    const double cx = b.left + (b.right - b.left) / 2.0 + w.m_ScrollX.m_dPos;
+    const double cy = b.top + (b.bottom - b.top) / 2.0 + w.m_ScrollY.m_dPos;
+    const double half = m.m_cUnit == 1 ? 0 : 16;  // cell targets aim at the cell's centre
+    double dx = 0, dy = 0;
+    switch (m.m_cCoord) {
+    case 0: dx = tx + chara.m_dHomeX - cx, dy = ty + chara.m_dHomeY - cy; break;
+    case 1: dx = tx, dy = ty; break;
+    case 2: dx = MARGIN_PX + half + tx - cx, dy = MARGIN_PX + half + ty - cy; break;
+    case 3: dx = half + tx + w.m_ScrollX.m_dPos - cx, dy = half + ty + w.m_ScrollY.m_dPos - cy; break;
+    default: break;
+    }
+    if (!m.m_bUseX) dx = 0;
+    if (!m.m_bUseY) dy = 0;
+    cVelocity v;
+    const double L = std::sqrt(dx * dx + dy * dy);
+    if (L == 0) return v;  // there already: no movement
+    v.vx = m.m_bFixX ? 0 : dx / L * s;
+    v.vy = m.m_bFixY ? 0 : dy / L * s;
+    if (!chara.m_Def.m_bFixedDir) v.nFaceReq = v.vx < -1e-8 ? 1 : v.vx > 1e-8 ? 2 : 0;
+    if (m.m_bStopAtTarget && s != 0) {
+        cmd.m_nRemain = Truncate(std::fabs(L) / std::fabs(s));
+        if (cmd.m_nRemain <= 0 && m.m_bSnapAtTarget) {
+            if (m.m_bUseX && !m.m_bFixX) v.vx = 0, v.nFaceReq = 0;
+            if (m.m_bUseY && !m.m_bFixY) v.vy = 0;
+        }
+    }
+    return v;
+}

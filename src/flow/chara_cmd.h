@@ -31,3 +31,7 @@ struct cMoveRequest {
 // Hands a velocity, a facing request and an animation request to the character.
 void ApplyMove(double vx, double vy, int32_t nFaceReq, cCmdRun& cmd, const cEdMove& m, int32_t bForce, cChara& chara,
                cMoveRequest& req);
+// Velocity toward a target point (tx, ty) by the record's coordinate mode, from the centre of
+// the character's screen box in stage coordinates. With end-on-arrival the command's remaining
+// steps become the steps to arrival.
+cVelocity TargetVelocity(double tx, double ty, double s, cCmdRun& cmd, const cEdMove& m, const cChara& chara);

@@ -249,6 +249,19 @@ TEST_F(FlowRuntimeTest, DirectionsAndAngles) {
     EXPECT_EQ(ResolveDir(1, chara, 0), 2);
     chara.m_Def.m_bFixedDir = 1;
     EXPECT_EQ(DirVelocity(2, 1.0, chara).nFaceReq, 0);
+    // Toward a point 30, 40 dots away at 5 a step: arrival in 10 steps; none when there.
+    chara.m_Def.m_bFixedDir = 0;
+    cEdMove m;
+    m.m_cCoord = 1;
+    cCmdRun cmd;
+    v = TargetVelocity(30, 40, 5.0, cmd, m, chara);
+    EXPECT_DOUBLE_EQ(v.vx, 3.0);
+    EXPECT_DOUBLE_EQ(v.vy, 4.0);
+    EXPECT_EQ(v.nFaceReq, 2);
+    EXPECT_EQ(cmd.m_nRemain, 10);
+    v = TargetVelocity(0, 0, 5.0, cmd, m, chara);
+    EXPECT_EQ(v.vx, 0);
+    EXPECT_EQ(v.nFaceReq, 0);
 }
 
 }  // namespace
