@@ -1,0 +1,395 @@
+// The flow runtime: loop expansion, loading flows into runs, the timeline of a run's commands,
+// starting before the stage and the timing set-ups of the movement commands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "flow/chara_cmd.h"
+#include "flow/runtime.h"
+#include "gamedata/systemdata.h"
+#include "stagedata/stage.h"
+#include "flow/flow_fixture.h"
+
+namespace {
+
+using flowtest::Cmd;
+
+cFlowCmd Loop(int32_t R, int32_t N) { return Cmd(CMD_LOOP, 0, false, {R, N}); }
+// Wait commands told apart by their time.
+cFlowCmd Mark(int16_t id) { return Cmd(CMD_WAIT, id); }
+
+std::vector<int> Marks(const cVec<cFlowCmd>& cmds) {
+    std::vector<int> r;
+    for (const cFlowCmd& c : cmds) r.push_back(c.m_cKind == CMD_LOOP ? -1 : c.m_sTime);
+    return r;
+}
+
+class FlowRuntimeTest : public flowtest::FlowFixture {
+protected:
+    void Load(std::vector<cFlowCmd> cmds, uint8_t trigger = TRIG_NONE) {
+        cVec<cFlow> flows(1);
+        flows[0].m_cTrigger = trigger;
+        flows[0].m_vecCmd.assign(cmds.begin(), cmds.end());
+        SetFlows(chara, flows, 0, -1);
+    }
+    // Steps flow 0 until it ends; per step, which commands ran ("0", "01", ...).
+    std::vector<std::string> Run(int32_t nMax = 200) {
+        std::vector<std::string> steps;
+        cFlowRun& run = chara.m_vecFlowRun[0];
+        world.m_lpCurChara = &chara;
+        StartRun(run);
+        for (int32_t s = 0; s < nMax; ++s) {
+            std::vector<int32_t> before;
+            for (const cCmdRun& c : run.m_vecCmdRun) before.push_back(c.m_bDone * 1000000 + c.m_nRemain);
+            const int32_t r = StepRun(run);
+            std::string ran;
+            for (int32_t i = 0; i < run.m_vecCmdRun.Size(); ++i) {
+                const cCmdRun& c = run.m_vecCmdRun[size_t(i)];
+                if (c.m_bDone * 1000000 + c.m_nRemain != before[size_t(i)]) ran += char('0' + i);
+            }
+            steps.push_back(ran);
+            if (r) return steps;
+        }
+        steps.push_back("unfinished");
+        return steps;
+    }
+
+};
+
+TEST_F(FlowRuntimeTest, LoopsExpandAtLoad) {
+    struct Case {
+        const char* name;
+        std::vector<cFlowCmd> cmds;
+        std::vector<int> want;
+    };
+    const std::vector<Case> cases = {
+        {"R3 N2", {Loop(3, 2), Mark(1), Mark(2), Mark(3)}, {1, 2, 1, 2, 1, 2, 3}},
+        {"N past the end", {Mark(1), Loop(2, 5), Mark(2), Mark(3)}, {1, 2, 3, 2, 3}},
+        {"R 1 one pass", {Loop(1, 2), Mark(1), Mark(2)}, {1, 2}},
+        {"N 0 only removed", {Loop(4, 0), Mark(1)}, {1}},
+        {"nested", {Loop(2, 3), Mark(1), Loop(2, 1), Mark(2)}, {1, 2, 2, 1, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cVec<cFlowCmd> v;
+        v.assign(c.cmds.begin(), c.cmds.end());
+        ExpandLoops(v);
+        EXPECT_EQ(Marks(v), c.want);
+    }
+    // Loading expands too, and every run points at its own commands.
+    Load({Loop(2, 1), Mark(4), Mark(5)});
+    ASSERT_EQ(chara.m_vecFlowRun[0].m_vecCmdRun.Size(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(chara.m_vecFlowRun[0].m_vecCmdRun[size_t(i)].m_pCmd, &chara.m_Def.m_vecFlow[0].m_vecCmd[size_t(i)]);
+}
+
+TEST_F(FlowRuntimeTest, DurationsScaleWithRatioAndCopy) {
+    // Time 0 is one step; time t lasts t x 6 x b steps.
+    Load({Cmd(CMD_WAIT, 0), Cmd(CMD_WAIT, 1)});
+    EXPECT_EQ(Run().size(), 7u);
+    Ratio(2);
+    Load({Cmd(CMD_WAIT, 0), Cmd(CMD_WAIT, 1)});
+    EXPECT_EQ(Run().size(), 13u);
+    // Per copy: (time + step x copy) x b x 6, capped instead of overflowing.
+    cFlowCmd c = Cmd(CMD_WAIT, 2);
+    c.m_sTimeInc = 3;
+    EXPECT_EQ(CmdDuration(c, 2, 2), (2 + 6) * 2 * 6);
+    c.m_sTime = 32767, c.m_sTimeInc = 32767;
+    EXPECT_GT(CmdDuration(c, 1 << 20, 4), 0);
+}
+
+TEST_F(FlowRuntimeTest, WithNextChainsRunBesideTheNextCommand) {
+    // 0 (12 steps, with next) starts together with 1 (6 steps); 2 ends the flow and cuts 0 off.
+    Load({Cmd(CMD_WAIT, 2, true), Cmd(CMD_WAIT, 1), Cmd(CMD_WAIT, 0)});
+    const std::vector<std::string> want = {"01", "01", "01", "01", "01", "01", "02"};
+    EXPECT_EQ(Run(), want);
+    EXPECT_FALSE(chara.m_vecFlowRun[0].m_vecCmdRun[0].m_bDone);
+    // A flow whose commands all run with the next starts them all in its first step and ends
+    // when the last one finishes.
+    Load({Cmd(CMD_WAIT, 1, true), Cmd(CMD_WAIT, 0, true)});
+    EXPECT_EQ(Run(), std::vector<std::string>{"01"});
+}
+
+TEST_F(FlowRuntimeTest, StartKeepsVariablesAndStopResetsCommands) {
+    Load({Cmd(CMD_WAIT, 1), Cmd(CMD_WAIT, 1)});
+    cFlowRun& run = chara.m_vecFlowRun[0];
+    run.m_nVarA = 7, run.m_nVarB = 8;
+    world.m_lpCurChara = &chara;
+    StartRun(run);
+    for (int i = 0; i < 8; ++i) StepRun(run);
+    EXPECT_EQ(run.m_nStep, 1);
+    EXPECT_EQ(run.m_nFrame, 8);
+    StopRun(run, chara);
+    EXPECT_EQ(run.m_vecCmdRun[1].m_nRemain, 0);
+    StartRun(run);
+    EXPECT_EQ(run.m_nStep, 0);
+    EXPECT_EQ(run.m_nFrame, 0);
+    EXPECT_EQ(run.m_nVarA, 7);
+    EXPECT_EQ(run.m_nVarB, 8);
+    EXPECT_FALSE(run.m_vecCmdRun[0].m_bDone);
+}
+
+TEST_F(FlowRuntimeTest, BeforeStartFlowRunsItsImmediateCommandsAndStops) {
+    // Only kinds 16 and up with the with-next flag run, once; the context comes back.
+    Load({Cmd(CMD_MOVE_STRAIGHT, 0, true), Cmd(CMD_STATUS_OP, 0, true), Cmd(CMD_STATUS_OP, 0)},
+         TRIG_BEFORE_STAGE_START);
+    chara.m_vecFlowRun[0].m_vecCmdRun[0].m_pCmd->m_pMove.CreateDefault();
+    cFlowRun other;
+    world.m_lpCurChara = &chara;
+    world.m_lpCurFlowRun = &other;
+    cFlowRun& run = chara.m_vecFlowRun[0];
+    StartRun(run);
+    EXPECT_FALSE(run.m_bRunning);
+    EXPECT_FALSE(run.m_vecCmdRun[0].m_bDone);
+    EXPECT_TRUE(run.m_vecCmdRun[1].m_bDone);
+    EXPECT_FALSE(run.m_vecCmdRun[2].m_bDone);
+    EXPECT_EQ(world.m_lpCurFlowRun, &other);
+}
+
+TEST_F(FlowRuntimeTest, InsertAndRemoveKeepRunsLinked) {
+    cVec<cFlow> flows(2);
+    flows[0].m_cIdLetter = 1;
+    flows[0].m_vecCmd.push_back(Mark(1));
+    flows[1].m_cIdLetter = 2;
+    flows[1].m_vecCmd.push_back(Mark(2));
+    SetFlows(chara, flows, 0, -1);
+    cVec<cFlow> add(1);
+    add[0].m_cIdLetter = 3;
+    add[0].m_bKeyHold = 0;
+    add[0].m_vecCmd = {Loop(2, 1), Mark(3)};
+    SetFlows(chara, add, 1, 1);
+    ASSERT_EQ(chara.m_vecFlowRun.Size(), 3);
+    EXPECT_EQ(chara.m_vecFlowRun[1].m_bKeyEdge, 1);  // held keys must be released first
+    EXPECT_EQ(chara.m_vecFlowRun[1].m_vecCmdRun.Size(), 2);
+    std::vector<int32_t> serials;
+    for (int32_t i = 0; i < 3; ++i) {
+        const cFlowRun& r = chara.m_vecFlowRun[size_t(i)];
+        EXPECT_EQ(r.m_nIndex, i);
+        EXPECT_EQ(r.m_pFlow, &chara.m_Def.m_vecFlow[size_t(i)]);
+        EXPECT_EQ(r.m_vecCmdRun[0].m_pCmd, &chara.m_Def.m_vecFlow[size_t(i)].m_vecCmd[0]);
+        serials.push_back(r.m_nSerial);
+    }
+    EXPECT_NE(serials[0], serials[1]);
+    EXPECT_EQ(RemoveFlowsById(chara, 3), 1);
+    EXPECT_EQ(RemoveFlowsById(chara, 9), -1);
+    ASSERT_EQ(chara.m_vecFlowRun.Size(), 2);
+    EXPECT_EQ(chara.m_vecFlowRun[1].m_pFlow->m_cIdLetter, 2);
+    EXPECT_EQ(chara.m_vecFlowRun[1].m_vecCmdRun[0].m_pCmd, &chara.m_Def.m_vecFlow[1].m_vecCmd[0]);
+    EXPECT_EQ(RemoveFlowsById(chara, 0), 0);
+    EXPECT_TRUE(chara.m_vecFlowRun.empty());
+}
+
+TEST_F(FlowRuntimeTest, StopMarksGroupAndClearsKeyEdge) {
+    cVec<cFlow> flows(1);
+    flows[0].m_cGroupLetter = 3;
+    flows[0].m_cTrigger = TRIG_HIT_CHARA;
+    flows[0].m_vecCmd.push_back(Mark(1));
+    SetFlows(chara, flows, 0, -1);
+    cFlowRun& run = chara.m_vecFlowRun[0];
+    run.m_bKeyEdge = 1;
+    world.m_lpCurChara = &chara;
+    StartRun(run);
+    StopRun(run, chara);
+    EXPECT_EQ(chara.m_vecGroupReset[3], 1);
+    EXPECT_EQ(chara.m_bGroupResetPending, 1);
+    EXPECT_EQ(run.m_bKeyEdge, 0);
+}
+
+// Machinery of the movement commands.
+cFlowCmd Move(uint8_t kind, int16_t time) {
+    cFlowCmd c = Cmd(kind, time);
+    c.m_pMove.CreateDefault();
+    return c;
+}
+
+TEST_F(FlowRuntimeTest, TimingSetUps) {
+    // Speed and distance: 5 half cells (80 dots) at speed 10 (1 dot a frame) take 80 steps.
+    cFlowCmd c = Move(CMD_MOVE_STRAIGHT, 0);
+    c.m_pMove->m_cHowMove = 2;
+    c.m_pMove->m_sDistance = 5;
+    c.m_pMove->m_sSpeed = 10;
+    Load({c});
+    EXPECT_EQ(chara.m_vecFlowRun[0].m_vecCmdRun[0].m_nDuration, 80);
+    // Speed 0 does not move and lasts one step; time 0 with a distance is one step's worth.
+    c.m_pMove->m_sSpeed = 0;
+    Load({c});
+    EXPECT_EQ(chara.m_vecFlowRun[0].m_vecCmdRun[0].m_nDuration, 0);
+    c.m_pMove->m_cHowMove = 1;
+    Load({c});
+    EXPECT_DOUBLE_EQ(chara.m_vecFlowRun[0].m_vecCmdRun[0].m_dSpeed, 80.0);
+    // Circle: the radius stays within 20 half cells whatever the copy.
+    cFlowCmd k = Move(CMD_MOVE_CIRCLE, 1);
+    k.m_pMove->m_sParam = 18;
+    k.m_pMove->m_sParamInc = 5;
+    k.m_pMove->m_sDistance = 360;
+    chara.m_sCopyNo = 3;
+    Load({k});
+    EXPECT_EQ(chara.m_vecFlowRun[0].m_vecCmdRun[0].m_nRadius, 20 * 16);
+    EXPECT_DOUBLE_EQ(chara.m_vecFlowRun[0].m_vecCmdRun[0].m_dSpeed, 360.0 / 6);
+}
+
+TEST_F(FlowRuntimeTest, DirectionsAndAngles) {
+    chara.m_Def.m_bFixedDir = 0;
+    chara.m_nFly = 0;
+    // A walker's "左上" moves left at s / sqrt(2) and does not rise.
+    cVelocity v = DirVelocity(ResolveDir(8, chara, 0), 2.0, chara);
+    EXPECT_DOUBLE_EQ(v.vx, -2.0 / std::sqrt(2.0));
+    EXPECT_EQ(v.vy, 0);
+    EXPECT_EQ(v.nFaceReq, 1);
+    // Angle 90 with "左" takes a flyer straight up.
+    chara.m_nFly = 1;
+    v = AngleVelocity(ResolveDir(2, chara, 0), 90, 3.0, chara);
+    EXPECT_NEAR(v.vx, 0, 1e-12);
+    EXPECT_DOUBLE_EQ(v.vy, -3.0);
+    // Forward and backward follow the facing; a fixed facing asks for nothing.
+    chara.m_nDir = 1;
+    EXPECT_EQ(ResolveDir(0, chara, 0), 3);
+    EXPECT_EQ(ResolveDir(1, chara, 0), 2);
+    chara.m_Def.m_bFixedDir = 1;
+    EXPECT_EQ(DirVelocity(2, 1.0, chara).nFaceReq, 0);
+    // Toward a point 30, 40 dots away at 5 a step: arrival in 10 steps; none when there.
+    chara.m_Def.m_bFixedDir = 0;
+    cEdMove m;
+    m.m_cCoord = 1;
+    cCmdRun cmd;
+    v = TargetVelocity(30, 40, 5.0, cmd, m, chara);
+    EXPECT_DOUBLE_EQ(v.vx, 3.0);
+    EXPECT_DOUBLE_EQ(v.vy, 4.0);
+    EXPECT_EQ(v.nFaceReq, 2);
+    EXPECT_EQ(cmd.m_nRemain, 10);
+    v = TargetVelocity(0, 0, 5.0, cmd, m, chara);
+    EXPECT_EQ(v.vx, 0);
+    EXPECT_EQ(v.nFaceReq, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlowRuntimeTest, ApplyMoveAcceleratesAgainstTheTurnRate) {
+    cEdMove m;
+    m.m_bInertia = 1;
+    m.m_dTurnFactor = 0.5;
+    m.m_bKeepFacing = 1;
+    cCmdRun cmd;
+    cmd.m_dMaxSpeed = 1.0;
+    cMoveRequest req;
+    chara.m_nDir = 1;
+    chara.m_Def.m_bFixedDir = 0;
+    chara.m_dSpeedX = 1.0;  // right at top speed, told to go left at 6 a frame: a = -0.1
+    std::vector<double> speeds;
+    for (int i = 0; i < 40; ++i) {
+        ApplyMove(-6.0, 0, 1, cmd, m, 0, chara, req);
+        speeds.push_back(chara.m_dSpeedX);
+        if (i == 0) {
+            EXPECT_EQ(req.bDecelX, 1);  // against the speed it still decays
+        }
+    }
+    EXPECT_DOUBLE_EQ(speeds[0], 0.95);   // against the speed: half the acceleration
+    EXPECT_EQ(req.bDecelX, 0);
+    EXPECT_NEAR(speeds[20], -0.1, 1e-9);  // 20 half steps to 0, then full ones
+    EXPECT_DOUBLE_EQ(speeds.back(), -1.0);
+    EXPECT_EQ(chara.m_nDir, 1);  // the facing kept through the requests
+    // A still request never replaces a moving one of the same frame.
+    m.m_bInertia = 0;
+    m.m_cAnimKind = 0;
+    cMoveRequest r2;
+    ApplyMove(1, 0, 2, cmd, m, 0, chara, r2);
+    m.m_cAnimKind = 1;
+    ApplyMove(0, 0, 0, cmd, m, 0, chara, r2);
+    EXPECT_EQ(chara.m_nAnimRequest, 1);
+    EXPECT_DOUBLE_EQ(r2.dMoveX, 1.0);
+}
+
+TEST_F(FlowRuntimeTest, AttachmentSchedules) {
+    const cVec<cAnimSteps> saved = g_vAnimeFrame;
+    g_vAnimeFrame.assign(2, cAnimSteps());
+    g_vAnimeFrame[1] = {{0, 12, 0}, {1, 6, 1}, {-4, 0, 0}};  // 18 frames
+    struct Case {
+        int16_t before;
+        bool withNext;
+        cAnimAttach want;
+    };
+    // Room before the command: starts 18 steps ahead of it. Too little: starts at 0, skipping.
+    const std::vector<Case> cases = {
+        {5, false, {12, 12, 1, 0, 18, 6, 1}},
+        {1, false, {0, 0, 1, 12, 6, 6, 1}},
+        {5, true, {0, 0, 1, 18, 0, 6, 1}},  // a with-next command takes no time
+    };
+    for (const Case& c : cases) {
+        cFlowCmd a = Cmd(CMD_WAIT, c.before, c.withNext);
+        cFlowCmd b = Cmd(CMD_WAIT, 1);
+        b.m_sAnime = 1;
+        Load({a, b});
+        ASSERT_EQ(chara.m_vecFlowRun[0].m_vecAnimAttach.Size(), 1);
+        EXPECT_EQ(chara.m_vecFlowRun[0].m_vecAnimAttach[0], c.want) << c.before << c.withNext;
+    }
+    // The attachment starts at its frame, held through the command.
+    Load({Cmd(CMD_WAIT, 5), [] { cFlowCmd b = Cmd(CMD_WAIT, 1); b.m_sAnime = 1; return b; }()});
+    world.m_lpCurChara = &chara;
+    StartRun(chara.m_vecFlowRun[0]);
+    for (int i = 0; i < 12; ++i) StepRun(chara.m_vecFlowRun[0]);
+    EXPECT_TRUE(chara.m_listAnimEffect.empty());
+    AttachFlowEffects(chara);
+    ASSERT_EQ(chara.m_listAnimEffect.size(), 1u);
+    EXPECT_EQ(chara.m_listAnimEffect.front().m_Seq.m_vecAnim[0][1].m_nTicks, 6 + 5);
+    g_vAnimeFrame = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// A status operation that records itself and, on request, interrupts its run or restarts it.
+std::vector<std::string> g_Log;
+int g_nAction = 0;  // 0 record, 1 interrupt the run, 2 start the run again
+void RecordingBody(cChara&, cCmdRun& cmd) {
+    cFlowRun* run = StageWorld().m_lpCurFlowRun;
+    g_Log.push_back(std::to_string(cmd.m_pCmd->m_vecParam.empty() ? -1 : cmd.m_pCmd->m_vecParam[0]));
+    if (g_nAction == 1 && cmd.m_pCmd->m_vecParam[0] == 1) run->m_bInterrupted = 1;
+    if (g_nAction == 2 && g_Log.size() < 50) StartRun(*run);
+}
+
+class FlowBodyTest : public FlowRuntimeTest {
+protected:
+    void SetUp() override {
+        FlowRuntimeTest::SetUp();
+        SetCmdBodyStandIn(CMD_STATUS_OP, RecordingBody);
+        g_Log.clear();
+        g_nAction = 0;
+    }
+    void TearDown() override {
+        SetCmdBodyStandIn(CMD_STATUS_OP, nullptr);
+        FlowRuntimeTest::TearDown();
+    }
+    static cFlowCmd Op(int32_t id, bool withNext = false) { return Cmd(CMD_STATUS_OP, 0, withNext, {id}); }
+};
+
+TEST_F(FlowBodyTest, InterruptionEndsTheStepAtOnce) {
+    // 0 and 1 run with the next; 1 interrupts, so 2 does not begin in that step.
+    Load({Op(0, true), Op(1, true), Op(2)});
+    g_nAction = 1;
+    world.m_lpCurChara = &chara;
+    cFlowRun& run = chara.m_vecFlowRun[0];
+    StartRun(run);
+    EXPECT_EQ(StepRun(run), 0);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(run.m_nFrame, 0);  // an interrupted step is not counted
+    g_nAction = 0;
+    EXPECT_EQ(StepRun(run), 1);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"0", "1", "2"}));
+}
+
+TEST_F(FlowBodyTest, BeforeStartFlowRestartedByItsOwnCommandRunsOnce) {
+    Load({Op(0, true), Op(1, true)}, TRIG_BEFORE_STAGE_START);
+    g_nAction = 2;
+    world.m_lpCurChara = &chara;
+    StartRun(chara.m_vecFlowRun[0]);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"0", "1"}));
+    EXPECT_FALSE(chara.m_vecFlowRun[0].m_bRunning);
+    EXPECT_EQ(world.m_lpCurFlowRun, nullptr);
+}
+
+}  // namespace
