@@ -146,7 +146,7 @@ int32_t AnimLength(int32_t nAnime) {
 }
 
 void SetFlows(cChara& chara, const cVec<cFlow>& flows, int32_t bInsert, int32_t nAt) {
-    cVec<cFlow>& own = chara.m_Def.m_vecFlow;
+    cVec<cFlow>& own = chara.m_Def.m_vecFlow.Mut();
     if (!bInsert) {
         if (&own != &flows) own = flows;
         for (cFlow& f : own) ExpandLoops(f.m_vecCmd);
@@ -167,7 +167,7 @@ void SetFlows(cChara& chara, const cVec<cFlow>& flows, int32_t bInsert, int32_t 
 }
 
 void RelinkFlowRuns(cChara& chara) {
-    cVec<cFlow>& flows = chara.m_Def.m_vecFlow;
+    cVec<cFlow>& flows = chara.m_Def.m_vecFlow.Mut();  // runs point into the character's own copy
     for (int32_t i = 0; i < chara.m_vecFlowRun.Size(); ++i) {
         cFlowRun& run = chara.m_vecFlowRun[size_t(i)];
         run.m_nIndex = i;
@@ -197,7 +197,7 @@ void RemoveFlow(cChara& chara, int32_t nIndex) {
     chara.RemoveFlowEffects(run.m_nSerial);
     const int32_t at = run.m_nIndex;
     chara.m_vecFlowRun.erase(chara.m_vecFlowRun.begin() + nIndex);
-    if (chara.m_Def.m_vecFlow.InRange(at)) chara.m_Def.m_vecFlow.erase(chara.m_Def.m_vecFlow.begin() + at);
+    if (chara.m_Def.m_vecFlow.InRange(at)) chara.m_Def.m_vecFlow.Mut().erase(chara.m_Def.m_vecFlow.Mut().begin() + at);
     RelinkFlowRuns(chara);
 }
 
@@ -208,7 +208,7 @@ int32_t RemoveFlowsById(cChara& chara, uint8_t cLetter) {
             chara.RemoveFlowEffects(run.m_nSerial);
         }
         chara.m_vecFlowRun.clear();
-        chara.m_Def.m_vecFlow.clear();
+        chara.m_Def.m_vecFlow.Mut().clear();
         return 0;
     }
     int32_t nFirst = -1;
