@@ -87,6 +87,7 @@ bool StartGraphics(cScreenMode& mode) {
         LinkSurfaceVariants();
     }
     ECLog("DDInit成功");
+    if (!lpDTCon) DDDecideBltPresent(mode.nVSync, 60);
     if (!DDLoadPaletteFromFile(g_palMain, g_stSurfaceTable[0].szFileName)) {
         ECLog("DDLoadPaletteFromFile失敗");
         return false;

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/encoding.h"
@@ -122,6 +124,91 @@ void WindowSetFullScreen(bool bFull) {
 void WindowSetZoom(int nZoom) {
     if (!g_Win.win || g_Win.bFull || nZoom < 1) return;
     SDL_SetWindowSize(g_Win.win, g_Win.w * nZoom, g_Win.h * nZoom);
+}
+
+int DisplayRefreshRate() {
+    if (!InitVideo()) return 0;
+    SDL_DisplayMode mode;
+    int idx = g_Win.win ? SDL_GetWindowDisplayIndex(g_Win.win) : 0;
+    if (SDL_GetCurrentDisplayMode(idx < 0 ? 0 : idx, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+void WaitVerticalBlank() {
+    int hz = DisplayRefreshRate();
+    if (hz <= 0) hz = 60;
+    using clk = std::chrono::steady_clock;
+    const auto period = std::chrono::nanoseconds(1000000000LL / hz);
+    const auto since = clk::now().time_since_epoch();
+    std::this_thread::sleep_for(period - since % period);
+}
+
+namespace {
+int g_nCursorCount = 0;
+}
+
+int CursorShow(bool bShow) {
+    g_nCursorCount += bShow ? 1 : -1;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(g_nCursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return g_nCursorCount;
+}
+
+bool WindowClientRect(int& x, int& y, int& w, int& h) {
+    w = g_Win.w, h = g_Win.h;
+    x = y = 0;
+    if (!g_Win.win) return false;
+    SDL_GetWindowPosition(g_Win.win, &x, &y);
+    SDL_GetWindowSize(g_Win.win, &w, &h);
+    return true;
+}
+
+void DesktopWorkArea(int& w, int& h) {
+    w = 640, h = 480;
+    if (!InitVideo()) return;
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) w = r.w, h = r.h;
+}
+
+void WindowSetPosition(int x, int y) {
+    if (g_Win.win && !g_Win.bFull) SDL_SetWindowPosition(g_Win.win, x, y);
+}
+
+int ZoomMaxFor(int workW, int workH, int w, int h) {
+    if (w <= 0 || h <= 0) return 0;
+    int zx = workW / w, zy = workH / h;
+    return zx < zy ? zx : zy;
+}
+
+void ZoomPlace(int left, int top, int clientW, int z, int w, int h, int workW, int workH, int& x, int& y) {
+    x = left + clientW / 2 - w * z / 2;
+    y = top;
+    if (x < 0) x = 0;
+    if (x + w * z >= workW) x = workW - w * z;
+    if (y < 0) y = 0;
+    if (y + h * z >= workH) y = workH - h * z;
+}
+
+int WindowMaxZoom() {
+    int ww = 0, wh = 0;
+    DesktopWorkArea(ww, wh);
+    return ZoomMaxFor(ww, wh, g_Win.w, g_Win.h);
+}
+
+int WindowGetZoom() {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!WindowClientRect(x, y, w, h)) return 1;
+    int zx = w / g_Win.w, zy = h / g_Win.h;
+    return zx < zy ? zx : zy;
+}
+
+void WindowZoom(int z) {
+    if (!g_Win.win || g_Win.bFull || z < 1) return;
+    int left = 0, top = 0, cw = 0, ch = 0, ww = 0, wh = 0, x = 0, y = 0;
+    WindowClientRect(left, top, cw, ch);
+    DesktopWorkArea(ww, wh);
+    ZoomPlace(left, top, cw, z, g_Win.w, g_Win.h, ww, wh, x, y);
+    WindowSetZoom(z);
+    SDL_SetWindowPosition(g_Win.win, x, y);
 }
 
 }  // namespace platform

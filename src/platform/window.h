@@ -31,4 +31,31 @@ void WindowSetZoom(int nZoom);
 // Bits per pixel of the desktop; 24 counts as 32, and so does a display that cannot be asked.
 int DesktopBpp();
 
+// Refresh rate of the display in Hz; 0 when the display does not tell.
+int DisplayRefreshRate();
+// Blocks until the next vertical blank as the display's refresh rate places it (60 Hz when
+// unknown); the window's own present is what really waits for the retrace.
+void WaitVerticalBlank();
+// The cursor's display counter: +1 to show, -1 to hide; the cursor is visible while the
+// counter is not negative. Returns the new counter. Starts at 0 (visible).
+int CursorShow(bool bShow);
+// The client area in screen coordinates (position of the window, logical size); false and a
+// 0,0-based rectangle of the configured size without a window.
+bool WindowClientRect(int& x, int& y, int& w, int& h);
+// Size of the usable desktop (work area); 640 x 480 when it cannot be asked.
+void DesktopWorkArea(int& w, int& h);
+void WindowSetPosition(int x, int y);
+
+// Zoom of a windowed game. The largest whole z with (w z) x (h z) inside the work area; 0 when
+// not even 1 fits.
+int ZoomMaxFor(int workW, int workH, int w, int h);
+// Top-left corner for zoom z: the horizontal centre and the top edge stay (halves truncated),
+// then the corner is clamped so the client area lies inside the work area.
+void ZoomPlace(int left, int top, int clientW, int z, int w, int h, int workW, int workH, int& x, int& y);
+int WindowMaxZoom();
+// The smaller of client width / w and client height / h; 1 without a window.
+int WindowGetZoom();
+// Sets zoom z placed as ZoomPlace says (a window only; z below 1 is ignored).
+void WindowZoom(int z);
+
 }  // namespace platform

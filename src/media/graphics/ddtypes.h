@@ -101,6 +101,12 @@ struct SURFACETABLE {
 struct cDeviceCaps {
     int bPow2Only = 0, bSquareOnly = 0;
     int nMaxTextureWidth = 16384, nMaxTextureHeight = 16384;
+    // Display facts the set-up reads: refresh rate in Hz (-1: ask the display), the DirectDraw
+    // call that fails (its set-up error code; 0 none), and the vertex processing the device
+    // offers (2 hardware, 1 software only, 0 no device at all).
+    int nRefreshRate = -1;
+    int nFailingDDCall = 0;
+    int nVertexProcessing = 2;
 };
 extern cDeviceCaps g_DeviceCaps;
 
@@ -138,6 +144,8 @@ extern DTCON* lpDTCon;
 extern DDCON* lpDDCon;
 extern int g_bD3DDevice;   // the Direct3D device exists (lpDevice)
 extern int g_bDDObject;    // the DirectDraw object exists (lpDD)
+extern int g_bDDClipper;   // the windowed primary has its clipper (lpDDClipper)
+extern RECT g_rcDDClient;  // client rectangle in screen coordinates (DirectDraw windowed)
 extern DWORD g_dwTransmit;
 extern PIXELFORMATDATA g_pfdBackBuffer, g_pfdSurface;
 extern DDSURFACEDATA g_sdBackBuffer, g_sdPrimary, g_sdSysBackBuffer, g_sdVirBackBuffer, g_sdWork;

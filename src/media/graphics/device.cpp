@@ -7,6 +7,7 @@
 #include "core/timer.h"
 #include "media/graphics/graphics.h"
 #include "platform/msgbox.h"
+#include "platform/window.h"
 
 int g_nRenderer = 0, g_bDDInit = 0, g_nScreenWidth = 0, g_nScreenHeight = 0, g_nBpp = 0, g_nBytePerPixel = 0;
 int g_nDDWindowMode = 0, g_bVSync = 0, g_nBackBufferArg = 0, g_nRefreshRate = 0, g_bRefreshVSync = 0, g_nDesktopBpp = 0;
@@ -17,6 +18,8 @@ DTCON* lpDTCon = nullptr;
 DDCON* lpDDCon = nullptr;
 int g_bD3DDevice = 0;
 int g_bDDObject = 0;
+int g_bDDClipper = 0;
+RECT g_rcDDClient;
 DWORD g_dwTransmit = 0;
 PIXELFORMATDATA g_pfdBackBuffer, g_pfdSurface;
 DDSURFACEDATA g_sdBackBuffer, g_sdPrimary, g_sdSysBackBuffer, g_sdVirBackBuffer, g_sdWork;
@@ -127,10 +130,34 @@ void InitDDPalette() {
     g_bDDPalette = 1;
 }
 
+void HideCursorFully() {
+    while (platform::CursorShow(false) >= 0) {
+    }
+}
+
+void ShowCursorFully() {
+    while (platform::CursorShow(true) < 0) {
+    }
+}
+
+// Windowed Direct3D with VSync asks the display for 60 Hz; any other rate turns VSync off and
+// the frame limiter paces the frames.
+void CheckRefreshRate() {
+    int rate = g_DeviceCaps.nRefreshRate >= 0 ? g_DeviceCaps.nRefreshRate : platform::DisplayRefreshRate();
+    // The desktop's mode is not ours to change: a display not at 60 Hz refuses the test.
+    if (rate != 60) ReportLog("ChangeDisplaySettings != DISP_CHANGE_SUCCESSFUL");
+    ReportLogF("RefreshRate : %d", rate);
+    if (rate != 60) {
+        g_bVSync = 0;
+        ReportLog("リフレッシュレートの変更に失敗しました！垂直同期が無効になります！");
+    }
+}
+
 int DDInitD3D(int width, int height, int bpp) {
     (void)width, (void)height;
     lpDTCon = new DTCON();
     lpDTCon->dwAlphaOp = D3DTOP_MODULATE;
+    if (g_nDDWindowMode && g_bVSync) CheckRefreshRate();
     lpDTCon->bPow2Only = g_DeviceCaps.bPow2Only;
     lpDTCon->bSquareOnly = g_DeviceCaps.bSquareOnly;
     lpDTCon->nMaxTextureWidth = g_DeviceCaps.nMaxTextureWidth;
@@ -149,8 +176,12 @@ int DDInitD3D(int width, int height, int bpp) {
     } else {
         return 0;
     }
+    if (g_DeviceCaps.nVertexProcessing <= 0) {
+        ECLog("CreateDevice Err");
+        return 0;
+    }
     g_bD3DDevice = 1;
-    ReportLog("Device HAL-HARD");
+    ReportLog(g_DeviceCaps.nVertexProcessing >= 2 ? "Device HAL-HARD" : "Device HAL-SOFT");
     ReportLog(backName);
     DDResetDrawColor();
     DDResetColorOp();
@@ -172,17 +203,67 @@ int DDInitD3D(int width, int height, int bpp) {
     DDCreateSurface(&g_sdWork, g_nScreenWidth, g_nScreenHeight, 0, 0, DTMEMORYTYPE_VIDEO_RT);
     std::strcpy(g_sdWork.szName, "WorkSD");
     lpDTCon->lpDefaultTarget = &g_sdBackBuffer;
+    if (!g_nDDWindowMode) HideCursorFully();
     return 1;
 }
 
-int DDInitDirectDraw(int width, int height, int bpp) {
-    if (bpp != 8 && bpp != 16 && bpp != 32) return CREATESURFACE_ERR;
-    g_bDDObject = 1;
+// An emulated DirectDraw call of the set-up fails when the device facts say so; its text goes
+// to the run log.
+bool DDCallFails(int code, const char* text) {
+    if (g_DeviceCaps.nFailingDDCall != code) return false;
+    ReportLog(text);
+    return true;
+}
+
+// Surfaces, palette and pixel format shared by both DirectDraw set-ups; 0 or an error code.
+int DDInitSurfaces(int width, int height, int bpp, int palBpp) {
+    // The surfaces hold the game's depth whatever the desktop's (the frame is converted), so
+    // its format is known before they are made.
     if (bpp > 8) DDAnalysePixelFormat(&g_pfdSurface);
+    if (DDCallFails(CREATESURFACE_ERR, "Primary CreateSurface Err")) return CREATESURFACE_ERR;
     MakeDDSurface(g_sdPrimary, width, height, 0);
+    if (!g_nDDWindowMode && DDCallFails(GETATTACHEDSURFACE_ERR, "GetAttachedSurface Err")) return GETATTACHEDSURFACE_ERR;
     MakeDDSurface(g_sdBackBuffer, width, height, 0);
     MakeDDSurface(g_sdSysBackBuffer, width, height, 1);
+    if (DDCallFails(CREATEPALETTE_ERR, "CreatePalette Err")) return CREATEPALETTE_ERR;
     InitDDPalette();
+    if (palBpp <= 8 && DDCallFails(SETPALETTE_ERR, "SetPalette Err")) return SETPALETTE_ERR;
+    return 0;
+}
+
+int DDInitFullScreen(int width, int height, int bpp) {
+    if (DDCallFails(CREATEEX_ERR, "DirectDrawCreateEx Err")) return CREATEEX_ERR;
+    g_bDDObject = 1;
+    if (DDCallFails(SETCOOPLEVEL_ERR, "SetCooperativeLevel Err")) return SETCOOPLEVEL_ERR;
+    // Any of the three depths is shown by converting the frame; others have no display mode.
+    if ((bpp != 8 && bpp != 16 && bpp != 32) || DDCallFails(SETDISPLAYMODE_ERR, "")) {
+        ReportLog("SetDisplayMode Err");
+        return SETDISPLAYMODE_ERR;
+    }
+    if (int err = DDInitSurfaces(width, height, bpp, bpp)) return err;
+    HideCursorFully();
+    return 0;
+}
+
+int DDInitWindow(int width, int height, int bpp) {
+    int x = 0, y = 0, w = width, h = height;
+    platform::WindowClientRect(x, y, w, h);
+    g_rcDDClient = RECT{x, y, x + w, y + h};
+    g_nDesktopBpp = platform::DesktopBpp();
+    if (DDCallFails(CREATEEX_ERR, "DirectDrawCreateEx Err")) return CREATEEX_ERR;
+    g_bDDObject = 1;
+    if (DDCallFails(SETCOOPLEVEL_ERR, "SetCooperativeLevel Err")) return SETCOOPLEVEL_ERR;
+    if (bpp != 8 && bpp != 16 && bpp != 32) {
+        ReportLog("Primary CreateSurface Err");
+        return CREATESURFACE_ERR;
+    }
+    // The surfaces keep the game's size: the window scales the client area to whatever zoom.
+    if (int err = DDInitSurfaces(width, height, bpp, g_nDesktopBpp)) return err;
+    if (DDCallFails(CLIPPER_ERR, "CreateClipper Err")) return CLIPPER_ERR;
+    g_bDDClipper = 1;
+    if (DDCallFails(SETHWND_ERR, "SetHWnd Err")) return SETHWND_ERR;
+    if (DDCallFails(SETCLIPPER_ERR, "SetClipper Err")) return SETCLIPPER_ERR;
+    ShowCursorFully();
     return 0;
 }
 
@@ -211,7 +292,8 @@ bool DDInit(int renderer, void* hWnd, int width, int height, int bpp, int bVSync
     } else {
         if (g_bDDInit) DDRelease();
         lpDDCon = new DDCON();
-        if (!DDErrName(DDInitDirectDraw(width, height, bpp))) return false;
+        int err = windowMode ? DDInitWindow(width, height, bpp) : DDInitFullScreen(width, height, bpp);
+        if (!DDErrName(err)) return false;
     }
     g_bDDInit = 1;
     return true;
@@ -221,6 +303,7 @@ void DDRelease() {
     if (g_bDDObject) {
         for (int i = 0; i < g_nSurfaceCount && g_lpSurfaceArray; ++i) DDReleaseSurface(&g_lpSurfaceArray[i]);
         g_bDDPalette = 0;
+        g_bDDClipper = 0;
         DDReleaseSurface(&g_sdBackBuffer);
         DDReleaseSurface(&g_sdPrimary);
         DDReleaseSurface(&g_sdSysBackBuffer);
@@ -369,6 +452,10 @@ int DDSetDialogBoxMode(int on) {
     if (g_nDDWindowMode) return 1;
     if (lpDTCon && on) DDEndScene();
     if (g_FullScreenSwitch) g_FullScreenSwitch(!on);
+    if (on)
+        platform::CursorShow(true);
+    else
+        HideCursorFully();
     return 1;
 }
 

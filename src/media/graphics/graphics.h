@@ -161,3 +161,29 @@ public:
     int DDMesBox(const std::string& text, const std::string& caption, unsigned type) override;
     void DDPrintfBackBuffer(int x, int y, int cw, int ch, int font, const std::string& text) override;
 };
+
+// The scene manager's present and per-frame palette work.
+extern int g_bBltPresent;  // DirectDraw: copy the back buffer instead of flipping
+struct CYCLECOLOR {
+    D3DCOLOR dwColor = 0;
+    DWORD dwColorOp = 0;
+};
+extern CYCLECOLOR g_CycleColor[9];
+// Start-up's decision: flip only in full screen with VSync on a monitor of at least nFps Hz.
+void DDDecideBltPresent(int bVSync, int nFps);
+int DDMonitorFrequency();
+// Waits for the next vertical blank (installable; tests count the waits).
+void DDWaitVBlank();
+void SetVBlankWait(std::function<void()> fn);
+// Direct3D: DDPresent. DirectDraw: in a window wait for the vertical blank unless bFastStage
+// (a stage above 60 frames per second), then show the back buffer. 0 only for a lost device.
+int DDPresentScene(int nFps, int bFastStage);
+// The 8-bit palette variation v with its blend table (the loader is installable; by default
+// the table file must exist). True and nothing done outside DirectDraw at 8 bits.
+bool LoadHbtPalette(int v);
+void SetBlendTableLoader(std::function<bool(const char*)> fn);
+bool BounceValue(int* value, int* direction, int step, int low, int high);
+// One step of the colour cycling: the nine highlight colours under Direct3D (by nStep), the
+// palette entries 208-239 every sixth call at 8 bits when bPaletteCycle is on.
+void CycleColors(int nStep, int bPaletteCycle);
+void ResetCycleColors();

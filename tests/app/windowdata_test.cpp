@@ -1,0 +1,50 @@
+// The window placement record: its file layout, the clamping of the corner, and which stored
+// client sizes give a zoom.
+#include "app/windowdata.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "support/testutil.h"
+
+namespace {
+
+void WriteInts(const char* path, std::initializer_list<int32_t> v) {
+    FILE* f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    for (int32_t i : v) std::fwrite(&i, 4, 1, f);
+    std::fclose(f);
+}
+
+TEST(WindowData, FileLayoutAndClampedCorner) {
+    testutil::TempDir dir;
+    cWindowData wd;
+    wd.x = 10, wd.y = 20, wd.width = 1280, wd.height = 960, wd.zoomed = 1;
+    ASSERT_TRUE(wd.Save("w.dat"));
+    FILE* f = std::fopen("w.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    int32_t got[9] = {};
+    ASSERT_EQ(std::fread(got, 4, 9, f), 8u);  // nothing after the empty string count
+    std::fclose(f);
+    const int32_t want[8] = {997, 5, 10, 20, 1280, 960, 1, 0};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], want[i]) << i;
+
+    WriteInts("w.dat", {997, 5, -40, 5000, 640, 480, 0, 0});
+    cWindowData rd;
+    ASSERT_TRUE(ReadWindowData(rd, "w.dat", 1920, 1080));
+    EXPECT_EQ(rd.x, 0);
+    EXPECT_EQ(rd.y, 1080);
+    EXPECT_FALSE(ReadWindowData(rd, "missing.dat", 1920, 1080));
+}
+
+TEST(WindowData, StoredSizesThatGiveAZoom) {
+    struct Case { int w, h, z; } cases[] = {{640, 480, 1}, {1280, 960, 2}, {1000, 750, 0}, {0, 0, 0}, {1280, 480, 0}};
+    for (const Case& c : cases) {
+        cWindowData wd;
+        wd.width = c.w, wd.height = c.h;
+        EXPECT_EQ(StoredZoom(wd), c.z) << c.w << "x" << c.h;
+    }
+}
+
+}  // namespace
