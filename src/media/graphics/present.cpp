@@ -4,6 +4,7 @@
 
 #include "core/fileutil.h"
 #include "core/log.h"
+#include "media/graphics/effects.h"
 #include "media/graphics/graphics.h"
 #include "platform/window.h"
 
@@ -15,12 +16,7 @@ std::function<void()> g_VBlankWait;
 std::function<bool(const char*)> g_BlendTableLoader;
 
 // Entries first..last of pal move down by count; the first count go to the end of the range.
-void RotateDown(PALETTEENTRY* pal, int first, int last, int count) {
-    PALETTEENTRY saved[256];
-    for (int i = 0; i < count; ++i) saved[i] = pal[first + i];
-    for (int i = first; i + count <= last; ++i) pal[i] = pal[i + count];
-    for (int i = 0; i < count; ++i) pal[last - count + 1 + i] = saved[i];
-}
+void RotateDown(PALETTEENTRY* pal, int first, int last, int count) { DDRotatePalette(pal, first, last, count, 1, pal); }
 
 // Channel values, their directions (0 rising, 1 falling) and the phase of entry 8.
 int g_nCycleValue[9], g_nCycleDir[9], g_nCyclePhase = 0, g_nPaletteCycleCount = 0;
