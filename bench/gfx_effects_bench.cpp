@@ -1,9 +1,13 @@
 // Each drawing routine on a 640 x 480 x 32 screen in both renderer modes. Prints NAME_MODE_ms=VALUE
-// per primitive (goal: under 4 ms each).
+// per primitive once all have run (goal: under 4 ms each).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "media/graphics/effects.h"
 #include "platform/clock.h"
@@ -12,6 +16,8 @@ namespace {
 
 constexpr double GOAL_MS = 4.0;
 DDSURFACEDATA g_Work;
+// The figure of each primitive's last (longest) run, in the order they first ran.
+std::vector<std::pair<std::string, double>> g_vFigures;
 
 void Setup(int renderer) {
     DDRelease();
@@ -59,7 +65,10 @@ void BM_Effect(benchmark::State& state) {
     char label[96];
     std::snprintf(label, sizeof label, "%s %s %.3f ms (goal: under %.0f ms)", p.name, renderer ? "d3d" : "dd", ms, GOAL_MS);
     state.SetLabel(label);
-    std::printf("%s_%s_ms=%.3f\n", p.name, renderer ? "d3d" : "dd", ms);
+    const std::string name = std::string(p.name) + (renderer ? "_d3d" : "_dd");
+    auto it = std::find_if(g_vFigures.begin(), g_vFigures.end(), [&](const auto& f) { return f.first == name; });
+    if (it == g_vFigures.end()) g_vFigures.emplace_back(name, ms);
+    else it->second = ms;
     DDReleaseSurface(&g_Work);
     DDRelease();
 }
@@ -72,4 +81,11 @@ BENCHMARK(BM_Effect)->Apply(Args)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [name, ms] : g_vFigures) std::printf("%s_ms=%.3f\n", name.c_str(), ms);
+    return 0;
+}
