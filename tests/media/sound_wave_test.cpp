@@ -43,7 +43,7 @@ std::vector<Shape> Shapes() {
     v.push_back({"empty data", riff({{"fmt ", Fmt(16, 1, 1, 22050, 8)}, {"data", {}}}), false, false, nullptr});
     // Chunk sizes past the file or the parent.
     std::vector<uint8_t> truncated = riff({{"fmt ", Fmt(16, 1, 1, 22050, 8)}, {"data", Data(1000)}});
-    truncated.resize(truncated.size() - 500);
+    truncated.erase(truncated.end() - 500, truncated.end());
     v.push_back({"truncated", truncated, false, false, kBad});
     std::vector<uint8_t> huge = riff({{"fmt ", Fmt(16, 1, 1, 22050, 8)}, {"data", Data(10)}});
     huge[huge.size() - 14] = 0xFF, huge[huge.size() - 13] = 0xFF, huge[huge.size() - 12] = 0xFF, huge[huge.size() - 11] = 0x7F;
