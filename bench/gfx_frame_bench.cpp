@@ -1,18 +1,19 @@
 // One 640 x 480 x 32 stage frame drawn by the software renderer in both modes: a full map layer
 // of 16 x 16 blocks in a grouping batch, 200 keyed 32 x 32 sprites, the status bar and three
-// lines of text, then the hand-over of the finished frame. Reports frame_ms (goal: under 1.5 ms).
+// lines of text in the message font, then the hand-over of the finished frame. Reports frame_ms (goal: under 1.5 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 #include "media/graphics/graphics.h"
+#include "media/text/font.h"
 #include "platform/clock.h"
 
 namespace {
 
 constexpr double GOAL_MS = 1.5;
 
-DDSURFACEDATA g_Blocks, g_Sprites, g_Font, g_Status;
+DDSURFACEDATA g_Blocks, g_Sprites, g_Status;
 
 void Setup(int renderer) {
     DDRelease();
@@ -22,13 +23,11 @@ void Setup(int renderer) {
     DDSetTransmit(255, 0, 255);
     DDCreateSurface(&g_Blocks, 256, 256, 1, 0, 0);
     DDCreateSurface(&g_Sprites, 256, 256, 1, 0, 0);
-    DDCreateSurface(&g_Font, 128, 256, 1, 0, 0);
     DDCreateSurface(&g_Status, 640, 32, 1, 0, 0);
     for (int i = 0; i < 256; ++i) DDFillRectPal(&g_Blocks, (i % 16) * 16, (i / 16) * 16, 16, 16, DWORD(1 + i % 255));
     DDFillPal(&g_Sprites, 0);
     for (int i = 0; i < 64; ++i) DDFillRectPal(&g_Sprites, (i % 8) * 32 + 6, (i / 8) * 32 + 2, 20, 28, DWORD(20 + i));
-    DDFillPal(&g_Font, 0);
-    for (int i = 0; i < 256; ++i) DDFillRectPal(&g_Font, (i % 16) * 8 + 1, (i / 16) * 16 + 3, 5, 10, 240);
+    CreateFonts(g_Font, g_ftFont, FONT_COUNT);
     DDFillPal(&g_Status, 60);
 }
 
@@ -44,9 +43,9 @@ void DrawFrame() {
     DDEndBatch();
     DDFillRectPal(back, 0, 448, 640, 32, 5);
     DDBltFast(back, 0, 448, 640, 32, &g_Status, 0, 0, 1);
-    DDPutText(back, 8, 8, 8, 16, &g_Font, "SCORE 0012345  HI 0099999");
-    DDPutText(back, 8, 24, 8, 16, &g_Font, "TIME 123  LIFE 3");
-    DDPutText(back, 8, 452, 8, 16, &g_Font, "STAGE 1-1 THE SAMPLE FIELD");
+    g_Font[1].DrawText(back, 8, 8, "SCORE 0012345  HI 0099999");
+    g_Font[1].DrawText(back, 8, 24, "TIME 123  LIFE 3");
+    g_Font[1].DrawText(back, 8, 452, "ステージ 1-1 はじまりの草原");
     if (lpDTCon) DDPresent(60, 0, 0);
     else DDFlip();
 }
@@ -66,7 +65,7 @@ void BM_StageFrame(benchmark::State& state) {
     state.SetLabel(label);
     DDReleaseSurface(&g_Blocks);
     DDReleaseSurface(&g_Sprites);
-    DDReleaseSurface(&g_Font);
+    for (cFont& f : g_Font) f.Release();
     DDReleaseSurface(&g_Status);
     DDRelease();
 }
