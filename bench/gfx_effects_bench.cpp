@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "media/graphics/effects.h"
+#include "gfx_bench_setup.h"
 #include "platform/clock.h"
 
 namespace {
@@ -20,11 +21,7 @@ DDSURFACEDATA g_Work;
 std::vector<std::pair<std::string, double>> g_vFigures;
 
 void Setup(int renderer) {
-    DDRelease();
-    DDInit(renderer, nullptr, 640, 480, 32, 1, 1, 1, 60, 1, g_sdSurface, g_stSurfaceTable, SURFACE_COUNT);
-    for (int i = 0; i < 256; ++i) g_palMain[i] = PALETTEENTRY{BYTE(i * 7), BYTE(i * 13), BYTE(i * 29), 0};
-    std::copy(std::begin(g_palMain), std::end(g_palMain), g_palDisplay);
-    DDSetTransmit(255, 0, 255);
+    StartBenchRenderer(renderer);
     DDCreateSurface(&g_Work, 640, 480, 0, 0, 0);
     for (int i = 0; i < 64; ++i) DDFillRectPal(&g_Work, (i % 8) * 80, (i / 8) * 60, 80, 60, DWORD(1 + i * 3));
     DDBltFast(&g_sdBackBuffer, 0, 0, 640, 480, &g_Work, 0, 0, 0);

@@ -7,6 +7,7 @@
 
 #include "media/graphics/graphics.h"
 #include "media/text/font.h"
+#include "gfx_bench_setup.h"
 #include "platform/clock.h"
 
 namespace {
@@ -16,11 +17,7 @@ constexpr double GOAL_MS = 1.5;
 DDSURFACEDATA g_Blocks, g_Sprites, g_Status;
 
 void Setup(int renderer) {
-    DDRelease();
-    DDInit(renderer, nullptr, 640, 480, 32, 1, 1, 1, 60, 1, g_sdSurface, g_stSurfaceTable, SURFACE_COUNT);
-    for (int i = 0; i < 256; ++i) g_palMain[i] = PALETTEENTRY{BYTE(i * 7), BYTE(i * 13), BYTE(i * 29), 0};
-    std::copy(std::begin(g_palMain), std::end(g_palMain), g_palDisplay);
-    DDSetTransmit(255, 0, 255);
+    StartBenchRenderer(renderer);
     DDCreateSurface(&g_Blocks, 256, 256, 1, 0, 0);
     DDCreateSurface(&g_Sprites, 256, 256, 1, 0, 0);
     DDCreateSurface(&g_Status, 640, 32, 1, 0, 0);

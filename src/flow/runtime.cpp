@@ -166,25 +166,6 @@ void SetFlows(cChara& chara, const cVec<cFlow>& flows, int32_t bInsert, int32_t 
     RelinkFlowRuns(chara);
 }
 
-void RelinkFlowRuns(cChara& chara) {
-    cVec<cFlow>& flows = chara.m_Def.m_vecFlow.Mut();  // runs point into the character's own copy
-    for (int32_t i = 0; i < chara.m_vecFlowRun.Size(); ++i) {
-        cFlowRun& run = chara.m_vecFlowRun[size_t(i)];
-        run.m_nIndex = i;
-        run.m_pFlow = flows.InRange(i) ? &flows[size_t(i)] : nullptr;
-        run.m_vecpKeyCond.clear();
-        if (!run.m_pFlow) {
-            run.m_vecCmdRun.clear();
-            continue;
-        }
-        for (const cKeyCond& k : run.m_pFlow->m_vecKeyCond) run.m_vecpKeyCond.push_back(&k);
-        // A run copied from another list may not match: it keeps only the commands that exist.
-        if (run.m_vecCmdRun.size() > run.m_pFlow->m_vecCmd.size()) run.m_vecCmdRun.resize(run.m_pFlow->m_vecCmd.size());
-        for (int32_t j = 0; j < run.m_vecCmdRun.Size(); ++j)
-            run.m_vecCmdRun[size_t(j)].m_pCmd = &run.m_pFlow->m_vecCmd[size_t(j)];
-    }
-}
-
 void CopyFlowRuns(cChara& chara, const cVec<cFlowRun>& runs) {
     if (&chara.m_vecFlowRun != &runs) chara.m_vecFlowRun = runs;
     RelinkFlowRuns(chara);

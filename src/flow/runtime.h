@@ -47,7 +47,6 @@ int32_t AnimLength(int32_t nAnime);
 // Loads flows into a character: replace (bInsert 0, flows are its own list), insert before nAt,
 // or append (nAt not a valid index).
 void SetFlows(cChara& chara, const cVec<cFlow>& flows, int32_t bInsert, int32_t nAt);
-void RelinkFlowRuns(cChara& chara);
 void CopyFlowRuns(cChara& chara, const cVec<cFlowRun>& runs);
 void RemoveFlow(cChara& chara, int32_t nIndex);
 // Index of the first flow removed, -1 when none; letter 0 removes every flow and gives 0.

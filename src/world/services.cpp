@@ -8,23 +8,28 @@ cFlowServices* g_pFlow = &g_DefaultFlow;
 cStagePlayServices g_DefaultStagePlay;
 cStagePlayServices* g_pStagePlay = &g_DefaultStagePlay;
 
-// Points a run vector at the character's own flows and commands: the runs change their
-// commands' runtime state, so the character first takes its own copy of inherited flows.
-void Relink(cChara& chara) {
+}  // namespace
+
+// The runs change their commands' runtime state, so the character first takes its own copy of
+// inherited flows.
+void RelinkFlowRuns(cChara& chara) {
     cVec<cFlow>& flows = chara.m_Def.m_vecFlow.Mut();
     for (int32_t i = 0; i < chara.m_vecFlowRun.Size(); ++i) {
         cFlowRun& run = chara.m_vecFlowRun[size_t(i)];
         run.m_nIndex = i;
         run.m_pFlow = flows.InRange(i) ? &flows[size_t(i)] : nullptr;
         run.m_vecpKeyCond.clear();
-        if (!run.m_pFlow) continue;
+        if (!run.m_pFlow) {
+            run.m_vecCmdRun.clear();
+            continue;
+        }
         for (const cKeyCond& k : run.m_pFlow->m_vecKeyCond) run.m_vecpKeyCond.push_back(&k);
+        // A run copied from another list may not match: it keeps only the commands that exist.
+        if (run.m_vecCmdRun.size() > run.m_pFlow->m_vecCmd.size()) run.m_vecCmdRun.resize(run.m_pFlow->m_vecCmd.size());
         for (int32_t j = 0; j < run.m_vecCmdRun.Size(); ++j)
-            run.m_vecCmdRun[size_t(j)].m_pCmd =
-                run.m_pFlow->m_vecCmd.InRange(j) ? &run.m_pFlow->m_vecCmd[size_t(j)] : nullptr;
+            run.m_vecCmdRun[size_t(j)].m_pCmd = &run.m_pFlow->m_vecCmd[size_t(j)];
     }
 }
-}  // namespace
 
 void cFlowServices::SetFlows(cChara& chara, const cVec<cFlow>& flows, int32_t bInsert, int32_t nPos) {
     cVec<cFlow>& own = chara.m_Def.m_vecFlow.Mut();
@@ -41,7 +46,7 @@ void cFlowServices::SetFlows(cChara& chara, const cVec<cFlow>& flows, int32_t bI
         if (run.m_vecCmdRun.size() != own[size_t(i)].m_vecCmd.size())
             run.m_vecCmdRun.assign(own[size_t(i)].m_vecCmd.size(), cCmdRun());
     }
-    Relink(chara);
+    RelinkFlowRuns(chara);
 }
 
 void cFlowServices::RemoveFlow(cChara& chara, int32_t nIndex) {
@@ -50,7 +55,7 @@ void cFlowServices::RemoveFlow(cChara& chara, int32_t nIndex) {
     chara.RemoveFlowEffects(chara.m_vecFlowRun[size_t(nIndex)].m_nSerial);
     chara.m_vecFlowRun.erase(chara.m_vecFlowRun.begin() + nIndex);
     if (chara.m_Def.m_vecFlow.InRange(nIndex)) chara.m_Def.m_vecFlow.Mut().erase(chara.m_Def.m_vecFlow.Mut().begin() + nIndex);
-    Relink(chara);
+    RelinkFlowRuns(chara);
 }
 
 int32_t cFlowServices::RemoveFlowsByGroup(cChara& chara, uint8_t cIdLetter) {
@@ -68,7 +73,7 @@ int32_t cFlowServices::RemoveFlowsByGroup(cChara& chara, uint8_t cIdLetter) {
 
 void cFlowServices::CopyFlowRuns(cChara& chara, const cVec<cFlowRun>& runs) {
     if (&chara.m_vecFlowRun != &runs) chara.m_vecFlowRun = runs;
-    Relink(chara);
+    RelinkFlowRuns(chara);
 }
 
 cFlowServices& FlowServices() { return *g_pFlow; }

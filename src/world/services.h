@@ -70,6 +70,10 @@ cFlowServices* SetFlowServices(cFlowServices* p);  // nullptr restores the defau
 cStagePlayServices& StagePlay();
 cStagePlayServices* SetStagePlay(cStagePlayServices* p);
 
+// Points a character's runs at its own flows, commands and key conditions (after its flows or
+// runs change).
+void RelinkFlowRuns(cChara& chara);
+
 // VecContains for link entries: 1 when an equal {pointer, relation} entry is in the vector.
 template <class V, class E>
 int32_t VecContains(const V& vec, const E& e) {
