@@ -280,6 +280,7 @@ int32_t cStageWorld::KeepInScreenY(cChara& c) {
 }
 
 int32_t cStageWorld::ApplyBlockEffect(cHero& hero) {
+    hero.m_bBlockEffectActive = 0;
     if (hero.m_nFly) return 0;
     const int32_t b = StepsI();
     cMapCell* pFoot = hero.m_pFootBlock;
@@ -312,6 +313,7 @@ int32_t cStageWorld::ApplyBlockEffect(cHero& hero) {
         if (blk.m_cEffect != 2) hero.m_bNoJumpHold = 0;
     }
     if (hero.m_nBlockEffectTimer != 0) {
+        hero.m_bBlockEffectActive = 1;
         switch (hero.m_nBlockEffect) {
         case 3: hero.m_dSpeedX *= hero.m_dBlockEffect; break;
         case 4:

@@ -202,14 +202,18 @@ void cObj::KeepAnchorOnScale(int32_t nNew, int32_t nOld, int32_t bFlag) {
     AdjustYOnScale(nNew, nOld, bFlag);
 }
 
+void cObj::ScaleBoxAndSprite(int32_t n) {
+    m_nBoxW = n * m_nBoxW0;
+    m_nBoxH = n * m_nBoxH0;
+    m_Sprite.m_nOfsX = n * m_Sprite.m_nOfsX0;
+    m_Sprite.m_nOfsY = n * m_Sprite.m_nOfsY0;
+    m_Sprite.m_nW = n * m_Sprite.m_nW0;
+    m_Sprite.m_nH = n * m_Sprite.m_nH0;
+}
+
 void cObj::SetScale(int32_t nNew, int32_t nOld, int32_t bAnchor) {
     if (nNew == nOld) return;
-    m_nBoxW = nNew * m_nBoxW0;
-    m_nBoxH = nNew * m_nBoxH0;
-    m_Sprite.m_nOfsX = nNew * m_Sprite.m_nOfsX0;
-    m_Sprite.m_nOfsY = nNew * m_Sprite.m_nOfsY0;
-    m_Sprite.m_nW = nNew * m_Sprite.m_nW0;
-    m_Sprite.m_nH = nNew * m_Sprite.m_nH0;
+    ScaleBoxAndSprite(nNew);
     KeepAnchorOnScale(nNew, nOld, bAnchor);
     ScaleHitBoxes(nNew);
 }

@@ -96,6 +96,8 @@ public:
     void ApplyGravity();
     void Decelerate(double& dSpeed, int32_t bFlag) const;
     int32_t DirSign() const { return m_nDir == 1 ? 1 : -1; }
+    // Collision box and sprite sizes and offsets = n x their unscaled values.
+    void ScaleBoxAndSprite(int32_t n);
     void KeepAnchorOnScale(int32_t nNew, int32_t nOld, int32_t bFlag);
     void KeepCenterXOnScale(int32_t nNew, int32_t nOld);
     // Splits strength k over the direction (dx, dy) into inertia speeds: one unit of strength
