@@ -1,7 +1,6 @@
 #include "world/hero.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/log.h"
 #include "core/media.h"
