@@ -47,8 +47,8 @@ public:
     int16_t m_sLinkIndex = 0;  // 0 = no link
     uint8_t m_cCondMode = 0;
     uint8_t m_bCondOnce = 0;
-    int16_t m_sItemParamA = 0;  // stored and copied; not read by the player
-    int16_t m_sItemParamB = 0;
+    int16_t m_sItemParamA = 0;  // pixels added to the box's x when placed or summoned
+    int16_t m_sItemParamB = 0;  // and to its y
     int16_t m_sGraphicNo = 0;
     uint8_t m_cGraphicKind = 2;
     int16_t m_sGraphicSub = 0;

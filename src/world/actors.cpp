@@ -339,7 +339,7 @@ void cChara::ApplyPendingFlowChanges() {
     }
 }
 
-int32_t cChara::StepFlowRuns(int32_t bDeathOnly) {
+int32_t cChara::StepFlowRuns(int32_t bDeathOnly, int32_t bVanishEnds) {
     cStageWorld& w = StageWorld();
     // Indexing: a command may add or remove flows of this character while it runs.
     for (int32_t i = 0; i < m_vecFlowRun.Size(); ++i) {
@@ -355,6 +355,7 @@ int32_t cChara::StepFlowRuns(int32_t bDeathOnly) {
         w.m_lpCurFlowRun = &run;
         w.m_lpCurResult = &run.m_nVarA;
         if (FlowServices().Step(*this, run) && m_vecFlowRun.InRange(i)) FlowServices().Stop(m_vecFlowRun[size_t(i)], *this);
+        if (bVanishEnds && m_bVanished) return 1;
         if (!bDeath && !bDeathOnly && m_nHp <= 0) return 1;
     }
     return 0;

@@ -8,6 +8,7 @@
 #include "world/obj.h"
 
 class cHero;
+struct DDSURFACEDATA;
 
 constexpr int32_t ITEM_CMD_COUNT = 25;
 
@@ -29,6 +30,15 @@ public:
     }
     // The result of ExpandLoops (0).
     int32_t InitFromDef(int32_t nId, const cItemDef& def, int32_t bTemporary);
+    // The box grows upward from its bottom line, then stays inside the world.
+    void AdjustYOnScale(int32_t nNew, int32_t nOld, int32_t bAnchor) override;
+    // Sprite on the cell (map cells without the margin), then the scale's anchor.
+    void PlaceAtBlock(int32_t nCol, int32_t nRow, int32_t bAnchor);
+    // The picture (stretched when its cell size and the item's scale differ) and the overlay
+    // icon; the animation steps unless bNoStep.
+    void Draw(DDSURFACEDATA* dst, int32_t bNoStep);
+    // The current size factor of the sprite (1 for an item that was never scaled).
+    int32_t Scale() const { return m_Sprite.m_nW0 > 0 ? m_Sprite.m_nW / m_Sprite.m_nW0 : 1; }
 };
 
 // The built-in item animation: pattern 0 then pattern 1, 8 frames each, looping.

@@ -42,6 +42,11 @@ public:
     cFlowRun* m_lpCurFlowRun = nullptr;
     int32_t* m_lpCurResult = nullptr;  // the two flow variables of the current run
     cCmdRun* m_lpCurCmd = nullptr;
+    void ClearFlowContext() {
+        m_lpCurChara = nullptr;
+        m_lpCurFlowRun = nullptr;
+        m_lpCurResult = nullptr;
+    }
     int32_t m_nItemCtx = 0;
     int32_t m_nLogicStep = 1;          // 1..s within the frame
     int32_t m_nLogicStepTotal = 0;

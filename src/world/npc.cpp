@@ -1,0 +1,209 @@
+#include "world/npc.h"
+
+#include <algorithm>
+
+#include "core/media.h"
+#include "gamedata/systemdata.h"
+#include "stagedata/stage.h"
+#include "world/graphics.h"
+#include "world/services.h"
+#include "world/stageworld.h"
+#include "world/units.h"
+
+namespace {
+// A box of w x h centred in the sprite's 32-pixel cell; offsets from the collision box.
+void CentreBox(cHitBox& b, const SPRITEBOXDATA& sprite, int32_t w, int32_t h) {
+    b.m_nOfsX = b.m_nOfsX0 = 16 - (w >> 1) - sprite.m_nOfsX;
+    b.m_nOfsY = b.m_nOfsY0 = 16 - (h >> 1) - sprite.m_nOfsY;
+    b.m_nW = b.m_nW0 = w;
+    b.m_nH = b.m_nH0 = h;
+}
+}  // namespace
+
+void cNpc::InitFromDef(int32_t nId, const cCharaDef& def, const cItem* pItem, double dHomeX, double dHomeY,
+                       int16_t sCopyNo) {
+    Reset(&def, dHomeX, dHomeY, sCopyNo);
+    if (m_Def.m_cScale == 0) m_Def.m_cScale = 1;
+    const cCharaDef& d = m_Def;
+    const cStage& st = g_Stage;
+    const bool bFly = d.m_cFly != 0;
+
+    int32_t w = 32, h = 32, ox = 0, oy = 0;
+    if (!d.m_bBlockChara) {
+        w = bFly ? st.m_nCharaFlyW : st.m_nCharaW;
+        h = bFly ? st.m_nCharaFlyH : st.m_nCharaH;
+        ox = (32 - w) >> 1;
+        oy = (bFly ? st.m_bCharaFlyBottom : st.m_bCharaBottom) ? 32 - h : (32 - h) >> 1;
+    }
+    // The group indexes the stage's eight group lists.
+    const int32_t nGroup = std::min<int32_t>(d.m_cLayer, GROUP_COUNT - 1);
+    Init(nId, d.m_cFaction, d.m_cGroup, nGroup, d.m_sGraphicNo, nullptr, 0, ox, oy, w, h, 32, 32, d.m_cDir, d.m_cFly,
+         sCopyNo);
+
+    m_ContactBox = cHitBox();
+    m_ShotBox = cHitBox();
+    if (d.m_bBlockChara) {
+        m_ShotBox.m_nW = m_ShotBox.m_nW0 = 32;
+        m_ShotBox.m_nH = m_ShotBox.m_nH0 = 32;
+    } else {
+        switch (d.m_cHitKind) {
+        case 0:
+            SetAttackBoxSizes(bFly ? st.m_bCharaRangeFlyBottom : st.m_bCharaRangeBottom,
+                              bFly ? st.m_nCharaRangeFlyW : st.m_nCharaRangeW,
+                              bFly ? st.m_nCharaRangeFlyH : st.m_nCharaRangeH);
+            break;
+        case 1: CentreBox(m_ContactBox, m_Sprite, st.m_nCharaShotRangeW, st.m_nCharaShotRangeH); break;
+        case 2: CentreBox(m_ContactBox, m_Sprite, st.m_nShotPlayerW, st.m_nShotPlayerH); break;
+        default: CentreBox(m_ContactBox, m_Sprite, 32, 32); break;
+        }
+        CentreBox(m_ShotBox, m_Sprite, st.m_nCharaShotRangeW, st.m_nCharaShotRangeH);
+    }
+    SetScale(d.m_cScale, 1, 1);
+    // SetScale leaves the boxes alone at scale 1; a block character's still follow its box.
+    if (d.m_bBlockChara && d.m_cScale == 1) ScaleHitBoxes(1);
+
+    m_nNpcWork = 0;
+    m_nBlinkCount = 0;
+    if (pItem) {
+        m_OwnItem = *pItem;
+    } else {
+        m_OwnItem = cItem();
+        m_OwnItem.m_Def.m_sGraphicNo = 0;
+    }
+    const int32_t r = d.m_cActiveRange;
+    m_bSkipRangeX = (r == 2 || r == 3) ? 1 : 0;
+    m_bSkipRangeY = (r == 1 || r == 3) ? 1 : 0;
+    m_bAppeared = 0;
+    m_nNpcWork2 = 0;
+    m_AnimSeq.SetAnim(bFly ? 0 : 1, 1);
+    const cVec<cFlow> flows = d.m_vecFlow.Get();  // SetFlows writes the character's own list
+    FlowServices().SetFlows(*this, flows, 0, -1);
+}
+
+void cNpc::ScaleHitBoxes(int32_t nScale) {
+    if (m_Def.m_bBlockChara) {
+        for (cHitBox* b : {&m_ContactBox, &m_ShotBox}) {
+            b->m_nOfsX = b->m_nOfsY = 0;
+            b->m_nW = m_nBoxW;
+            b->m_nH = m_nBoxH;
+        }
+    } else {
+        m_ContactBox.Scale(nScale);
+        m_ShotBox.Scale(nScale);
+    }
+    OnMovedX();
+    OnMovedY();
+}
+
+void cNpc::UpdateHitBoxesX() {
+    m_ContactBox.UpdateX(m_rcBox.left);
+    m_ShotBox.UpdateX(m_rcBox.left);
+}
+
+void cNpc::UpdateHitBoxesY() {
+    m_ContactBox.UpdateY(m_rcBox.top);
+    m_ShotBox.UpdateY(m_rcBox.top);
+}
+
+int32_t cNpc::RunFlows(int32_t bDeathOnly) {
+    cStageWorld& w = StageWorld();
+    w.m_lpCurChara = this;
+    const bool bFly = m_nFly != 0;
+    if (!g_SystemData.m_bScrollAddsSpeed && m_bScrollSync) {
+        m_dSpeedX = w.m_ScrollX.MovingSpeed();
+        if (bFly) m_dSpeedY = w.m_ScrollY.MovingSpeed();
+    } else {
+        m_dSpeedX = 0;
+        if (bFly) m_dSpeedY = 0;
+    }
+    m_bNoGravity = 0;
+    m_bDecelImpactX = m_bDecelImpactY = 1;
+    m_nFrameWork = m_nFrameWork2 = 0;
+    m_bAnimRequest = 0;
+    if (m_nFlyChangeWait > 0) --m_nFlyChangeWait;
+    FlowServices().AttachFlowEffects(*this);
+    const int32_t bEnded = StepFlowRuns(bDeathOnly, 1);
+    // Cleared on every way out: a character that ends here may be erased before the next run.
+    w.ClearFlowContext();
+    if (bEnded) return 1;
+    ApplyPendingFlowChanges();
+    SetFlowAnim();
+    return m_nHp <= 0 ? 1 : 0;
+}
+
+void cNpc::StartJump(cCmdRun& run) {
+    const cFlowCmd* pCmd = run.m_pCmd;
+    if (g_SystemData.m_bSimpleNpcJump) {
+        if (m_bAirborne || m_bJumpKeyLock || m_bImpactHit || m_nAirCount != 0) return;
+        run.m_bInit = 1;
+        if (pCmd) PlayItemSe(pCmd->m_sSound);
+    } else if (run.m_bInit) {
+        if (IsOnGround()) {
+            m_bJumpKeyLock = 0;
+            m_bImpactHit = 0;
+            run.m_nRemain = 0;
+        }
+        return;
+    } else {
+        const bool bAirBusy = g_SystemData.m_bNpcJumpUsesAirCount ? m_nAirCount != 0 : m_bJumpStarted != 0;
+        if (m_bAirborne || m_bJumpKeyLock || m_bImpactHit || bAirBusy) {
+            // Waiting for the ground; after 4 frames' worth of steps the command gives up.
+            if (run.m_nCount >= 4 * StepsI()) {
+                run.m_bInit = 1;
+                m_bJumpKeyLock = 0;
+                m_bImpactHit = 0;
+                run.m_nRemain = 0;
+            }
+            return;
+        }
+        run.m_bInit = 1;
+        if (pCmd && (!pCmd->m_bSoundOnScreen || m_bOnScreen)) PlayItemSe(pCmd->m_sSound);
+    }
+    m_dSpeedY = run.m_dSpeed;
+    m_bJumpStarted = 1;
+    m_bJumpCut = 1;
+    m_bRiding = 0;
+}
+
+void cNpc::PlaceAtBlock(int32_t nCol, int32_t nRow) {
+    m_rcBox.left = (nCol + MAP_MARGIN) * CELL + m_Sprite.m_nOfsX0 + 0.5;
+    m_rcBox.top = (nRow + MAP_MARGIN) * CELL + m_Sprite.m_nOfsY0;
+    KeepAnchorOnScale(m_Def.m_cScale, 1, 1);
+    OnMovedX();
+    OnMovedY();
+}
+
+int32_t cNpc::UpdateActive(cVec<int8_t>& vecGroupFlag) {
+    m_bInRange = IsInViewAxes(m_bSkipRangeX, m_bSkipRangeY);
+    if (m_bInRange && m_Def.m_bGroupOn && vecGroupFlag.InRange(m_Def.m_sGroupNo))
+        vecGroupFlag[size_t(m_Def.m_sGroupNo)] = 1;
+    return m_bInRange;
+}
+
+int32_t cNpc::SetAppeared(const cVec<int8_t>& vecGroupFlag) {
+    const bool bGroupUp =
+        m_Def.m_bGroupOn && vecGroupFlag.InRange(m_Def.m_sGroupNo) && vecGroupFlag[size_t(m_Def.m_sGroupNo)];
+    if (!m_bInRange && !bGroupUp) {
+        if (m_nFly) return 0;
+        // A walker that jumped, or fell after appearing, keeps running until it lands.
+        if (!m_bJumpStarted && !(m_bAppeared && m_bAirborne)) return 0;
+    }
+    m_bAppeared = 1;
+    if (m_Def.m_bStayActive == 1) m_bSkipRangeX = m_bSkipRangeY = 1;
+    UpdateScreenRect();
+    return 1;
+}
+
+int32_t cNpc::IsBoxInRange(double dLeft, double dTop, double dRight, double dBottom) const {
+    return m_rcBox.Intersects(DRECT{dLeft, dTop, dRight, dBottom}) ? 1 : 0;
+}
+
+void cNpc::DrawOwnItemSign(DDSURFACEDATA* dst) {
+    const cItem& it = m_OwnItem;
+    if (!it.m_bTemporary || !m_bOnScreen || m_Def.m_bTransparent != 0 || it.m_Def.m_bHidden) return;
+    if (++m_nBlinkCount >= 96) m_nBlinkCount = 0;
+    if (m_nBlinkCount < 64) return;
+    const int32_t x = SpriteCenterX() - (it.m_Sprite.m_nW >> 2);
+    const int32_t y = m_Sprite.top - (it.m_Sprite.m_nH >> 1);
+    DrawGraphicIcon(dst, x, y, it.m_Def.m_cGraphicKind, it.m_Def.m_sGraphicNo, it.m_Def.m_sGraphicSub);
+}
