@@ -94,10 +94,14 @@ TEST_F(SolidTest, FallingCharacterLandsOnTheTopAndRides) {
 }
 
 TEST_F(SolidTest, MovingPlatformCarriesItsRider) {
+    // With the rider keeping its own vertical speed over a walking platform, a sinking one
+    // leaves it behind once the gap passes 5 pixels.
     struct Case {
         double dx, dy;
-    } cases[] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
+        int32_t keep, rideSteps;
+    } cases[] = {{2, 0, 0, 3}, {-2, 0, 0, 3}, {0, 2, 0, 3}, {0, -2, 0, 3}, {0, 2, 1, 2}};
     for (const Case& k : cases) {
+        g_SystemData.m_bRiderKeepsSpeedY = k.keep;
         g_listChara.clear();
         cNpc& p = AddBlock(7, 480, 477, 64, 32, k.dx, k.dy);
         cNpc& r = AddRider(1, 500, 449);
@@ -119,8 +123,8 @@ TEST_F(SolidTest, MovingPlatformCarriesItsRider) {
             r.MoveY();
             ASSERT_EQ(world.CollideSolidCharas(r, g_listChara), 0);
             EXPECT_DOUBLE_EQ(r.m_rcBox.left, 500 + step * k.dx) << k.dx << "," << k.dy;
-            EXPECT_DOUBLE_EQ(r.m_rcBox.bottom, p.m_rcBox.top - 1) << k.dx << "," << k.dy;
-            EXPECT_EQ(r.m_bRiding, 1);
+            EXPECT_DOUBLE_EQ(r.m_rcBox.bottom, k.keep ? 476 : p.m_rcBox.top - 1) << k.dx << "," << k.dy;
+            EXPECT_EQ(r.m_bRiding, step <= k.rideSteps ? 1 : 0) << k.keep << " " << step;
         }
     }
 }
@@ -169,6 +173,37 @@ TEST_F(SolidTest, SqueezedSideways) {
             EXPECT_EQ(c.m_Contact.m_bLeft + c.m_Contact.m_bRight, 0);
             EXPECT_EQ(c.m_bJumpKeyLock, 1);
         }
+    }
+}
+
+TEST_F(SolidTest, HeadHitUnderASolidCharacter) {
+    // A rising character meets a block 2 pixels over its head. A block that rises itself bumps
+    // the head only when the lowered box is clear of map cells and other solid characters.
+    enum { NONE, MAP, CHARA };
+    struct Case {
+        double vy;
+        int32_t blocked, keep;
+        double top, speedY, inertiaY;
+    } cases[] = {
+        {0, NONE, 0, 403, 0, 0}, {0, NONE, 1, 403, 0, -2}, {-1, NONE, 0, 403, -1, 0},
+        {-1, MAP, 0, 401, -3, -2}, {-1, CHARA, 0, 401, -3, -2},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::string> rows(15, std::string(20, '.'));
+        if (k.blocked == MAP) rows[3][5] = '#';  // under the character's lower-left corner
+        Build(rows);
+        g_listChara.clear();
+        g_SystemData.m_bKeepInertiaOnHeadHit = k.keep;
+        AddBlock(11, 490, 370, 40, 33, 0, k.vy);
+        if (k.blocked == CHARA) AddBlock(12, 500, 431, 20, 10);
+        cNpc& c = AddRider(1, 500, 401);
+        c.m_dSpeedY = -3;
+        c.m_dInertiaY = -2;
+        EXPECT_EQ(world.CollideSolidCharas(c, g_listChara), 0);
+        EXPECT_DOUBLE_EQ(c.m_rcBox.top, k.top) << k.vy << k.blocked << k.keep;
+        EXPECT_DOUBLE_EQ(c.m_dSpeedY, k.speedY) << k.vy << k.blocked << k.keep;
+        EXPECT_DOUBLE_EQ(c.m_dInertiaY, k.inertiaY) << k.vy << k.blocked << k.keep;
+        EXPECT_EQ(c.m_bJumpCut, k.top == 403 ? 1 : 0);
     }
 }
 
