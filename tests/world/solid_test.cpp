@@ -207,6 +207,30 @@ TEST_F(SolidTest, HeadHitUnderASolidCharacter) {
     }
 }
 
+TEST_F(SolidTest, PushedIntoTheMapBacksOutByTenths) {
+    // A block over the left edge pushes the box 2.5 pixels right, half a pixel into a map cell
+    // that begins at x 544; without the switch it backs out 0.1 pixel at a time.
+    std::vector<std::string> rows(15, std::string(20, '.'));
+    rows[2][7] = '#';
+    for (int32_t bNoNudge : {0, 1}) {
+        Build(rows);
+        g_listChara.clear();
+        g_SystemData.m_bNoSolidNudge = bNoNudge;
+        AddBlock(11, 492, 395, 32, 26);
+        cNpc& c = AddRider(1, 522, 401);
+        c.m_nBoxW = c.m_nBoxW0 = 21;
+        c.OnMovedX();
+        EXPECT_EQ(world.CollideSolidCharas(c, g_listChara), 0);
+        if (bNoNudge) {
+            EXPECT_EQ(c.m_rcBox.left, 524.5);
+        } else {  // the first tenth that clears the cell
+            EXPECT_LT(c.m_rcBox.right, 544);
+            EXPECT_GT(c.m_rcBox.right, 543.9 - 1e-6);
+        }
+        EXPECT_EQ(c.m_bDropped, 1);
+    }
+}
+
 TEST_F(SolidTest, TouchedFromAboveAndBelowIsCrushed) {
     AddBlock(11, 480, 430, 64, 32, 0, -1);  // rising floor
     AddBlock(12, 480, 380, 64, 22, 0, 1);   // falling ceiling
