@@ -125,8 +125,8 @@ public:
     cContact m_Contact;
     int32_t m_bDropped = 0;
     int32_t m_bRiding = 0;
-    int32_t m_nRideWork = 0;
-    DRECT m_rcWork;
+    int32_t m_nRideWork = 0;        // id of the ridden character
+    DRECT m_rcWork;                 // its box at the last landing or refresh
     DRECT m_rcSavedBox;
     int32_t m_nHp = 0;
     GAUGEDATA m_HpGauge;

@@ -6,15 +6,11 @@
 #include "gamedata/systemdata.h"
 #include "stagedata/flow.h"
 #include "world/actors.h"
+#include "world/solid.h"
 #include "world/stageworld.h"
 #include "world/units.h"
 
 namespace {
-// Flying modes of SetFlyMode: 0 walking, 1 passes blocks, 2 hits blocks, 3 dies on blocks.
-int32_t FlyMode(const cObj& c) {
-    if (!c.m_nFly) return 0;
-    return c.m_cMapHitMode == 0 ? 1 : c.m_cMapHitMode == 1 ? 2 : 3;
-}
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 int32_t ScaleOf(const cChara& c) { return int32_t(c.m_Def.m_cScale); }
 }  // namespace
@@ -101,7 +97,7 @@ int32_t cStageWorld::GetStrongestCornerCell(int32_t nLeft, int32_t nTop, int32_t
 }
 
 int32_t cStageWorld::HitMapX(cChara& c) {
-    const int32_t fm = FlyMode(c);
+    const int32_t fm = FlyModeOf(c);
     if (fm == 1) return 0;
     const bool bRightFirst = fm == 2 || c.m_dSpeedX > 0;
     if (bRightFirst) {
@@ -113,7 +109,7 @@ int32_t cStageWorld::HitMapX(cChara& c) {
 }
 
 int32_t cStageWorld::RecheckMapX(cChara& c) {
-    if (FlyMode(c) == 1) return 0;
+    if (FlyModeOf(c) == 1) return 0;
     const int32_t r = HitMapRight(c);
     const int32_t l = HitMapLeft(c);
     return (r == 2 || l == 2) ? 2 : 0;
@@ -123,7 +119,7 @@ namespace {
 // One side's wall test: the strongest cell on the vertical line at that edge, then the push out
 // of it (whole pixels, or the cell edge and up to 15 steps of 0.1 while a corner is blocked).
 int32_t HitMapSide(cStageWorld& w, cChara& c, bool bRight) {
-    const int32_t fm = FlyMode(c);
+    const int32_t fm = FlyModeOf(c);
     if (fm == 1) return 0;
     const int32_t x = ClampToInt(bRight ? c.m_rcBox.right : c.m_rcBox.left);
     const int32_t idx = w.GetStrongestCellOnLine(c, x, ClampToInt(c.m_rcBox.top), x, ClampToInt(c.m_rcBox.bottom));
@@ -158,7 +154,7 @@ int32_t cStageWorld::HitMapLeft(cChara& c) { return HitMapSide(*this, c, false);
 int32_t cStageWorld::HitMapRight(cChara& c) { return HitMapSide(*this, c, true); }
 
 int32_t cStageWorld::HitMapY(cChara& c) {
-    const int32_t fm = FlyMode(c);
+    const int32_t fm = FlyModeOf(c);
     if (fm == 1) return 0;
     c.m_pFootBlock = nullptr;
     if (fm == 2 || c.m_dSpeedY > 0) {
@@ -177,7 +173,7 @@ bool RisingRefusesLanding(const cChara& c) {
 }  // namespace
 
 int32_t cStageWorld::HitMapFloor(cChara& c) {
-    const int32_t fm = FlyMode(c);
+    const int32_t fm = FlyModeOf(c);
     const int32_t y = ClampToInt(c.m_rcBox.bottom);
     int32_t idx = GetStrongestCellOnLine(c, ClampToInt(c.m_rcBox.left), y, ClampToInt(c.m_rcBox.right), y);
     c.m_pFootBlock = CellByIndex(idx);
@@ -218,13 +214,13 @@ int32_t cStageWorld::HitMapCeiling(cChara& c) {
     const int32_t m = CellMode(idx, c.m_nGroup);
     if (m == 0) return 0;
     if (m == 2 && c.m_nFaction != 1) return 2;
-    if (FlyMode(c) == 3) return 2;
+    if (FlyModeOf(c) == 3) return 2;
     c.OnHitCeiling();
     return 0;
 }
 
 int32_t cStageWorld::RecheckMapY(cChara& c) {
-    const int32_t fm = FlyMode(c);
+    const int32_t fm = FlyModeOf(c);
     if (fm == 1) return 0;
     const int32_t y = ClampToInt(c.m_rcBox.bottom);
     int32_t idx = GetStrongestCellOnLine(c, ClampToInt(c.m_rcBox.left), y, ClampToInt(c.m_rcBox.right), y);

@@ -14,6 +14,7 @@
 class cChara;
 class cHero;
 class cItem;
+class cNpc;
 struct cFlowRun;
 struct cCmdRun;
 
@@ -90,6 +91,23 @@ public:
     int32_t ApplyBlockEffect(cHero& hero);
     int32_t RunBlockFlow(cHero& hero);
     void StickToGround(cChara& c);
+    // 1 when the box overlaps a non-passable cell at its corners or a solid character.
+    int32_t IsBlockedAt(const cChara& c);
+
+    // Solid (block) characters as walls, floors, ceilings and platforms for the others.
+    // Carries a rider by the move of its platform since the last step; always 0.
+    int32_t FollowPlatform(cChara& rider, cList<cNpc>& list);
+    // Push-out, contacts, landing and riding; 2 when crushed or a flyer that dies on blocks
+    // touches one.
+    int32_t CollideSolidCharas(cChara& c, cList<cNpc>& list);
+    // Contacts and push-out of one axis (0 horizontal, 1 vertical) against every solid character.
+    void RecheckSolidContacts(cChara& c, int32_t bVertical);
+    // The ridden character lies within the 5 pixels under the box.
+    int32_t IsOnRiddenChara(const cChara& c);
+    cNpc* FindPlatformUnder(const cChara& c);
+    int32_t IsEnclosedBySolidCharas(const cChara& c, const DRECT& rcSaved);
+    int32_t OverlapsSolidChara(const cChara& c, const cList<cNpc>& list);
+    int32_t OverlapsOtherSolidChara(const cChara& c, const cList<cNpc>& list, int32_t nExcludeId);
 
     // Axes and an empty map from g_Stage (every cell empty).
     void SetupMap();

@@ -14,19 +14,6 @@ protected:
         g_bAbort = 0;
         WorldFixture::TearDown();
     }
-    // A character with a w by h box at (x, y), flying mode fm, cells derived.
-    template <class T = cNpc>
-    static void Place(T& c, double x, double y, int32_t w = 20, int32_t h = 30, int32_t faction = 1, int32_t fm = 0) {
-        c.m_Def.m_cScale = 1;
-        c.m_nFaction = faction;
-        c.SetFlyMode(fm);
-        c.m_nBoxW = c.m_nBoxW0 = w;
-        c.m_nBoxH = c.m_nBoxH0 = h;
-        c.m_rcBox.left = x;
-        c.m_rcBox.top = y;
-        c.OnMovedX();
-        c.OnMovedY();
-    }
     cMapCell* Cell(int32_t col, int32_t row) { return world.CellAt(col + 10, row + 10); }
     int32_t IndexOf(int32_t col, int32_t row) { return (col + 10) + ((row + 10) << world.RowShift()); }
 };

@@ -41,3 +41,16 @@ void WorldFixture::Build(const std::vector<std::string>& rows, int32_t L, double
                 cell->m_Block.m_sGraphicNo = 1;
             }
 }
+
+void WorldFixture::Place(cChara& c, double x, double y, int32_t w, int32_t h, int32_t faction, int32_t fm) {
+    c.m_Def.m_cScale = 1;
+    c.m_nFaction = faction;
+    c.SetFlyMode(fm);
+    c.m_nBoxW = c.m_nBoxW0 = w;
+    c.m_nBoxH = c.m_nBoxH0 = h;
+    c.m_rcBox.left = x;
+    c.m_rcBox.top = y;
+    c.OnMovedX();
+    c.OnMovedY();
+    c.SaveBox();
+}

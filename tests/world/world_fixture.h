@@ -9,6 +9,7 @@
 #include "stagedata/stage.h"
 #include "support/testutil.h"
 #include "support/world_fakes.h"
+#include "world/chara.h"
 #include "world/stageworld.h"
 
 class WorldFixture : public testutil::LogFixture {
@@ -19,6 +20,10 @@ protected:
     void Build(const std::vector<std::string>& rows, int32_t L = 1, double dGravity = 0.5);
     // Stage pixels of a map cell's left or top edge.
     static double CellPx(int32_t c) { return (c + 10) * 32.0; }
+    // A character with a w by h box at (x, y), flying mode fm, cells derived; the box before
+    // the move is the same.
+    static void Place(cChara& c, double x, double y, int32_t w = 20, int32_t h = 30, int32_t faction = 1,
+                      int32_t fm = 0);
 
     cStageWorld world;
     testutil::RecordingFlow flow;
