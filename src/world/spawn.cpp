@@ -63,12 +63,12 @@ void MoveBoxTo(cChara& c, double dLeft, double dTop) {
 
 // The position, then 1 pixel up, 1 left, 1 up-left; false when all four are blocked.
 bool FindFreeSpot(cChara& c) {
-    if (!IsBlockedAt(c)) return true;
+    if (!StageWorld().IsBlockedAt(c)) return true;
     const double x0 = c.m_rcBox.left, y0 = c.m_rcBox.top;
     const double tries[3][2] = {{0, -1}, {-1, 0}, {-1, -1}};
     for (const auto& t : tries) {
         MoveBoxTo(c, x0 + t[0], y0 + t[1]);
-        if (!IsBlockedAt(c)) return true;
+        if (!StageWorld().IsBlockedAt(c)) return true;
     }
     return false;
 }
@@ -226,9 +226,3 @@ int32_t CountAppearingBlocks() {
     return n;
 }
 
-int32_t IsBlockedAt(cChara& c) {
-    if (c.m_nFly && c.m_cMapHitMode == 0) return 0;
-    cStageWorld& w = StageWorld();
-    const int32_t nIndex = w.GetStrongestCornerCell(c.m_nCellL, c.m_nCellT, c.m_nCellR, c.m_nCellB, c.m_nGroup);
-    return w.CellMode(nIndex, c.m_nGroup) != 0 ? 1 : 0;
-}

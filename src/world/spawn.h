@@ -36,5 +36,3 @@ int32_t EmbedCharasUnderNewBlock(int32_t nIndex, int32_t nCol, int32_t nRow, con
 cList<cNpc>::iterator EraseChara(cList<cNpc>& list, cList<cNpc>::iterator it);
 // Map cells inside the stage area whose block is present.
 int32_t CountAppearingBlocks();
-// 1 when the character's box overlaps a non-passable map cell (a flyer that passes blocks never).
-int32_t IsBlockedAt(cChara& c);
