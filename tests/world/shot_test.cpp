@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/format.h"
+#include "core/services.h"
 #include "gamedata/database.h"
 #include "stagedata/flowcmd.h"
 #include "stagedata/palette.h"
@@ -47,6 +48,7 @@ protected:
     }
     void TearDown() override {
         world.m_listShot.clear();
+        owner.m_vecTarget.assign(TARGET_SLOTS, nullptr);
         g_listChara.clear();
         g_vecHero.clear();
         SetMedia(&media);
@@ -115,6 +117,21 @@ TEST_F(ShotTest, FlightDistanceEndsOrStops) {
             EXPECT_DOUBLE_EQ(s.m_rcBox.left - x0, 48);
         }
     }
+}
+
+TEST_F(ShotTest, ScrollSyncedShotKeepsItsScreenPosition) {
+    world.m_ScrollX.m_dAutoSpeed = 2;
+    world.m_ScrollX.m_nMax = 100000;
+    cEdShot r = Rec(0, 1, 0, 0);
+    r.m_cFlag74 = 1;
+    cShot& s = *Fire(r)[0];
+    const double d0 = s.m_rcBox.left - world.m_ScrollX.m_dPos;
+    for (int i = 0; i < 10; ++i) {
+        world.m_ScrollX.Advance();
+        Step(s);
+    }
+    EXPECT_GT(world.m_ScrollX.m_dPos, 320);
+    EXPECT_DOUBLE_EQ(s.m_rcBox.left - world.m_ScrollX.m_dPos, d0);
 }
 
 TEST_F(ShotTest, ShortDistanceIsFlownWithinOneFrame) {
@@ -206,6 +223,12 @@ TEST_F(ShotTest, SwordPlacements) {
         EXPECT_EQ(s.m_rcBox.left, c.x) << c.place << " " << c.dir;
         EXPECT_EQ(s.m_rcBox.top, c.y) << c.place << " " << c.dir;
         EXPECT_EQ(s.m_nDir, c.facing);
+        shotMedia.blits.clear();
+        s.UpdateScreenRect();
+        s.Draw(nullptr, 0);
+        ASSERT_EQ(shotMedia.blits.size(), 1u);
+        EXPECT_EQ(testutil::RecordingMedia::TokenOf(shotMedia.blits[0].src), 300 + 4 + c.facing);
+        EXPECT_EQ(shotMedia.blits[0].w, 24);
         // A frame of one unit shows for 6 steps; the next ends the swing.
         int32_t n = 1;
         while (!s.UpdateCourse()) ++n;
@@ -268,6 +291,14 @@ TEST_F(ShotTest, HomingEndsAtItsEndDistance) {
     for (int i = 0; i < 5; ++i) Step(s);
     EXPECT_EQ(s.m_dCourseX, cx);
     EXPECT_EQ(s.m_dCourseY, cy);
+    // Group numbers of the nearest-character courses outside the eight groups take the last.
+    for (int kind : {2, 5}) {
+        r.m_cCourse = uint8_t(kind);
+        r.m_sCourseParam[1] = r.m_sCourseParam[2] = 300;
+        cShot& n = *Fire(r)[0];
+        for (int i = 0; i < 3; ++i) Step(n);
+    }
+    EXPECT_EQ(g_bAbort, 0);
 }
 
 TEST_F(ShotTest, WaveFiredLeftLagsHalfAPeriod) {
