@@ -377,6 +377,26 @@ TEST_F(ShotTest, FanSpreadsAroundTheDirection) {
     }
 }
 
+TEST_F(ShotTest, VolleyEntersAtTheScreenEdgeOnTheHerosLine) {
+    cEdShot r = Rec(3, 2, 1, 40);  // 2 along the flight, 16 pixels apart
+    r.m_cCentre = 1;
+    r.m_sPatternParam[1] = 2;  // two lines
+    r.m_sPatternParam[2] = 2;  // 32 pixels apart
+    owner.m_nDir = 1;          // flying right: from the left edge
+    auto v = Fire(r);
+    ASSERT_EQ(v.size(), 4u);
+    const int32_t want[4][2] = {{320, 496 - 8 - 16}, {320, 496 - 8 + 16}, {352, 496 - 8 - 16}, {352, 496 - 8 + 16}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(v[i]->m_rcBox.left, want[i][0]) << i;
+        EXPECT_EQ(v[i]->m_rcBox.top, want[i][1]) << i;
+    }
+    g_SystemData.m_bVolleyNoGap = 1;
+    EXPECT_EQ(Fire(r)[2]->m_rcBox.left, 336);
+    r.m_cCentre = 0;
+    owner.m_vecTarget[0] = nullptr;
+    EXPECT_TRUE(Fire(r).empty());
+}
+
 TEST_F(ShotTest, RingAroundTheHeroConvergesOnIt) {
     cEdShot r = Rec(5, 8, 4, 40);
     r.m_cCentre = 1;
