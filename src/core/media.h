@@ -57,6 +57,9 @@ public:
     // Entry i of the character bitmap list (4 per bitmap: two sets by two facings).
     virtual DDSURFACEDATA* CharaBitmap(int nIndex) { (void)nIndex; return nullptr; }
     virtual DDSURFACEDATA* SystemSheet() { return nullptr; }  // holds the gauge pieces
+    // Sword picture n = sword type x 4 + facing; the media layer moves to its mirror set (+ 2)
+    // where it uses one.
+    virtual DDSURFACEDATA* SwordSurface(int n) { (void)n; return nullptr; }
     virtual DDSURFACEDATA* SightSurface() { return nullptr; }
     virtual bool IsFirstSetMode() { return false; }
     virtual bool IsAltSheetMode() { return false; }

@@ -1,5 +1,6 @@
-// A shot or sword swing in flight: the data the world's links, hits and damage read. Its
-// operations (firing, courses, map hits, drawing) are built on these members.
+// A shot or sword swing in flight: built from its shot record, moved by its course, stopped by
+// map cells, drawn from the shot sheets or the sword pictures, kept in the stage's shot list and
+// in the shot list of its group.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +9,8 @@
 #include "world/obj.h"
 
 class cChara;
+struct cFireState;
+struct DDSURFACEDATA;
 
 class cShot : public cObj {
 public:
@@ -18,6 +21,30 @@ public:
     ~cShot() override;
     void DetachOwner();
 
+    // cObj slots.
+    void ScaleHitBoxes(int32_t nScale) override;
+    void AdjustYOnScale(int32_t nNew, int32_t nOld, int32_t bAnchor) override;
+    void UpdateHitBoxesX() override { m_HitBox.UpdateX(m_rcBox.left); }
+    void UpdateHitBoxesY() override { m_HitBox.UpdateY(m_rcBox.top); }
+
+    // nKind: CMD_SHOT or CMD_SWORD.
+    void InitFromDef(int32_t nId, cChara& owner, int32_t nKind, const cEdShot& rec, const cFireState& fs);
+    // The acceleration split along (dx, dy) into the outputs.
+    void SplitSpeed(double& dOutX, double& dOutY, double dx, double dy) const;
+    // One step of the course (or of the swing): 1 when the shot ends.
+    int32_t UpdateCourse();
+    int32_t SwordStep();
+    int32_t MoveX();
+    int32_t MoveY();
+    // 3 when the box had to be kept inside the world horizontally.
+    int32_t CheckStageEdgeX();
+    // 1 when a cell under the box stops the shot.
+    int32_t HitMap();
+    // bNoStep: show the current pattern without advancing the animation.
+    void Draw(DDSURFACEDATA* dst, int32_t bNoStep);
+    // The course's own speed: the view's auto-scroll for a scroll-synchronised shot, else 0.
+    void ResetOwnSpeed();
+
     int32_t m_nOwnerId = 0;
     int32_t m_bShot = 1;          // 1 shot, 0 sword swing
     int32_t m_nTravel = 0;        // logic steps left of the flight distance
@@ -26,8 +53,12 @@ public:
     double m_dAccel = 0;          // per step
     double m_dCourseX = 0, m_dCourseY = 0;  // course speed added to the object speed
     int32_t m_bAccel = 0;
-    double m_dCourseWork = 0;
-    int32_t m_nCourseWork = 0, m_nCourseWork2 = 0;
+    double m_dCourseWork = 0;     // wave phase
+    int32_t m_nCourseWork = 0;    // course step counter
+    int32_t m_nCourseWork2 = 0;   // the course has done its turn (or its homing)
+    double m_dCourseSpeed = 0;    // course speed magnitude, per step
+    int32_t m_nCourseStart = 0, m_nCourseEnd = 0;  // steps
+    double m_dWaveCos = 0, m_dWaveSin = 0;  // unit vector across the flight
     cHitBox m_HitBox;             // shot against characters
     cList<cChara*> m_listHit;     // characters already hit
     cEdShot m_EdShot;             // the record it was fired from
@@ -37,3 +68,14 @@ public:
     int32_t m_bReportToOwner = 0;
     int8_t m_cReportParam = 0;
 };
+
+// The built-in shot animation: patterns 0 and 1, SHOT_ANIM_TICKS frames each.
+constexpr int32_t SHOT_ANIM_TICKS = 4;
+extern const cAnimFrame* const SHOT_ANIM_TABLE[];
+
+// Copies the prepared shot into a new node and registers it in its group's list; the new shot.
+cShot* AddShotToList(cList<cShot>& list, const cShot& shot);
+// Takes the shot out of its group's list and destroys it; the next node.
+cList<cShot>::iterator EraseShot(cList<cShot>& list, cList<cShot>::iterator it);
+// A group number from data, kept to the eight groups.
+inline int32_t KeepGroup(int32_t n) { return n < 0 ? 0 : n > 7 ? 7 : n; }
