@@ -257,6 +257,9 @@ TEST_F(FlowTriggerTest, InstalledEngineAnswersTheWorld) {
     ASSERT_EQ(chara.m_vecFlowRun[0].m_vecCmdRun.Size(), 3);
     chara.StartFlowsByTrigger(TRIG_HIT_BLOCK);
     EXPECT_TRUE(chara.m_vecFlowRun[0].m_bRunning);
+    EXPECT_EQ(chara.m_vecFlowRun[0].m_bStartedNow, 1);
+    FlowServices().ClearFlowFrameFlags(chara);  // the frame start frees the guard
+    EXPECT_EQ(chara.m_vecFlowRun[0].m_bStartedNow, 0);
     EXPECT_EQ(FlowServices().Step(chara, chara.m_vecFlowRun[0]), 0);
     EXPECT_EQ(chara.m_vecFlowRun[0].m_nStep, 1);
     InstallFlowEngine(0);
