@@ -1,11 +1,16 @@
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "flow/flowscene.h"
 #include "gamedata/savedata.h"
+#include "gamedata/systemdata.h"
 #include "stagedata/stage.h"
+#include "world/actors.h"
 
 namespace {
-cChara* g_pHero = nullptr;
+// Replays recorded before this version measured against the other party's stale screen box.
+constexpr int32_t DIST_RECT_UPDATE_VERSION = 782;
 
 // The subject of a status condition: the character (0) or its target 1..4; null when empty.
 cChara* Subject(cChara& chara, int32_t n) {
@@ -36,10 +41,57 @@ int32_t StatusCond2(const cCond& c, cChara& chara) {
     }
     return CompareValue(v ? 1 : 0, c.m_sLeftVar, c.m_cCompare);
 }
+
+// An owner's list: none holds; an evaluate-once owner that held keeps holding; a pass latches.
+template <class Latch>
+int32_t EvalLatched(const cVec<cCond>& conds, int32_t nMode, int32_t bOnce, Latch& latch, cChara* chara,
+                    int32_t* pFlowVar) {
+    if (conds.empty()) return 1;
+    if (bOnce && latch) return 1;
+    if (!EvalCondList(conds, nMode, chara, pFlowVar)) return 0;
+    latch = 1;
+    return 1;
+}
+
+// Whether the other party's screen box is brought up to date: not for old data, and not in a
+// replay recorded before the update came (its own version, not the last file read).
+bool UpdatesOtherRect() {
+    if (g_SystemData.m_bLegacy782) return false;
+    const cFlowScene* s = FlowScene();
+    return !s || s->m_nReplayVersion == 0 || s->m_nReplayVersion >= DIST_RECT_UPDATE_VERSION;
+}
+
+// Distance kinds 0..5: P's screen box on one axis, inset by its sprite offset, against a range
+// from the character's box widened by D: kinds 0/3 both sides, 1/4 the front half (right or
+// lower when facing right), 2/5 the back half. The vertical kinds let a walker's box reach its
+// sprite's bottom.
+int32_t RangeHolds(int32_t nKind, int32_t D, const cChara& chara, const cChara& p) {
+    const bool bY = nKind >= 3;
+    const SPRITEBOXDATA& a = chara.m_Sprite;
+    const SPRITEBOXDATA& b = p.m_Sprite;
+    int32_t nLow = 0, nHigh = 0;  // widening below the start, beyond the end
+    const bool bRight = chara.m_nDir == 1;
+    switch (nKind % 3) {
+    case 0: nLow = nHigh = D; break;
+    case 1: (bRight ? nHigh : nLow) = D; break;
+    default: (bRight ? nLow : nHigh) = D; break;
+    }
+    cRangeTest t;
+    t.m_nPos = bY ? a.top : a.left;
+    t.m_nSize = bY ? a.m_nH : a.m_nW;
+    t.m_nFront = nLow;
+    t.m_nBack = nHigh;
+    t.m_bMirror = nKind % 3 == 0;
+    t.m_nExtra = bY ? b.top : b.left;
+    t.m_nUpper = bY ? b.bottom : b.right;
+    t.m_nLower = bY ? b.m_nOfsY : b.m_nOfsX;
+    t.m_bStanding = bY;
+    t.m_pChara = &p;
+    return p.TestRangeOverlap(t);
+}
 }  // namespace
 
-cChara* HeroChara() { return g_pHero; }
-void SetHeroChara(cChara* p) { g_pHero = p; }
+cChara* HeroChara() { return g_vecHero.empty() ? nullptr : &g_vecHero[0]; }
 
 int32_t CompareValue(int32_t v, int32_t c, int32_t nCompare) { return cCond::Compare(nCompare, v, c) ? 1 : 0; }
 
@@ -64,16 +116,19 @@ int32_t EvalStatusCond3(const cCond& c, cChara& chara) {
 int32_t EvalDistanceCond(const cCond& c, cChara& chara) {
     cChara* p = c.m_cLeftObject == 0 ? HeroChara() : Subject(chara, c.m_cLeftObject);
     if (!p) return 0;
-    const double D = double(c.m_nValue) * 16 + c.m_sRightVar;
+    chara.UpdateScreenRect();
+    if (UpdatesOtherRect()) p->UpdateScreenRect();
+    const int64_t D = int64_t(c.m_nValue) * 16 + c.m_sRightVar;
     int32_t r = 0;
     if (c.m_cMeasure == 6) {
         const DRECT& a = chara.m_rcBox;
         const DRECT& b = p->m_rcBox;
         const double dx = (a.left + a.right) / 2 - (b.left + b.right) / 2;
         const double dy = (a.top + a.bottom) / 2 - (b.top + b.bottom) / 2;
-        r = std::sqrt(dx * dx + dy * dy) <= D;
-    } else {
-        return 0;  // the axis ranges come with the screen boxes of the hero
+        r = std::sqrt(dx * dx + dy * dy) <= double(D);
+    } else if (c.m_cMeasure < 6) {
+        // Screen coordinates stay far inside int32; a larger distance covers everything anyway.
+        r = RangeHolds(c.m_cMeasure, int32_t(std::clamp<int64_t>(D, -(INT32_MAX / 4), INT32_MAX / 4)), chara, *p);
     }
     return c.m_cCompare == 1 ? !r : r;
 }
@@ -104,17 +159,22 @@ int32_t EvalCondList(const cVec<cCond>& conds, int32_t nMode, cChara* chara, int
 }
 
 int32_t EvalFlowCond(cFlowRun& run, cChara& chara) {
-    if (!run.m_pFlow || run.m_pFlow->m_vecCond.empty()) return 1;
-    if (run.m_pFlow->m_bCondOnce && run.m_bCondPassed) return 1;
-    if (!EvalCondList(run.m_pFlow->m_vecCond, run.m_pFlow->m_cCondMode, &chara, &run.m_nVarA)) return 0;
-    run.m_bCondPassed = 1;
-    return 1;
+    if (!run.m_pFlow) return 1;
+    const cFlow& f = *run.m_pFlow;
+    return EvalLatched(f.m_vecCond, f.m_cCondMode, f.m_bCondOnce, run.m_bCondPassed, &chara, &run.m_nVarA);
+}
+
+// m_cObjFlag is the object's latch of its appearance conditions.
+int32_t EvalCharaCond(cChara& chara) {
+    const cCharaDef& d = chara.m_Def;
+    return EvalLatched(d.m_vecCond, d.m_cCondMode, d.m_bCondOnce, chara.m_cObjFlag, &chara, nullptr);
+}
+
+int32_t EvalItemCond(cItem& item) {
+    const cItemDef& d = item.m_Def;
+    return EvalLatched(d.m_vecCond, d.m_cCondMode, d.m_bCondOnce, item.m_cObjFlag, HeroChara(), nullptr);
 }
 
 int32_t EvalBlockCond(const cPaletteObj& block, uint8_t& bCondHeld) {
-    if (block.m_vecCond.empty()) return 1;
-    if (block.m_bCondOnce && bCondHeld) return 1;
-    if (!EvalCondList(block.m_vecCond, block.m_cCondMode, HeroChara(), nullptr)) return 0;
-    bCondHeld = 1;
-    return 1;
+    return EvalLatched(block.m_vecCond, block.m_cCondMode, block.m_bCondOnce, bCondHeld, HeroChara(), nullptr);
 }

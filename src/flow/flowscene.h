@@ -9,6 +9,7 @@
 #include "stagedata/hooks.h"
 #include "stagedata/paletteobj.h"
 #include "world/chara.h"
+#include "world/item.h"
 #include "world/stageworld.h"
 
 constexpr int32_t STAGE_VAL_COUNT = 1000;
@@ -27,8 +28,8 @@ public:
 // The scene as the flow engine's, null when the installed scene is a plain world.
 cFlowScene* FlowScene();
 
-// The input record a character reads: its player's for the hero, player 0's for the others.
-// Points at g_InputRecord until the hero list exists.
+// The input record a character reads: the hero's own, record 0 for the others. Record 0 until
+// the hero holds one.
 cInputRecord* InputFor(const cChara& chara);
 cInputRecord* HeroInput();
 
@@ -58,12 +59,15 @@ int32_t CompareValue(int32_t v, int32_t c, int32_t nCompare);
 int32_t EvalCond(const cCond& cond, cChara* chara, int32_t* pFlowVar);
 int32_t EvalCondList(const cVec<cCond>& conds, int32_t nMode, cChara* chara, int32_t* pFlowVar);
 int32_t EvalFlowCond(cFlowRun& run, cChara& chara);
+// Appearance conditions: a character's own with itself under test, an item's with the hero.
+// Owners with evaluate-once keep holding once they held.
+int32_t EvalCharaCond(cChara& chara);
+int32_t EvalItemCond(cItem& item);
 int32_t EvalStatusCond3(const cCond& cond, cChara& chara);
 int32_t EvalDistanceCond(const cCond& cond, cChara& chara);
 
-// The hero as the conditions see it; set by stage set-up until the hero list exists.
+// The hero (element 0 of g_vecHero), null while there is none.
 cChara* HeroChara();
-void SetHeroChara(cChara* p);
 
 // A block's appearance conditions with the hero under test; a cell whose once-conditions held
 // keeps its block.

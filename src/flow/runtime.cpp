@@ -7,6 +7,7 @@
 #include "gamedata/db_anime.h"
 #include "gamedata/systemdata.h"
 #include "stagedata/stage.h"
+#include "world/hero.h"
 #include "world/units.h"
 
 namespace {
@@ -365,6 +366,7 @@ int32_t RunFlowPass(cChara& chara, int32_t bDyingOnly) {
     cStageWorld& w = StageWorld();
     cFlowContextGuard guard(w);
     w.m_lpCurChara = &chara;
+    cHero* pHero = dynamic_cast<cHero*>(&chara);
     AttachFlowEffects(chara);
     for (int32_t i = 0; i < chara.m_vecFlowRun.Size(); ++i) {
         cFlowRun& run = chara.m_vecFlowRun[size_t(i)];
@@ -376,13 +378,15 @@ int32_t RunFlowPass(cChara& chara, int32_t bDyingOnly) {
         if (run.m_bSuspended || run.m_bHalted) continue;
         const bool bDeath = run.m_pFlow && run.m_pFlow->m_cTrigger == TRIG_DEATH;
         if (bDyingOnly && !bDeath) continue;
-        if (StepRun(run)) StopRun(chara.m_vecFlowRun[size_t(i)], chara);
-        if (chara.m_bVanished || (!bDyingOnly && !bDeath && chara.m_nHp <= 0)) return 1;
+        // A command may add or remove runs: the run is looked up again by index.
+        if (StepRun(run) && chara.m_vecFlowRun.InRange(i)) StopRun(chara.m_vecFlowRun[size_t(i)], chara);
+        if ((!pHero && chara.m_bVanished) || (!bDyingOnly && !bDeath && chara.m_nHp <= 0)) return 2;
     }
     w.m_lpCurChara = nullptr;
     w.m_lpCurFlowRun = nullptr;
     w.m_lpCurResult = nullptr;
     w.m_lpCurCmd = nullptr;
+    if (pHero) pHero->ApplyDeferredFlowChanges();
     if (chara.m_bFlowRemovePending) {
         for (int32_t i = 0; i < chara.m_vecFlowRun.Size(); ++i)
             if (chara.m_vecFlowRun[size_t(i)].m_bRemove) RemoveFlow(chara, i--);
@@ -395,5 +399,6 @@ int32_t RunFlowPass(cChara& chara, int32_t bDyingOnly) {
             if (chara.m_vecGroupReset[size_t(g)]) chara.m_vecGroupFlag[size_t(g)] = chara.m_vecGroupReset[size_t(g)] = 0;
         chara.m_bGroupResetPending = 0;
     }
+    ApplyAnimRequest(chara);
     return chara.m_nHp <= 0 ? 1 : 0;
 }

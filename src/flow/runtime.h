@@ -65,8 +65,9 @@ void BeginCmd(cCmdRun& cmd);
 int32_t ExecCmd(cCmdRun& cmd);
 void AttachFlowEffects(cChara& chara);
 // The flow part of a character's pass: attachments, one step of every running run (only death
-// flows with bDyingOnly), removals and group releases. 1 when the character's hit points are
-// gone (the pass ends early then).
+// flows with bDyingOnly), the hero's deferred flow changes, removals, group releases and the
+// animation asked for. 0 hit points left, 1 gone, 2 the pass ended early after a run (hit points
+// gone, or a character other than the hero vanished). The flow context is put back afterwards.
 int32_t RunFlowPass(cChara& chara, int32_t bDyingOnly);
 
 // The command table.
@@ -106,4 +107,8 @@ public:
     void ExpandLoops(cVec<cFlowCmd>& cmds) override { ::ExpandLoops(cmds); }
     void StartFlowsByTrigger(cChara& chara, int32_t nKind, cChara* pOther, uint8_t cGroup) override;
     int32_t CheckKeyCond(cChara& chara, cInputRecord* pInput, const cKeyCond& cond) override;
+    int32_t RunFlowPass(cChara& chara, int32_t bDeathOnly) override { return ::RunFlowPass(chara, bDeathOnly); }
+    void ClearFlowFrameFlags(cChara& chara) override;
+    int32_t EvalCharaCond(cChara& chara) override;
+    int32_t EvalItemCond(cItem& item) override;
 };

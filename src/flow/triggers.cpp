@@ -4,6 +4,7 @@
 #include "flow/flowscene.h"
 #include "flow/runtime.h"
 #include "gamedata/systemdata.h"
+#include "world/actors.h"
 
 namespace {
 constexpr int32_t HISTORY = CMDBUF_SIZE;  // entries a cursor may walk back over
@@ -35,10 +36,13 @@ void SetTargetSlot(cChara& chara, int32_t nSlot, cChara* p) {
 cFlowScene* FlowScene() { return dynamic_cast<cFlowScene*>(&StageWorld()); }
 
 cInputRecord* InputFor(const cChara& chara) {
-    const int32_t n = g_InputRecord.InRange(chara.m_nPlayer) ? chara.m_nPlayer : 0;
-    return g_InputRecord.InRange(n) ? &g_InputRecord[size_t(n)] : nullptr;
+    if (&chara == HeroChara()) return HeroInput();
+    return g_InputRecord.empty() ? nullptr : &g_InputRecord[0];
 }
-cInputRecord* HeroInput() { return g_InputRecord.empty() ? nullptr : &g_InputRecord[0]; }
+cInputRecord* HeroInput() {
+    if (!g_vecHero.empty() && g_vecHero[0].m_pInput) return g_vecHero[0].m_pInput;
+    return g_InputRecord.empty() ? nullptr : &g_InputRecord[0];
+}
 
 const CMDBUF* KeyBuffer(const cInputRecord& input, int32_t nKey) {
     if (nKey < DIR_BUF_COUNT) return input.m_vecDirBuf.InRange(nKey) ? &input.m_vecDirBuf[size_t(nKey)] : nullptr;
@@ -245,6 +249,10 @@ int32_t cFlowEngine::CheckKeyCond(cChara& chara, cInputRecord* pInput, const cKe
     (void)chara;
     return pInput ? ::CheckKeyCond(*pInput, cond) : 0;
 }
+
+void cFlowEngine::ClearFlowFrameFlags(cChara& chara) { ::ClearFlowFrameFlags(chara); }
+int32_t cFlowEngine::EvalCharaCond(cChara& chara) { return ::EvalCharaCond(chara); }
+int32_t cFlowEngine::EvalItemCond(cItem& item) { return ::EvalItemCond(item); }
 
 void InstallFlowEngine(int32_t bInstall) {
     static cFlowEngine s_Engine;

@@ -363,7 +363,6 @@ int32_t cChara::StepFlowRuns(int32_t bDeathOnly, int32_t bVanishEnds) {
 
 int32_t cHero::RunFlows(int32_t bDeathOnly) {
     cStageWorld& w = StageWorld();
-    w.m_lpCurChara = this;
     const bool bFly = m_nFly != 0;
     if (g_SystemData.m_bScrollAddsSpeed) {
         if (bFly) {
@@ -385,18 +384,10 @@ int32_t cHero::RunFlows(int32_t bDeathOnly) {
     m_bJumpRan = 0;
     m_bAnimRequest = 0;
     if (m_nFlyChangeWait > 0 && --m_nFlyChangeWait == 0) m_bRestoreBoxPending = 0;
-    FlowServices().AttachFlowEffects(*this);
-    const int32_t bDied = StepFlowRuns(bDeathOnly);
-    // The context is cleared even when HP ran out, so later item commands are not deferred.
-    w.m_lpCurChara = nullptr;
-    w.m_lpCurFlowRun = nullptr;
-    w.m_lpCurResult = nullptr;
-    if (bDied) return 1;
-    ApplyDeferredFlowChanges();
-    ApplyPendingFlowChanges();
+    // The pass makes the hero the current character and puts the context back afterwards.
+    const int32_t r = FlowServices().RunFlowPass(*this, bDeathOnly);
+    if (r == 2) return 1;
     ++m_nFlowFrames;
-    if (m_bAnimRequest) m_AnimSeq.SetAnimIfNew(m_nAnimRequest, 1);
-    else if (m_dImpactX == 0 && m_dImpactY == 0) m_AnimSeq.SetAnimIfNew(bFly ? 2 : 0, 0);
     if (!m_bJumpRan) {
         m_nJumpHold = 0;
         m_bJumpKeyFresh = 1;

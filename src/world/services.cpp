@@ -1,6 +1,8 @@
 #include "world/services.h"
 
 #include "world/chara.h"
+#include "world/hero.h"
+#include "world/stageworld.h"
 
 namespace {
 cFlowServices g_DefaultFlow;
@@ -29,6 +31,27 @@ void RelinkFlowRuns(cChara& chara) {
         for (int32_t j = 0; j < run.m_vecCmdRun.Size(); ++j)
             run.m_vecCmdRun[size_t(j)].m_pCmd = &run.m_pFlow->m_vecCmd[size_t(j)];
     }
+}
+
+void ApplyAnimRequest(cChara& chara) {
+    if (chara.m_bAnimRequest) chara.m_AnimSeq.SetAnimIfNew(chara.m_nAnimRequest, 1);
+    else if (chara.m_dImpactX == 0 && chara.m_dImpactY == 0) chara.m_AnimSeq.SetAnimIfNew(chara.m_nFly ? 2 : 0, 0);
+}
+
+int32_t cFlowServices::RunFlowPass(cChara& chara, int32_t bDeathOnly) {
+    cStageWorld& w = StageWorld();
+    w.m_lpCurChara = &chara;
+    AttachFlowEffects(chara);
+    const int32_t bGone = chara.StepFlowRuns(bDeathOnly);
+    // Cleared even when HP ran out, so later item commands are not deferred.
+    w.m_lpCurChara = nullptr;
+    w.m_lpCurFlowRun = nullptr;
+    w.m_lpCurResult = nullptr;
+    if (bGone) return 2;
+    if (cHero* pHero = dynamic_cast<cHero*>(&chara)) pHero->ApplyDeferredFlowChanges();
+    chara.ApplyPendingFlowChanges();
+    ApplyAnimRequest(chara);
+    return chara.m_nHp <= 0 ? 1 : 0;
 }
 
 void cFlowServices::SetFlows(cChara& chara, const cVec<cFlow>& flows, int32_t bInsert, int32_t nPos) {

@@ -13,6 +13,7 @@
 class cChara;
 class cCharaEffect;
 class cInputRecord;
+class cItem;
 struct DDSURFACEDATA;
 
 class cFlowServices {
@@ -39,6 +40,18 @@ public:
         return 0;
     }
     virtual void AttachFlowEffects(cChara& chara) { (void)chara; }
+    // The flow part of a character's pass for one frame, after its start-of-frame resets: the
+    // attachments, one step of every running run (only death flows with bDeathOnly), the hero's
+    // deferred flow changes, removals and group releases, then the animation asked for. 0 the
+    // hit points are left, 1 they are gone, 2 the pass ended early after a run (hit points gone,
+    // or a character other than the hero vanished): the caller skips the rest of its pass.
+    virtual int32_t RunFlowPass(cChara& chara, int32_t bDeathOnly);
+    // Once per play frame before the logic steps: the once-per-frame trigger guards are freed.
+    virtual void ClearFlowFrameFlags(cChara& chara) { (void)chara; }
+    // Appearance conditions of the activity pass: a character's own (itself under test), an
+    // item's (the hero under test). 1 when they hold.
+    virtual int32_t EvalCharaCond(cChara& chara) { (void)chara; return 1; }
+    virtual int32_t EvalItemCond(cItem& item) { (void)item; return 1; }
     virtual void ExpandLoops(cVec<cFlowCmd>& cmds) { (void)cmds; }
     virtual void ApplyValLinks(cFlowCmd& cmd, cChara& hero) { (void)cmd, (void)hero; }
     // The body of character command nKind (17..39) run for an item with the hero; its result.
@@ -69,6 +82,10 @@ cFlowServices& FlowServices();
 cFlowServices* SetFlowServices(cFlowServices* p);  // nullptr restores the default; returns the previous
 cStagePlayServices& StagePlay();
 cStagePlayServices* SetStagePlay(cStagePlayServices* p);
+
+// The end of a character's pass: the animation its flows asked for (forced), else the still
+// animation of its flying mode when no impact moves it.
+void ApplyAnimRequest(cChara& chara);
 
 // Points a character's runs at its own flows, commands and key conditions (after its flows or
 // runs change).

@@ -11,6 +11,7 @@
 #include "gamedata/systemdata.h"
 #include "media/input/input_record.h"
 #include "stagedata/stage.h"
+#include "world/actors.h"
 #include "support/testutil.h"
 
 namespace flowtest {
@@ -51,12 +52,12 @@ protected:
         g_InputRecord.assign(1, cInputRecord());
         g_InputRecord[0].ResetState();
         chara.m_nHp = 1;
-        SetHeroChara(nullptr);
+        g_vecHero.clear();
     }
     void TearDown() override {
         g_lpStageScene = nullptr;
         SetFlowServices(nullptr);
-        SetHeroChara(nullptr);
+        g_vecHero.clear();
         g_Stage = m_SavedStage;
         g_SystemData = m_SavedSystem;
         g_InputRecord = m_SavedInput;
@@ -76,6 +77,15 @@ protected:
             r.PushHistory();
             r.UpdateCmdBuffers();
         }
+    }
+
+    // The stage's hero (element 0 of g_vecHero), made on first use.
+    static cHero& Hero() {
+        if (g_vecHero.empty()) {
+            g_vecHero.reserve(1);
+            g_vecHero.emplace_back();
+        }
+        return g_vecHero[0];
     }
 
     cFlowScene world;

@@ -204,8 +204,7 @@ TEST_F(FlowTriggerTest, Conditions) {
     g_Stage.m_bAutoScrollY = 1;
     EXPECT_EQ(EvalCond(s2, &chara, nullptr), 1);
     // A circle of 3 half cells holds at 48 dots between the centres, fails at 49; "外" turns it.
-    cChara hero;
-    SetHeroChara(&hero);
+    cHero& hero = Hero();
     hero.m_rcBox = {0, 0, 32, 32};
     cCond d;
     d.m_cKind = COND_DISTANCE;
@@ -225,9 +224,8 @@ namespace {
 TEST_F(FlowTriggerTest, BlockConditionsLatchOnce) {
     cFlowStageDataServices hook;
     SetStageDataServices(&hook);
-    cChara hero;
+    cHero& hero = Hero();
     hero.m_vecVar.assign(9, 0);
-    SetHeroChara(&hero);
     cPaletteObj block;
     cCond c;
     c.m_cKind = COND_CHARA_VAR;
@@ -259,6 +257,9 @@ TEST_F(FlowTriggerTest, InstalledEngineAnswersTheWorld) {
     ASSERT_EQ(chara.m_vecFlowRun[0].m_vecCmdRun.Size(), 3);
     chara.StartFlowsByTrigger(TRIG_HIT_BLOCK);
     EXPECT_TRUE(chara.m_vecFlowRun[0].m_bRunning);
+    EXPECT_EQ(chara.m_vecFlowRun[0].m_bStartedNow, 1);
+    FlowServices().ClearFlowFrameFlags(chara);  // the frame start frees the guard
+    EXPECT_EQ(chara.m_vecFlowRun[0].m_bStartedNow, 0);
     EXPECT_EQ(FlowServices().Step(chara, chara.m_vecFlowRun[0]), 0);
     EXPECT_EQ(chara.m_vecFlowRun[0].m_nStep, 1);
     InstallFlowEngine(0);
