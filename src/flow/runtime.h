@@ -106,4 +106,5 @@ public:
     void ExpandLoops(cVec<cFlowCmd>& cmds) override { ::ExpandLoops(cmds); }
     void StartFlowsByTrigger(cChara& chara, int32_t nKind, cChara* pOther, uint8_t cGroup) override;
     int32_t CheckKeyCond(cChara& chara, cInputRecord* pInput, const cKeyCond& cond) override;
+    int32_t CmdBody(int32_t nKind, cChara& chara, cFlowCmd& cmd) override;
 };
