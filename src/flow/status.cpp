@@ -1,9 +1,6 @@
 // Status operations and the status condition.
 #include "flow/status.h"
 
-#include <algorithm>
-#include <climits>
-
 #include "core/format.h"
 #include "flow/code.h"
 #include "flow/flowscene.h"
@@ -11,7 +8,6 @@
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "stagedata/stage.h"
-#include "world/hero.h"
 
 const cStatusDef g_CharaStatus[CHARA_STATUS_COUNT] = {
     {4, -999999, 999999},  // character variable

@@ -14,6 +14,8 @@
 #include "flow/flow_fixture.h"
 #include "flow/status.h"
 #include "support/flow_fakes.h"
+#include "world/hero.h"
+#include "world/item.h"
 
 namespace {
 
@@ -455,6 +457,21 @@ TEST_F(StatusTest, CommandBodiesAndItemKindsShareTheBodies) {
     codeRun.m_pCmd = &code;
     CHARA_CMD_PROCS[CMD_EXEC_CODE].pBody(chara, codeRun);
     EXPECT_EQ(chara.m_vecVar[2], 42);
+}
+
+TEST_F(StatusTest, CoinItemAddsToTheScore) {
+    // The sample's coin: item kind 7 adding 100 to the system's score.
+    cFlowCmd coin = Op(CMD_STATUS_OP - ITEM_CMD_KIND_OFFSET, {{3, 5}, {4, SS_SCORE}, {6, 1}, {8, 100}, {24, 1}});
+    coin.m_cList = 1;
+    cItem item;
+    item.m_Def.m_vecCmd.Mut().push_back(coin);
+    cHero player;
+    player.m_nHp = 1;
+    g_SaveData.m_nStageScore = 250;
+    EXPECT_EQ(player.RunItemCommands(item), 0);
+    EXPECT_EQ(g_SaveData.m_nStageScore, 350);
+    EXPECT_EQ(item.m_nVarA, 1);
+    EXPECT_EQ(item.m_nVarB, 100);
 }
 
 }  // namespace
