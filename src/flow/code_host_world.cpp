@@ -59,7 +59,7 @@ void PlaceAxis(cChara& c, const cCodeWarp& w) {
         const double base = ax.m_dPos + v;
         if (sd.m_bLegacy822) edge = (bX ? c.m_Sprite.m_nOfsX : c.m_Sprite.m_nOfsY) + base;
         else if (!bBottom) edge = base - (size >> 1) + 0.5;
-        else edge = sd.m_bLegacy894 ? base - (size - 32) : base - size + 16 + 0.5;
+        else edge = (sd.m_bLegacy894 ? base - (size - 32) : base - size + 16) + 0.5;
         break;
     }
     default: return;

@@ -549,3 +549,36 @@ TEST_F(CodeWorldTest, ObjectsVariablesAndFollowUps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CodeWorldTest, CoordinateWritesPlaceByFrameAndAnchor) {
+    world.m_ScrollX.m_dPos = world.m_ScrollY.m_dPos = MARGIN_PX;  // the view at the map's corner
+    chara.m_nBoxH = chara.m_Sprite.m_nH = 64;
+    auto y = [&](int32_t mode, int32_t anchor) {
+        int32_t v = 0;
+        EXPECT_TRUE(GetCodeY(v, &chara, mode, anchor, &chara));
+        return v;
+    };
+    EXPECT_EQ(Exec("my.x_scr = 100"), 0);
+    EXPECT_EQ(ScreenX(chara), 100);
+    // A walking character is placed by its feet, a flying one by its centre; older games
+    // placed every character by its centre.
+    EXPECT_EQ(Exec("my.y_scr = 200"), 0);
+    EXPECT_EQ(y(2, 2), 200);
+    EXPECT_EQ(y(2, 0), 184);
+    chara.m_nFly = 1;
+    EXPECT_EQ(Exec("my.y_scr = 200"), 0);
+    EXPECT_EQ(y(2, 0), 200);
+    chara.m_nFly = 0;
+    g_SystemData.m_bLegacy896 = 1;
+    EXPECT_EQ(Exec("my.y_abs = 300"), 0);
+    EXPECT_EQ(y(1, 0), 300);
+    // The oldest games count the stage frame from cell column 0 and 16 dots back.
+    g_SystemData.m_bLegacy895 = 1;
+    EXPECT_EQ(Exec("my.x_abs = 100"), 0);
+    EXPECT_EQ(StageX(chara), 100);
+    EXPECT_EQ(chara.m_rcBox.left, double(MARGIN_PX) + 84.5);
+}
+
+}  // namespace
