@@ -211,8 +211,11 @@ int main(int argc, char** argv) {
         } else if (a == "--compat-eval") {
             bCompat = true;
         } else if (a == "--seed" && i + 1 < argc) {
-            int32_t v;
-            if (!ParseInt32(argv[++i], v)) return Usage("bad seed");
+            const std::string t = argv[++i];
+            errno = 0;
+            char* end = nullptr;
+            const long long v = std::strtoll(t.c_str(), &end, 10);
+            if (t.empty() || errno || !end || *end || v < INT32_MIN || v > int64_t(UINT32_MAX)) return Usage("bad seed");
             nSeed = uint32_t(v);
         } else if (!bCode && (a.empty() || a[0] != '-' || a.size() == 1 || (a[1] >= '0' && a[1] <= '9') || a[1] == ' ')) {
             code = a;
