@@ -6,7 +6,9 @@
 #include <climits>
 #include <cmath>
 
+#include "flow/code.h"
 #include "flow/runtime.h"
+#include "flow/status.h"
 #include "gamedata/systemdata.h"
 #include "world/units.h"
 
@@ -179,8 +181,8 @@ const cCharaCmdEntry CHARA_CMD_PROCS[CHARA_CMD_COUNT] = {
     {19, "メッセージ", nullptr},
     {20, "ワープ", nullptr},
     {21, "ターゲットの設定", nullptr},
-    {22, "ステータスの操作", nullptr},
-    {23, "ステータスの操作2", nullptr},
+    {22, "ステータスの操作", StatusOpBody},
+    {23, "ステータスの操作2", StatusOp2Body},
     {24, "消滅", nullptr},
     {25, "アイテムの取得", nullptr},
     {26, "グラフィックの変更", nullptr},
@@ -194,7 +196,7 @@ const cCharaCmdEntry CHARA_CMD_PROCS[CHARA_CMD_COUNT] = {
     {34, "背景の変更", nullptr},
     {35, "効果音の再生", nullptr},
     {36, "BGMの再生", nullptr},
-    {37, "コードの実行", nullptr},
+    {37, "コードの実行", ExecCodeBody},
     {38, "アレンジ", nullptr},
     {39, "ループ", nullptr},  // expanded when flows are loaded
 };

@@ -11,6 +11,7 @@
 #include "flow/code_host.h"
 
 class cFlowCmd;
+struct cCmdRun;
 
 // The first error of the current code command; 0 none.
 enum eCodeError : int32_t {
@@ -80,20 +81,25 @@ struct CODEITEM {
 
 // The command body: runs the command's text (compiled once and kept with the command).
 void CmdExecCode(cChara* pChara, const cFlowCmd& cmd);
+// The same as the body of a flow's command.
+void ExecCodeBody(cChara& chara, cCmdRun& run);
 // Runs a text as the statement of pChara: 1 done, 0 failed (g_bCodeError holds the code).
 // After success, a change of HP (SP) without a change of its maximum starts the gauge.
 int ExecCode(std::string_view text, cChara* pChara);
-// The same with the command's compiled form (built again when its text changed).
-int ExecCode(const cFlowCmd& cmd, cChara* pChara);
+// The same with the command's compiled form (built again when its text changed); pValue, when
+// given, receives the value of the text.
+int ExecCode(const cFlowCmd& cmd, cChara* pChara, int32_t* pValue = nullptr);
 // The value of a text: groups and calls first, then the flat statement.
 int32_t EvalCodeExpr(std::string_view text, cChara* pChara);
 // The value of a flat statement (no groups are evaluated).
 int32_t ExecCodeStatement(std::string_view text, cChara* pChara);
 
 // Coordinates of a character's sprite centre: mode 0 relative to pSelf, 1 stage, 2 screen.
-// 1 with the value in out, 0 when there is no character (mode 0: also no pSelf).
+// 1 with the value in out, 0 when there is no character (mode 0: also no pSelf). Y with anchor 1
+// (or 2 for a walking character) reads the point a warp with that anchor places: 16 dots above
+// the sprite's bottom edge.
 int GetCodeX(int32_t& out, cChara* pChara, int32_t nMode, cChara* pSelf);
-int GetCodeY(int32_t& out, cChara* pChara, int32_t nMode, cChara* pSelf);
+int GetCodeY(int32_t& out, cChara* pChara, int32_t nMode, int32_t nAnchor, cChara* pSelf);
 // Moves a character to a coordinate of the mode (0 by the value) by a warp with the code flag:
 // 1 moved, 0 refused. nAnchor: the warp record's anchor mode for Y.
 int SetCharaX(int32_t nValue, cChara* pChara, int32_t nMode);

@@ -3,6 +3,7 @@
 
 #include "flow/code_internal.h"
 #include "stagedata/flowcmd.h"
+#include "world/flowrun.h"
 
 namespace code {
 
@@ -211,7 +212,7 @@ int ExecCode(std::string_view text, cChara* pChara) {
     return RunCode(pChara, [&] { EvalCodeExpr(text, pChara); });
 }
 
-int ExecCode(const cFlowCmd& cmd, cChara* pChara) {
+int ExecCode(const cFlowCmd& cmd, cChara* pChara, int32_t* pValue) {
     auto* rt = dynamic_cast<cCodeRuntime*>(cmd.m_Runtime.Get());
     if (!rt) {
         auto p = std::make_unique<cCodeRuntime>();
@@ -220,7 +221,14 @@ int ExecCode(const cFlowCmd& cmd, cChara* pChara) {
     }
     const std::string_view text = code::CText(cmd.m_strText);
     if (!rt->m_pProgram || rt->m_pProgram->Text() != text) rt->m_pProgram = std::make_unique<cCodeProgram>(text);
-    return RunCode(pChara, [&] { rt->m_pProgram->Eval(pChara, &rt->m_Gate); });
+    return RunCode(pChara, [&] {
+        const int32_t v = rt->m_pProgram->Eval(pChara, &rt->m_Gate);
+        if (pValue) *pValue = v;
+    });
 }
 
 void CmdExecCode(cChara* pChara, const cFlowCmd& cmd) { ExecCode(cmd, pChara); }
+
+void ExecCodeBody(cChara& chara, cCmdRun& run) {
+    if (run.m_pCmd) ExecCode(*run.m_pCmd, &chara);
+}

@@ -39,6 +39,8 @@ public:
     virtual cChara* Hero() { return nullptr; }
     // Kind 0, the player's side.
     virtual bool IsPlayerSide(cChara*) { return false; }
+    // A flying mode other than 0 (bottom anchors place a walking character by its feet).
+    virtual bool IsFlying(cChara*) { return false; }
 
     // A status as stored (coordinates excepted): 8- and 16-bit members widened with their sign.
     virtual int32_t GetStatus(cChara*, int32_t) { return 0; }

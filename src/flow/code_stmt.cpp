@@ -142,7 +142,7 @@ bool ReadToken(code::cRun& run, const code::cTok& t, const code::cStmtText& text
         int32_t v = 0;
         bool bRead = pObj != nullptr;
         if (bRead && def.nAfter == CAFTER_X) bRead = GetCodeX(v, pObj, def.nMode, run.pSelf);
-        else if (bRead && def.nAfter == CAFTER_Y) bRead = GetCodeY(v, pObj, def.nMode, run.pSelf);
+        else if (bRead && def.nAfter == CAFTER_Y) bRead = GetCodeY(v, pObj, def.nMode, 0, run.pSelf);
         else if (bRead) v = host.GetStatus(pObj, t.nIndex);
         if (!bRead) {
             code::Fail(run, CODE_ERR_NO_CHARA, nullptr);
@@ -281,12 +281,14 @@ int32_t EvalItems(code::cRun& run, CODEITEM* items, int32_t n, const code::cStmt
     return last;
 }
 
-int GetCodeCoord(int32_t nAxis, int32_t& out, cChara* pChara, int32_t nMode, cChara* pSelf) {
+int GetCodeCoord(int32_t nAxis, int32_t& out, cChara* pChara, int32_t nMode, int32_t nAnchor, cChara* pSelf) {
     if (!pChara || (nMode == 0 && !pSelf)) return 0;
     cCodeHost& host = CodeHost();
     int32_t pos = 0, size = 0;
     if (!host.GetSpriteRect(pChara, nAxis, pos, size)) return 0;
     int32_t centre = Wrap(int64_t(pos) + (size >> 1));  // halves rounded down
+    if (nAxis == 1 && (nAnchor == 1 || (nAnchor == 2 && !host.IsFlying(pChara))))
+        centre = Wrap(int64_t(pos) + size - 16);
     if (nMode == 0) {
         if (!host.GetSpriteRect(pSelf, nAxis, pos, size)) return 0;
         centre = Wrap(int64_t(centre) - (int64_t(pos) + (size >> 1)));
@@ -427,8 +429,10 @@ int32_t ExecCodeStatement(std::string_view text, cChara* pChara) {
     return code::StatementText(run, code::CText(text));
 }
 
-int GetCodeX(int32_t& out, cChara* pChara, int32_t nMode, cChara* pSelf) { return GetCodeCoord(0, out, pChara, nMode, pSelf); }
-int GetCodeY(int32_t& out, cChara* pChara, int32_t nMode, cChara* pSelf) { return GetCodeCoord(1, out, pChara, nMode, pSelf); }
+int GetCodeX(int32_t& out, cChara* pChara, int32_t nMode, cChara* pSelf) { return GetCodeCoord(0, out, pChara, nMode, 0, pSelf); }
+int GetCodeY(int32_t& out, cChara* pChara, int32_t nMode, int32_t nAnchor, cChara* pSelf) {
+    return GetCodeCoord(1, out, pChara, nMode, nAnchor, pSelf);
+}
 int SetCharaX(int32_t nValue, cChara* pChara, int32_t nMode) { return SetCharaCoord(0, nValue, pChara, nMode, 0); }
 int SetCharaY(int32_t nValue, cChara* pChara, int32_t nMode, int32_t nAnchor) {
     return SetCharaCoord(1, nValue, pChara, nMode, nAnchor);

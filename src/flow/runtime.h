@@ -111,4 +111,5 @@ public:
     void ClearFlowFrameFlags(cChara& chara) override;
     int32_t EvalCharaCond(cChara& chara) override;
     int32_t EvalItemCond(cItem& item) override;
+    int32_t CmdBody(int32_t nKind, cChara& chara, cFlowCmd& cmd) override;
 };

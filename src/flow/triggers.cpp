@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "flow/code_host_world.h"
 #include "flow/flowscene.h"
 #include "flow/runtime.h"
 #include "gamedata/systemdata.h"
@@ -259,5 +260,6 @@ void InstallFlowEngine(int32_t bInstall) {
     static cFlowStageDataServices s_StageData;
     SetFlowServices(bInstall ? &s_Engine : nullptr);
     SetStageDataServices(bInstall ? &s_StageData : nullptr);
+    InstallWorldCodeHost(bInstall);
     ResetRunSerials();
 }
