@@ -186,10 +186,6 @@ public:
     int32_t StepFlowRuns(int32_t bDeathOnly, int32_t bVanishEnds = 0);
     // After the flow run: the requested animation, else the idle one (2 flying, 0 walking)
     // unless an impact moves the character.
-    void SetFlowAnim() {
-        if (m_bAnimRequest) m_AnimSeq.SetAnimIfNew(m_nAnimRequest, 1);
-        else if (m_dImpactX == 0 && m_dImpactY == 0) m_AnimSeq.SetAnimIfNew(m_nFly ? 2 : 0, 0);
-    }
     int32_t SetAnimSet(int32_t n, int32_t bForce);
     void SetAttackBoxSizes(int32_t bBottom, int32_t w, int32_t h);
 

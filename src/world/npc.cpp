@@ -107,7 +107,6 @@ void cNpc::UpdateHitBoxesY() {
 
 int32_t cNpc::RunFlows(int32_t bDeathOnly) {
     cStageWorld& w = StageWorld();
-    w.m_lpCurChara = this;
     const bool bFly = m_nFly != 0;
     if (!g_SystemData.m_bScrollAddsSpeed && m_bScrollSync) {
         m_dSpeedX = w.m_ScrollX.MovingSpeed();
@@ -121,14 +120,8 @@ int32_t cNpc::RunFlows(int32_t bDeathOnly) {
     m_nFrameWork = m_nFrameWork2 = 0;
     m_bAnimRequest = 0;
     if (m_nFlyChangeWait > 0) --m_nFlyChangeWait;
-    FlowServices().AttachFlowEffects(*this);
-    const int32_t bEnded = StepFlowRuns(bDeathOnly, 1);
-    // Cleared on every way out: a character that ends here may be erased before the next run.
-    w.ClearFlowContext();
-    if (bEnded) return 1;
-    ApplyPendingFlowChanges();
-    SetFlowAnim();
-    return m_nHp <= 0 ? 1 : 0;
+    // The pass makes this the current character and puts the context back on every way out.
+    return FlowServices().RunFlowPass(*this, bDeathOnly) != 0 ? 1 : 0;
 }
 
 void cNpc::StartJump(cCmdRun& run) {

@@ -42,11 +42,10 @@ int32_t cFlowServices::RunFlowPass(cChara& chara, int32_t bDeathOnly) {
     cStageWorld& w = StageWorld();
     w.m_lpCurChara = &chara;
     AttachFlowEffects(chara);
-    const int32_t bGone = chara.StepFlowRuns(bDeathOnly);
+    // A vanished character other than the hero ends its pass at once.
+    const int32_t bGone = chara.StepFlowRuns(bDeathOnly, dynamic_cast<cHero*>(&chara) ? 0 : 1);
     // Cleared even when HP ran out, so later item commands are not deferred.
-    w.m_lpCurChara = nullptr;
-    w.m_lpCurFlowRun = nullptr;
-    w.m_lpCurResult = nullptr;
+    w.ClearFlowContext();
     if (bGone) return 2;
     if (cHero* pHero = dynamic_cast<cHero*>(&chara)) pHero->ApplyDeferredFlowChanges();
     chara.ApplyPendingFlowChanges();

@@ -38,8 +38,12 @@ protected:
         g_SaveData.m_vCommonVal.assign(1001, 0);
         Init(chara, 1, 12);
         Init(other, 1, 16);
-        Init(hero, 0, 20);
-        chara.m_vecTarget[0] = &hero;
+        // The hero's camera follows it: the tests keep the scroll where the map set-up put it.
+        const double sx = world.m_ScrollX.m_dPos, sy = world.m_ScrollY.m_dPos;
+        Init(Hero(), 0, 20);
+        world.m_ScrollX.m_dPos = sx;
+        world.m_ScrollY.m_dPos = sy;
+        chara.m_vecTarget[0] = &Hero();
         chara.m_vecTarget[1] = &other;
         world.m_lpCurChara = &chara;
         world.m_lpCurResult = result;
@@ -75,7 +79,6 @@ protected:
     }
 
     cChara other;
-    cChara hero;
     int32_t result[2] = {-7, -7};
     testutil::cRecordingPresenter presenter;
 };
@@ -161,10 +164,10 @@ TEST_F(StatusTest, HpBySettlementModes) {
 }
 
 TEST_F(StatusTest, MembersInTheirWidthsWithFollowUps) {
-    hero.m_Def.m_cSightSize = 100;
+    Hero().m_Def.m_cSightSize = 100;
     CmdStatusOp(chara, Op(CMD_STATUS_OP, {{3, 1}, {4, ST_SIGHT}, {6, 3}, {8, 2}, {24, 1}}), result);
-    EXPECT_EQ(hero.m_Def.m_cSightSize, 40);
-    EXPECT_EQ(hero.m_nSightSize, 640);
+    EXPECT_EQ(Hero().m_Def.m_cSightSize, 40);
+    EXPECT_EQ(Hero().m_nSightSize, 640);
     EXPECT_EQ(presenter.log, (std::vector<std::string>{"BuildSightSurfaces"}));
     EXPECT_EQ(Result(), (std::vector<int32_t>{1, -60}));
 
@@ -194,7 +197,7 @@ TEST_F(StatusTest, MembersInTheirWidthsWithFollowUps) {
 
 TEST_F(StatusTest, FailuresChangeNothingAndReportTwo) {
     g_SaveData.m_nLife = LIFE_UNLIMITED;
-    hero.m_Def.m_cInvincible = 2;
+    Hero().m_Def.m_cInvincible = 2;
     const std::vector<cFlowCmd> cmds = {
         Op(CMD_STATUS_OP, {{3, 3}, {4, ST_HP}, {8, 5}, {24, 1}}),                 // empty target 3
         Op(CMD_STATUS_OP, {{3, 1}, {4, ST_HP}, {8, 5}, {19, 1}, {24, 1}}),        // invincible target
@@ -212,7 +215,7 @@ TEST_F(StatusTest, FailuresChangeNothingAndReportTwo) {
         EXPECT_EQ(Result(), (std::vector<int32_t>{2, 0})) << "command " << i;
     }
     EXPECT_EQ(chara.m_nHp, 100);
-    EXPECT_EQ(hero.m_nHp, 100);
+    EXPECT_EQ(Hero().m_nHp, 100);
     EXPECT_EQ(g_SaveData.m_nLife, LIFE_UNLIMITED);
     // Flow variables without a run.
     CmdStatusOp(chara, Op(CMD_STATUS_OP, {{0, 2}, {5, 1}, {8, 5}, {24, 1}}), nullptr);
@@ -300,7 +303,7 @@ TEST_F(StatusTest, SecondOperationSwitchesStates) {
     EXPECT_EQ(Result(), (std::vector<int32_t>{2, 0}));
     EXPECT_EQ(chara.m_nFly, 0);
     CmdStatusOp2(chara, Op(CMD_STATUS_OP2, {{0, 1}, {1, 3}, {2, 1}, {5, 1}}, 6), result);
-    EXPECT_EQ(hero.m_nFly, 1);
+    EXPECT_EQ(Hero().m_nFly, 1);
     EXPECT_EQ(result[0], 1);
     // An empty slot.
     result[0] = 0;
@@ -310,7 +313,7 @@ TEST_F(StatusTest, SecondOperationSwitchesStates) {
     // Vanish: the hero's HP goes, another character asks for the check; a computer-side
     // character gets its vanish flag.
     CmdStatusOp2(chara, Op(CMD_STATUS_OP2, {{0, 1}, {1, 0}}, 6), result);
-    EXPECT_EQ(hero.m_nHp, 0);
+    EXPECT_EQ(Hero().m_nHp, 0);
     EXPECT_EQ(world.m_bCheckCharas, 1);
     world.m_bCheckCharas = 0;
     CmdStatusOp2(chara, Op(CMD_STATUS_OP2, {{1, 0}}, 6), result);
@@ -442,17 +445,17 @@ TEST_F(StatusTest, CommandBodiesAndItemKindsShareTheBodies) {
     // Item kind 7 through the world's call, with the item's result pair current.
     int32_t itemResult[2] = {0, 0};
     world.m_lpCurResult = itemResult;
-    hero.m_Def.m_nMaxSp = 10;
-    EXPECT_EQ(engine.CmdBody(CMD_STATUS_OP, hero, op), 0);
-    EXPECT_EQ(hero.m_nSp, 3);
+    Hero().m_Def.m_nMaxSp = 10;
+    EXPECT_EQ(engine.CmdBody(CMD_STATUS_OP, Hero(), op), 0);
+    EXPECT_EQ(Hero().m_nSp, 3);
     EXPECT_EQ(itemResult[0], 1);
     cFlowCmd op2 = Op(CMD_STATUS_OP2, {{1, 2}, {2, 0}, {5, 1}}, 6);
-    EXPECT_EQ(engine.CmdBody(CMD_STATUS_OP2, hero, op2), 0);
-    EXPECT_EQ(hero.m_Def.m_bFixedDir, 0);
+    EXPECT_EQ(engine.CmdBody(CMD_STATUS_OP2, Hero(), op2), 0);
+    EXPECT_EQ(Hero().m_Def.m_bFixedDir, 0);
     cFlowCmd code = flowtest::Cmd(CMD_EXEC_CODE);
     code.m_strText = "my.v2 = 6 * 7";
-    EXPECT_EQ(engine.CmdBody(CMD_EXEC_CODE, hero, code), 0);
-    EXPECT_EQ(hero.m_vecVar[2], 42);
+    EXPECT_EQ(engine.CmdBody(CMD_EXEC_CODE, Hero(), code), 0);
+    EXPECT_EQ(Hero().m_vecVar[2], 42);
     cCmdRun codeRun;
     codeRun.m_pCmd = &code;
     CHARA_CMD_PROCS[CMD_EXEC_CODE].pBody(chara, codeRun);
@@ -483,7 +486,6 @@ class CodeWorldTest : public StatusTest {
 protected:
     void SetUp() override {
         StatusTest::SetUp();
-        SetHeroChara(&hero);
     }
     int32_t Exec(const std::string& text) {
         EXPECT_EQ(ExecCode(text, &chara), 1) << text;
@@ -525,7 +527,7 @@ TEST_F(CodeWorldTest, ObjectsVariablesAndFollowUps) {
     EXPECT_EQ(Exec("tg2.v1 = 4"), 0);
     EXPECT_EQ(other.m_vecVar[1], 4);
     EXPECT_EQ(Exec("pl.sight = 3"), 0);  // the hero's sight: pixels and the mask
-    EXPECT_EQ(hero.m_nSightSize, 48);
+    EXPECT_EQ(Hero().m_nSightSize, 48);
     EXPECT_EQ(presenter.log, (std::vector<std::string>{"BuildSightSurfaces"}));
     EXPECT_EQ(Exec("C5 = S2 + 1"), 0);
     EXPECT_EQ(g_SaveData.m_vCommonVal[5], 1);
@@ -535,7 +537,7 @@ TEST_F(CodeWorldTest, ObjectsVariablesAndFollowUps) {
     EXPECT_EQ(chara.m_nHp, 90);
     EXPECT_EQ(chara.m_HpGauge.m_nFrames, 120);
     EXPECT_EQ(Exec("tg.hp = 0"), 0);
-    EXPECT_EQ(hero.m_nHp, 0);
+    EXPECT_EQ(Hero().m_nHp, 0);
     EXPECT_EQ(world.m_bCheckCharas, 1);
     EXPECT_EQ(Exec("my.x_abs = 400"), 0);
     EXPECT_EQ(StageX(chara), 400);
