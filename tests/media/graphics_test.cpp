@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx_fixture.h"
+#include "media/graphics/pixel.h"
 #include "platform/fs.h"
 
 using namespace gfxtest;
@@ -129,6 +130,38 @@ TEST_F(BlitTest, StretchedQuadMatchesTheCpuPath) {
     EXPECT_EQ(At(f, 9, 0), 0x808080u);  // the key texel (3, 0) is transparent in both
     DDReleaseSurface(&video);
     DDReleaseSurface(&sys);
+}
+
+TEST_F(BlitTest, UnscaledQuadEqualsTheSampledQuad) {
+    // Rows of clear and opaque texels only, rows with partial alpha, and clipped edges; the
+    // select-alpha state gives the same texels through the general sampler.
+    for (int bpp : {32, 16}) {
+        SCOPED_TRACE(bpp);
+        ASSERT_TRUE(Start(1, bpp));
+        DDSURFACEDATA tex, target;
+        ASSERT_TRUE(DDCreateSurface(&tex, 40, 12, 1, 0, 0));
+        ASSERT_TRUE(DDCreateSurface(&target, 120, 40, 0, 0, 0));
+        cPixels* t = DDPixelsOf(&tex);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const uint32_t a = y < 6 ? ((x * 7 + y) % 3 ? 255u : 0u) : uint32_t(x * 37 + y * 11) & 255;
+                t->Set(x, y, FromARGB(t->pf, t->nBpp, a << 24 | uint32_t(x * 6) << 16 | uint32_t(y * 20) << 8 | 0x35));
+            }
+        cPixels* d = DDPixelsOf(&target);
+        const int select[2] = {int(0xFFFFFFFFu), D3DTOP_SELECTARG1};
+        struct { int dx, dy; } at[] = {{2, 2}, {-5, 25}, {100, 30}};
+        std::vector<uint32_t> drawn[2];
+        for (int general : {0, 1}) {
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 120; ++x) d->Set(x, y, FromARGB(d->pf, d->nBpp, 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 6) << 8 | 0x80));
+            for (auto p : at) DDBltFastState(&target, p.dx, p.dy, 40, 12, &tex, 0, 0, 1, general ? select : nullptr);
+            drawn[general] = d->vStore;
+        }
+        EXPECT_TRUE(drawn[0] == drawn[1]);
+        DDReleaseSurface(&tex);
+        DDReleaseSurface(&target);
+        DDRelease();
+    }
 }
 
 TEST_F(BlitTest, UnkeyedBlitOfKeyedTextureShowsTheTransparentColour) {
