@@ -2,7 +2,9 @@
 // against the CPU path, keyed blits, batch order, palettes and keys, missing and hostile files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "gfx_fixture.h"
 #include "media/graphics/pixel.h"
@@ -273,6 +275,53 @@ TEST_F(BatchTest, GroupsDrawAfterUngroupedAndPausedBlitsLieBeneath) {
     DDEndBatch();
     EXPECT_EQ(Top(), 0x00BB00u);
     EXPECT_EQ(DDEndBatch(), 0);  // none open
+}
+
+TEST_F(BatchTest, GroupingOrderEqualsThePlainSearchOnRandomBlits) {
+    // Three sheets of two cells; sheet 1 grouped, sheet 2 grouped at each cell. The order a
+    // batch draws in must be the one of the plain rule: a blit takes the key of the first
+    // queued blit of its sheet that is unplaced or at its cell, else a new key plus its groups.
+    DDSURFACEDATA sheet[3], batched, plain;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(DDCreateSurface(&sheet[i], 8, 4, 1, 0, 0));
+        DDFillRect(&sheet[i], 0, 0, 4, 4, 0xFF000000u | uint32_t(0x40 * (i + 1)) << 16);
+        DDFillRect(&sheet[i], 4, 0, 4, 4, 0xFF000000u | uint32_t(0x40 * (i + 1)) << 8 | 0x33);
+    }
+    ASSERT_TRUE(DDCreateSurface(&batched, 16, 16, 0, 0, 0));
+    ASSERT_TRUE(DDCreateSurface(&plain, 16, 16, 0, 0, 0));
+    struct Group { int src, byPos, sx, base; };
+    const Group groups[] = {{1, 0, 0, 100000}, {2, 1, 0, 200000}, {2, 1, 4, 300000}};
+    struct Req { int src, sx, dx, dy, key, byPos; };
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Req> reqs;
+        int next = 0;
+        for (int n = 0; n < 40; ++n) {
+            Req r{int(rng() % 3), int(rng() % 2) * 4, int(rng() % 13), int(rng() % 13), 0, 0};
+            bool found = false;
+            for (const Req& q : reqs)
+                if (q.src == r.src && (!q.byPos || q.sx == r.sx)) {
+                    r.key = q.key, found = true;
+                    break;
+                }
+            if (!found) {
+                r.key = next++;
+                for (const Group& g : groups)
+                    if (g.src == r.src && (!g.byPos || g.sx == r.sx)) r.key += g.base, r.byPos = g.byPos;
+            }
+            reqs.push_back(r);
+        }
+        DDFillRect(&batched, 0, 0, 16, 16, 0xFF000000);
+        DDBeginBatch(1);
+        for (const Group& g : groups) g.byPos ? DDBatchGroupSurfaceAt(&sheet[g.src], g.sx, 0) : DDBatchGroupSurface(&sheet[g.src]);
+        for (const Req& r : reqs) DDBltFast(&batched, r.dx, r.dy, 4, 4, &sheet[r.src], r.sx, 0, 1);
+        DDEndBatch();
+        std::stable_sort(reqs.begin(), reqs.end(), [](const Req& x, const Req& y) { return x.key < y.key; });
+        DDFillRect(&plain, 0, 0, 16, 16, 0xFF000000);
+        for (const Req& r : reqs) DDBltFast(&plain, r.dx, r.dy, 4, 4, &sheet[r.src], r.sx, 0, 1);
+        ASSERT_TRUE(DDPixelsOf(&batched)->vStore == DDPixelsOf(&plain)->vStore) << "round " << round;
+    }
+    for (DDSURFACEDATA* sd : {&sheet[0], &sheet[1], &sheet[2], &batched, &plain}) DDReleaseSurface(sd);
 }
 
 // ---- Palettes and the transparent colour over every mode ----
