@@ -77,8 +77,8 @@ void D3DClearRect(DDSURFACEDATA* dst, int x, int y, int w, int h, D3DCOLOR colou
 void D3DCopyTexels(cPixels* d, const cPixels* s, int x0, int y0, int x1, int y1, int ox, int oy) {
     if (s->nBpp == 32 && d->nBpp == 32) {
         for (int y = y0; y < y1; ++y) {
-            const uint32_t* __restrict sr = reinterpret_cast<const uint32_t*>(s->Row(y + oy)) + (x0 + ox);
-            uint32_t* __restrict dr = reinterpret_cast<uint32_t*>(d->Row(y)) + x0;
+            const uint32_t* sr = reinterpret_cast<const uint32_t*>(s->Row(y + oy)) + (x0 + ox);
+            uint32_t* dr = reinterpret_cast<uint32_t*>(d->Row(y)) + x0;
             const int n = x1 - x0;
             // Keyed pictures and their clear cells hold alpha 0 or 255 only: a select per pixel.
             uint32_t partial = 0;
