@@ -112,6 +112,53 @@ TEST_F(FontTest, KatakanaFromItsAtlasCell) {
     EXPECT_GT(ink, 0);
 }
 
+// Glyphs from the atlases are copied at once; the pixels must equal those of the queued quads,
+// over a background that makes every partly covered pixel blend.
+TEST_F(FontTest, DirectGlyphCopiesEqualQueuedQuads) {
+    const char* text = "SCORE 0012345 (x)\n\xB1\xB2 ステージ 漢字";
+    for (const Mode& m : kAllModes) {
+        for (int deco : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(m.name) + " decoration " + std::to_string(deco));
+            StartWithPalette(m.renderer, m.bpp);
+            for (int i = 0; i < 256; ++i) g_palMain[i] = PALETTEENTRY{BYTE(i * 7), BYTE(i * 13), BYTE(i * 29), 0};
+            font.m_bOutline = deco == 2;
+            Make("ＭＳ ゴシック", 1);
+            font.m_bShadow = deco == 1;
+            font.SetFastGlyph(0), font.SetFastGlyph(1);  // atlases drawn with the decoration
+            DDSURFACEDATA offscreen;
+            ASSERT_TRUE(DDCreateSurface(&offscreen, 300, 60, 0, 0, 0));
+            for (DDSURFACEDATA* target : {&g_sdBackBuffer, &offscreen}) {
+                std::vector<uint32_t> drawn[2];
+                for (int direct : {1, 0}) {
+                    for (int i = 0; i < 30; ++i) DDFillRectPal(target, i * 10, 0, 10, 60, DWORD(i * 8 + 3));
+                    DDSetDirectBlts(direct);
+                    font.DrawText(target, 3, 5, text);
+                    DDSetDirectBlts(1);
+                    drawn[direct] = DDPixelsOf(target)->vStore;
+                }
+                EXPECT_TRUE(drawn[0] == drawn[1]) << (target == &offscreen ? "offscreen" : "back buffer");
+            }
+            DDReleaseSurface(&offscreen);
+            font.Release();
+            DDRelease();
+        }
+    }
+    // The direct copy does not wait for the open batch.
+    StartWithPalette(1, 32);
+    DDSURFACEDATA glyph;
+    ASSERT_TRUE(DDCreateSurface(&glyph, 4, 4, 1, 0, 0));
+    DDFillRect(&glyph, 0, 0, 4, 4, 0xFF00FF00);
+    DDFillRect(&g_sdBackBuffer, 0, 0, 8, 8, 0xFF000000);
+    DDBeginBatch(0);
+    DDBltFast(&g_sdBackBuffer, 0, 0, 4, 4, &glyph, 0, 0, 1);
+    DDBltFastDirect(&g_sdBackBuffer, 4, 4, 4, 4, &glyph, 0, 0, 1);
+    EXPECT_EQ(DDPixelsOf(&g_sdBackBuffer)->Get(1, 1), 0xFF000000u);
+    EXPECT_EQ(DDPixelsOf(&g_sdBackBuffer)->Get(5, 5), 0xFF00FF00u);
+    DDEndBatch();
+    EXPECT_EQ(DDPixelsOf(&g_sdBackBuffer)->Get(1, 1), 0xFF00FF00u);
+    DDReleaseSurface(&glyph);
+}
+
 TEST_F(FontTest, WindowCentringAndFrame) {
     StartWithPalette(0, 32);
     DDSURFACEDATA& sheet = g_sdSurface[46];

@@ -2,9 +2,12 @@
 // against the CPU path, keyed blits, batch order, palettes and keys, missing and hostile files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "gfx_fixture.h"
+#include "media/graphics/pixel.h"
 #include "platform/fs.h"
 
 using namespace gfxtest;
@@ -131,6 +134,38 @@ TEST_F(BlitTest, StretchedQuadMatchesTheCpuPath) {
     DDReleaseSurface(&sys);
 }
 
+TEST_F(BlitTest, UnscaledQuadEqualsTheSampledQuad) {
+    // Rows of clear and opaque texels only, rows with partial alpha, and clipped edges; the
+    // select-alpha state gives the same texels through the general sampler.
+    for (int bpp : {32, 16}) {
+        SCOPED_TRACE(bpp);
+        ASSERT_TRUE(Start(1, bpp));
+        DDSURFACEDATA tex, target;
+        ASSERT_TRUE(DDCreateSurface(&tex, 40, 12, 1, 0, 0));
+        ASSERT_TRUE(DDCreateSurface(&target, 120, 40, 0, 0, 0));
+        cPixels* t = DDPixelsOf(&tex);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const uint32_t a = y < 6 ? ((x * 7 + y) % 3 ? 255u : 0u) : uint32_t(x * 37 + y * 11) & 255;
+                t->Set(x, y, FromARGB(t->pf, t->nBpp, a << 24 | uint32_t(x * 6) << 16 | uint32_t(y * 20) << 8 | 0x35));
+            }
+        cPixels* d = DDPixelsOf(&target);
+        const int select[2] = {int(0xFFFFFFFFu), D3DTOP_SELECTARG1};
+        struct { int dx, dy; } at[] = {{2, 2}, {-5, 25}, {100, 30}};
+        std::vector<uint32_t> drawn[2];
+        for (int general : {0, 1}) {
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 120; ++x) d->Set(x, y, FromARGB(d->pf, d->nBpp, 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 6) << 8 | 0x80));
+            for (auto p : at) DDBltFastState(&target, p.dx, p.dy, 40, 12, &tex, 0, 0, 1, general ? select : nullptr);
+            drawn[general] = d->vStore;
+        }
+        EXPECT_TRUE(drawn[0] == drawn[1]);
+        DDReleaseSurface(&tex);
+        DDReleaseSurface(&target);
+        DDRelease();
+    }
+}
+
 TEST_F(BlitTest, UnkeyedBlitOfKeyedTextureShowsTheTransparentColour) {
     ASSERT_TRUE(Start(1, 32));
     LoadPaletteAndKey();
@@ -240,6 +275,53 @@ TEST_F(BatchTest, GroupsDrawAfterUngroupedAndPausedBlitsLieBeneath) {
     DDEndBatch();
     EXPECT_EQ(Top(), 0x00BB00u);
     EXPECT_EQ(DDEndBatch(), 0);  // none open
+}
+
+TEST_F(BatchTest, GroupingOrderEqualsThePlainSearchOnRandomBlits) {
+    // Three sheets of two cells; sheet 1 grouped, sheet 2 grouped at each cell. The order a
+    // batch draws in must be the one of the plain rule: a blit takes the key of the first
+    // queued blit of its sheet that is unplaced or at its cell, else a new key plus its groups.
+    DDSURFACEDATA sheet[3], batched, plain;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(DDCreateSurface(&sheet[i], 8, 4, 1, 0, 0));
+        DDFillRect(&sheet[i], 0, 0, 4, 4, 0xFF000000u | uint32_t(0x40 * (i + 1)) << 16);
+        DDFillRect(&sheet[i], 4, 0, 4, 4, 0xFF000000u | uint32_t(0x40 * (i + 1)) << 8 | 0x33);
+    }
+    ASSERT_TRUE(DDCreateSurface(&batched, 16, 16, 0, 0, 0));
+    ASSERT_TRUE(DDCreateSurface(&plain, 16, 16, 0, 0, 0));
+    struct Group { int src, byPos, sx, base; };
+    const Group groups[] = {{1, 0, 0, 100000}, {2, 1, 0, 200000}, {2, 1, 4, 300000}};
+    struct Req { int src, sx, dx, dy, key, byPos; };
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Req> reqs;
+        int next = 0;
+        for (int n = 0; n < 40; ++n) {
+            Req r{int(rng() % 3), int(rng() % 2) * 4, int(rng() % 13), int(rng() % 13), 0, 0};
+            bool found = false;
+            for (const Req& q : reqs)
+                if (q.src == r.src && (!q.byPos || q.sx == r.sx)) {
+                    r.key = q.key, found = true;
+                    break;
+                }
+            if (!found) {
+                r.key = next++;
+                for (const Group& g : groups)
+                    if (g.src == r.src && (!g.byPos || g.sx == r.sx)) r.key += g.base, r.byPos = g.byPos;
+            }
+            reqs.push_back(r);
+        }
+        DDFillRect(&batched, 0, 0, 16, 16, 0xFF000000);
+        DDBeginBatch(1);
+        for (const Group& g : groups) g.byPos ? DDBatchGroupSurfaceAt(&sheet[g.src], g.sx, 0) : DDBatchGroupSurface(&sheet[g.src]);
+        for (const Req& r : reqs) DDBltFast(&batched, r.dx, r.dy, 4, 4, &sheet[r.src], r.sx, 0, 1);
+        DDEndBatch();
+        std::stable_sort(reqs.begin(), reqs.end(), [](const Req& x, const Req& y) { return x.key < y.key; });
+        DDFillRect(&plain, 0, 0, 16, 16, 0xFF000000);
+        for (const Req& r : reqs) DDBltFast(&plain, r.dx, r.dy, 4, 4, &sheet[r.src], r.sx, 0, 1);
+        ASSERT_TRUE(DDPixelsOf(&batched)->vStore == DDPixelsOf(&plain)->vStore) << "round " << round;
+    }
+    for (DDSURFACEDATA* sd : {&sheet[0], &sheet[1], &sheet[2], &batched, &plain}) DDReleaseSurface(sd);
 }
 
 // ---- Palettes and the transparent colour over every mode ----

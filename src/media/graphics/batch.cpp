@@ -1,6 +1,7 @@
 // Draw batches of the Direct3D renderer: queued quads, grouping keys, runs, and the fill batch.
 #include <algorithm>
-#include <list>
+#include <memory>
+#include <vector>
 
 #include "core/services.h"
 #include "media/graphics/graphics.h"
@@ -23,12 +24,36 @@ struct DDBATCHGROUP {
     int bByPos = 0, sx = 0, sy = 0, nKeyBase = 0;
 };
 
+// In queue order, the requests a later one can take its key from: per source the first unplaced
+// request and the placed ones before it (each the first at its place).
+struct DDBATCHFIRST {
+    DDSURFACEDATA* lpSrc = nullptr;
+    int bByPos = 0, sx = 0, sy = 0, nKey = 0;
+};
+
 struct DDBATCH {
     int bOpen = 1;
     std::vector<DDBATCHREQ> vecReq;
     int nNextKey = 0;
     int nMode = 0;
     std::vector<DDBATCHGROUP> vecGroup;
+    std::vector<DDBATCHFIRST> vecFirst;
+    std::vector<uint64_t> vecOrder;  // drawing order: key, then queue index
+    void Reset(int mode) {
+        bOpen = 1, nNextKey = 0, nMode = mode;
+        vecReq.clear(), vecGroup.clear(), vecFirst.clear(), vecOrder.clear();
+    }
+    // The first queued request of src that is unplaced or at (sx, sy); null when none.
+    const DDBATCHFIRST* Find(const DDSURFACEDATA* src, int sx, int sy) const {
+        for (const DDBATCHFIRST& f : vecFirst)
+            if (f.lpSrc == src && (!f.bByPos || (f.sx == sx && f.sy == sy))) return &f;
+        return nullptr;
+    }
+    bool HasUnplaced(const DDSURFACEDATA* src) const {
+        for (const DDBATCHFIRST& f : vecFirst)
+            if (f.lpSrc == src && !f.bByPos) return true;
+        return false;
+    }
 };
 
 struct DDFILLREQ {
@@ -38,7 +63,10 @@ struct DDFILLREQ {
 };
 
 constexpr int MAX_BATCHES = 100;
-std::list<DDBATCH> g_lstBatch;
+// Open batches are the first g_nOpen of the pool, innermost last; reused so that a frame's
+// batches allocate nothing once the pool has grown.
+std::vector<std::unique_ptr<DDBATCH>> g_vecBatch;
+int g_nOpen = 0;
 DDBATCH* g_lpBatch = nullptr;
 int g_nBatchDepth = 0;
 int g_bFillBatch = 0;
@@ -50,10 +78,10 @@ bool SameRun(const DDBATCHREQ& a, const DDBATCHREQ& b) {
 }
 
 void PopBatch() {
-    if (g_lstBatch.empty()) return;
-    g_lstBatch.pop_back();
-    g_lpBatch = g_lstBatch.empty() ? nullptr : &g_lstBatch.back();
-    g_nBatchDepth = g_lstBatch.empty() ? 0 : int(g_lstBatch.size()) - 1;
+    if (g_nOpen == 0) return;
+    --g_nOpen;
+    g_lpBatch = g_nOpen ? g_vecBatch[size_t(g_nOpen - 1)].get() : nullptr;
+    g_nBatchDepth = g_nOpen ? g_nOpen - 1 : 0;
 }
 
 }  // namespace
@@ -66,17 +94,12 @@ bool DDBatchQueue(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACED
     r.dx = dx, r.dy = dy, r.dw = dw, r.dh = dh, r.sx = sx, r.sy = sy, r.sw = sw, r.sh = sh;
     r.keyFlag = keyFlag;
     r.st = cQuadState{lpDTCon->dwDrawColor, lpDTCon->dwColorOp, lpDTCon->dwAlphaOp};
-    bool found = false;
-    if (b.nMode) {
-        for (const DDBATCHREQ& q : b.vecReq) {
-            if (q.lpSrc == src && (!q.bByPos || (q.sx == sx && q.sy == sy))) {
-                r.nKey = q.nKey;
-                found = true;
-                break;
-            }
-        }
-    }
-    if (!found) {
+    const DDBATCHFIRST* first = b.nMode ? b.Find(src, sx, sy) : nullptr;
+    // A request that takes a placed one's key is itself unplaced, listed when it is its source's first.
+    const bool bListed = !first || (first->bByPos && !b.HasUnplaced(src));
+    if (first) {
+        r.nKey = first->nKey;
+    } else {
         r.nKey = b.nNextKey++;
         for (const DDBATCHGROUP& g : b.vecGroup) {
             if (g.lpSD != src) continue;
@@ -90,17 +113,18 @@ bool DDBatchQueue(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACED
     }
     r.nIndex = int(b.vecReq.size());
     b.vecReq.push_back(r);
+    if (b.nMode && bListed) b.vecFirst.push_back(DDBATCHFIRST{src, r.bByPos, sx, sy, r.nKey});
     return true;
 }
 
-int DDBatchDepth() { return int(g_lstBatch.size()); }
+int DDBatchDepth() { return g_nOpen; }
 
 void DDBeginBatch(int nMode) {
-    if (!lpDTCon || int(g_lstBatch.size()) >= MAX_BATCHES) return;
-    g_lstBatch.emplace_back();
-    g_lstBatch.back().nMode = nMode;
-    g_lpBatch = &g_lstBatch.back();
-    g_nBatchDepth = int(g_lstBatch.size()) - 1;
+    if (!lpDTCon || g_nOpen >= MAX_BATCHES) return;
+    if (size_t(g_nOpen) == g_vecBatch.size()) g_vecBatch.push_back(std::make_unique<DDBATCH>());
+    g_lpBatch = g_vecBatch[size_t(g_nOpen++)].get();
+    g_lpBatch->Reset(nMode);
+    g_nBatchDepth = g_nOpen - 1;
 }
 
 int DDEndBatch() {
@@ -109,20 +133,24 @@ int DDEndBatch() {
     DDBATCH& b = *g_lpBatch;
     int drawn = 0;
     if (lpDTCon && !b.vecReq.empty()) {
-        std::vector<DDBATCHREQ>& v = b.vecReq;
-        if (b.nMode)
-            std::sort(v.begin(), v.end(), [](const DDBATCHREQ& x, const DDBATCHREQ& y) {
-                return x.nKey != y.nKey ? x.nKey < y.nKey : x.nIndex < y.nIndex;
-            });
-        for (size_t i = 0; i < v.size();) {
+        const std::vector<DDBATCHREQ>& v = b.vecReq;
+        std::vector<uint64_t>& order = b.vecOrder;
+        order.clear();
+        // The key (its sign bit flipped, so that unsigned order is signed order) above the index.
+        for (const DDBATCHREQ& q : v) order.push_back(uint64_t(uint32_t(q.nKey) ^ 0x80000000u) << 32 | uint32_t(q.nIndex));
+        if (b.nMode) std::sort(order.begin(), order.end());
+        auto at = [&](size_t k) -> const DDBATCHREQ& { return v[size_t(uint32_t(order[k]))]; };
+        for (size_t i = 0; i < order.size();) {
             size_t e = i + 1;
-            while (e < v.size() && SameRun(v[i], v[e])) ++e;
-            if (DDBeginScene() && DDSetRenderTarget(v[i].lpDst)) {
+            while (e < order.size() && SameRun(at(i), at(e))) ++e;
+            if (DDBeginScene() && DDSetRenderTarget(at(i).lpDst)) {
                 // An unkeyed run of a keyed texture clears all its rectangles first.
-                if (v[i].keyFlag == 0 && v[i].lpSrc->lpDT && v[i].lpSrc->lpDT->bKey)
-                    for (size_t k = i; k < e; ++k) D3DClearRect(v[k].lpDst, v[k].dx, v[k].dy, v[k].dw, v[k].dh, D3DClearColourFor(v[k].lpDst));
-                for (size_t k = i; k < e; ++k)
-                    D3DDrawQuad(v[k].lpDst, v[k].dx, v[k].dy, v[k].dw, v[k].dh, v[k].lpSrc, v[k].sx, v[k].sy, v[k].sw, v[k].sh, v[k].st);
+                if (at(i).keyFlag == 0 && at(i).lpSrc->lpDT && at(i).lpSrc->lpDT->bKey)
+                    for (size_t k = i; k < e; ++k) D3DClearRect(at(k).lpDst, at(k).dx, at(k).dy, at(k).dw, at(k).dh, D3DClearColourFor(at(k).lpDst));
+                for (size_t k = i; k < e; ++k) {
+                    const DDBATCHREQ& q = at(k);
+                    D3DDrawQuad(q.lpDst, q.dx, q.dy, q.dw, q.dh, q.lpSrc, q.sx, q.sy, q.sw, q.sh, q.st);
+                }
                 drawn = 1;
             }
             i = e;

@@ -74,6 +74,39 @@ void D3DClearRect(DDSURFACEDATA* dst, int x, int y, int w, int h, D3DCOLOR colou
     if (x0 < x1 && y0 < y1) d->FillRect(x0, y0, x1, y1, FromARGB(d->pf, d->nBpp, colour));
 }
 
+void D3DCopyTexels(cPixels* d, const cPixels* s, int x0, int y0, int x1, int y1, int ox, int oy) {
+    if (s->nBpp == 32 && d->nBpp == 32) {
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* sr = reinterpret_cast<const uint32_t*>(s->Row(y + oy)) + (x0 + ox);
+            uint32_t* dr = reinterpret_cast<uint32_t*>(d->Row(y)) + x0;
+            const int n = x1 - x0;
+            // Keyed pictures and their clear cells hold alpha 0 or 255 only: a select per pixel.
+            uint32_t partial = 0;
+            for (int i = 0; i < n; ++i) partial |= uint32_t(uint8_t((sr[i] >> 24) - 1) < 254);
+            if (!partial) {
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t t = sr[i], m = 0u - uint32_t((t >> 24) != 0);
+                    dr[i] = (t & m) | (dr[i] & ~m);
+                }
+                continue;
+            }
+            for (int i = 0; i < n; ++i) {
+                const uint32_t t = sr[i], a = t >> 24;
+                if (a == 255) dr[i] = t;
+                else if (a != 0) dr[i] = Blend(t, dr[i]);
+            }
+        }
+        return;
+    }
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t t = ToARGB(s->pf, s->nBpp, s->Get(x + ox, y + oy));
+            if ((t >> 24) == 0) continue;
+            const uint32_t old = (t >> 24) == 255 ? 0 : ToARGB(d->pf, d->nBpp, d->Get(x, y));
+            d->Set(x, y, FromARGB(d->pf, d->nBpp, Blend(t, old)));
+        }
+}
+
 void D3DDrawQuad(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
                  const cQuadState& st) {
     cPixels* d = DDPixelsOf(dst);
@@ -85,21 +118,9 @@ void D3DDrawQuad(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDA
     if (x0 >= x1 || y0 >= y1) return;
     const int tw = s->nWidth, th = s->nHeight;
     const bool plain = st.dwDrawColor == 0xFFFFFFFF && st.dwColorOp == D3DTOP_MODULATE && st.dwAlphaOp == D3DTOP_SELECTARG1;
-    // Same size, inside the texture, 32 bits on both sides: texels map one to one.
-    if (plain && sw == dw && sh == dh && s->nBpp == 32 && d->nBpp == 32 && sx + (x0 - dx) >= 0 && sy + (y0 - dy) >= 0 &&
-        sx + (x1 - dx) <= tw && sy + (y1 - dy) <= th) {
-        for (int y = y0; y < y1; ++y) {
-            const uint32_t* sr = reinterpret_cast<const uint32_t*>(s->Row(sy + (y - dy))) + (sx + (x0 - dx));
-            uint32_t* dr = reinterpret_cast<uint32_t*>(d->Row(y)) + x0;
-            for (int n = x1 - x0, i = 0; i < n; ++i) {
-                uint32_t t = sr[i];
-                uint32_t a = t >> 24;
-                if (a == 255) dr[i] = t;
-                else if (a != 0) dr[i] = Blend(t, dr[i]);
-            }
-        }
-        return;
-    }
+    // Same size and inside the texture: texels map one to one.
+    if (plain && sw == dw && sh == dh && sx + (x0 - dx) >= 0 && sy + (y0 - dy) >= 0 && sx + (x1 - dx) <= tw && sy + (y1 - dy) <= th)
+        return D3DCopyTexels(d, s, x0, y0, x1, y1, sx - dx, sy - dy);
     const int dc[4] = {int(st.dwDrawColor >> 24), int(st.dwDrawColor >> 16) & 255, int(st.dwDrawColor >> 8) & 255,
                        int(st.dwDrawColor) & 255};
     const int fa = lpDTCon ? int(lpDTCon->dwTextureFactor >> 24) : 255;
@@ -325,7 +346,12 @@ void CpuCopy(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* 
 
 }  // namespace
 
-int DDBlt(DDSURFACEDATA* lpDstSD, int dx, int dy, int dw, int dh, DDSURFACEDATA* lpSrcSD, int sx, int sy, int sw, int sh, int keyFlag) {
+namespace {
+int g_bDirectBlts = 1;
+
+// DDBlt; bQueue 0 draws a Direct3D quad at once even while a batch collects.
+int BltQuad(DDSURFACEDATA* lpDstSD, int dx, int dy, int dw, int dh, DDSURFACEDATA* lpSrcSD, int sx, int sy, int sw, int sh, int keyFlag,
+            bool bQueue) {
     if (g_bAbort) return g_bAbort;
     DDApplyMirror(lpSrcSD, &sx, &sy, &sw, &sh);
     if (!lpDTCon) {
@@ -347,7 +373,7 @@ int DDBlt(DDSURFACEDATA* lpDstSD, int dx, int dy, int dw, int dh, DDSURFACEDATA*
     if (!DDPixelsOf(lpDstSD) || !DDPixelsOf(lpSrcSD)) return 0;
     if (lpDstSD->lpDT->bRenderTarget && lpSrcSD->lpDT->nMemType != DTMEMORYTYPE_SYSTEM) {
         if (!DDClipBlt(lpDstSD, &dx, &dy, &dw, &dh, lpSrcSD, &sx, &sy, &sw, &sh)) return 0;
-        if (DDBatchQueue(lpDstSD, dx, dy, dw, dh, lpSrcSD, sx, sy, sw, sh, keyFlag)) return 1;
+        if (bQueue && DDBatchQueue(lpDstSD, dx, dy, dw, dh, lpSrcSD, sx, sy, sw, sh, keyFlag)) return 1;
         if (!DDBeginScene() || !DDSetRenderTarget(lpDstSD)) return 0;
         if (keyFlag == 0 && lpSrcSD->lpDT->bKey) D3DClearRect(lpDstSD, dx, dy, dw, dh, D3DClearColourFor(lpDstSD));
         cQuadState st{lpDTCon->dwDrawColor, lpDTCon->dwColorOp, lpDTCon->dwAlphaOp};
@@ -357,6 +383,18 @@ int DDBlt(DDSURFACEDATA* lpDstSD, int dx, int dy, int dw, int dh, DDSURFACEDATA*
     CpuCopy(lpDstSD, dx, dy, dw, dh, lpSrcSD, sx, sy, sw, sh, keyFlag);
     return 1;
 }
+}  // namespace
+
+int DDBlt(DDSURFACEDATA* lpDstSD, int dx, int dy, int dw, int dh, DDSURFACEDATA* lpSrcSD, int sx, int sy, int sw, int sh, int keyFlag) {
+    return BltQuad(lpDstSD, dx, dy, dw, dh, lpSrcSD, sx, sy, sw, sh, keyFlag, true);
+}
+
+int DDBltFastDirect(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag) {
+    if (!lpDTCon || !g_bDirectBlts) return DDBltFast(lpDstSD, x, y, w, h, lpSrcSD, sx, sy, keyFlag);
+    return BltQuad(lpDstSD, x, y, w, h, lpSrcSD, sx, sy, w, h, keyFlag, false);
+}
+
+void DDSetDirectBlts(int on) { g_bDirectBlts = on; }
 
 int DDBltFast(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag) {
     if (lpDTCon) return DDBlt(lpDstSD, x, y, w, h, lpSrcSD, sx, sy, w, h, keyFlag);

@@ -383,11 +383,10 @@ void DDResetAlphaOp() { if (lpDTCon) lpDTCon->dwAlphaOp = D3DTOP_SELECTARG1; }
 int DDIsFullScreenBack(const DDSURFACEDATA* lpSD) { return lpSD == &g_sdBackBuffer && g_nDDWindowMode == 0; }
 
 void DDSurfaceARGB(DDSURFACEDATA* lpSD, std::vector<uint32_t>& out, const PALETTEENTRY* pal) {
-    out.clear();
     const cPixels* px = DDPixelsOf(lpSD);
-    if (!px || px->Empty()) return;
+    if (!px || px->Empty()) return out.clear();
     int w = std::min(lpSD->nWidth, px->nWidth), h = std::min(lpSD->nHeight, px->nHeight);
-    out.resize(size_t(w) * size_t(h));
+    out.resize(size_t(w) * size_t(h));  // every pixel is written below: a frame of the same size clears nothing
     const PIXELFORMATDATA& pf = px->pf;
     for (int y = 0; y < h; ++y) {
         uint32_t* o = &out[size_t(y) * size_t(w)];

@@ -82,6 +82,10 @@ const std::string& DDLastLoadError();
 // Blits.
 int DDBlt(DDSURFACEDATA* lpDstSD, int dx, int dy, int dw, int dh, DDSURFACEDATA* lpSrcSD, int sx, int sy, int sw, int sh, int keyFlag);
 int DDBltFast(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag);
+// DDBltFast drawn at once, outside any open batch (the glyphs of the font atlases): the pixels
+// of the queued quad without its queueing. DDSetDirectBlts(0) makes it DDBltFast (tests compare).
+int DDBltFastDirect(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag);
+void DDSetDirectBlts(int on);
 int DDBltState(DDSURFACEDATA* lpDstSD, int dx, int dy, int dw, int dh, DDSURFACEDATA* lpSrcSD, int sx, int sy, int sw, int sh,
                int keyFlag, const int* state);
 int DDBltFastState(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag,

@@ -12,6 +12,9 @@ struct cQuadState {
 // INVSRCALPHA blending of all four channels.
 void D3DDrawQuad(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
                  const cQuadState& st);
+// The quad of the default draw state that maps texels one to one: pixels [x0, x1) x [y0, y1)
+// of the target (inside it) take texel (x + ox, y + oy) (inside the texture), blended by its alpha.
+void D3DCopyTexels(cPixels* d, const cPixels* s, int x0, int y0, int x1, int y1, int ox, int oy);
 // A solid quad of one colour (the texture factor), blended by its alpha.
 void D3DFillQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, D3DCOLOR colour);
 // D3DCLEAR_TARGET of a rectangle, clipped to the target.

@@ -289,7 +289,7 @@ void cFont::DrawRun(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, size
                 if (idx >= 0) {
                     const cFastFont::Entry& e = m_lpFastFont_Full->m_vecEntry[size_t(idx)];
                     if (bNew) RenderGlyph(DDPixelsOf(&m_lpFastFont_Full->m_sd), e.x, e.y, p, 2, m_dwColor, d3d, &m_lpFastFont_Full->m_sd);
-                    DDBltFast(lpDstSD, pen + shift, y, cw, m_nLineHeight, &m_lpFastFont_Full->m_sd, e.x, e.y, 1);
+                    DDBltFastDirect(lpDstSD, pen + shift, y, cw, m_nLineHeight, &m_lpFastFont_Full->m_sd, e.x, e.y, 1);
                 } else {
                     const int centre = m_bCentre && m_pFace ? (cw - m_pFace->GlyphCp932(std::string_view(p, 2)).advance) / 2 : 0;
                     RenderGlyph(px, pen + shift + centre, y, p, 2, m_dwColor, d3d, lpDstSD);
@@ -302,7 +302,7 @@ void cFont::DrawRun(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, size
             if (!skip) {
                 const int shift = pShift && (b == '(' || b == ')' || b == '{' || b == '}') ? cw / 4 : 0;
                 if (cache) {
-                    DDBltFast(lpDstSD, pen + shift, y, cw, m_nLineHeight, &m_lpFastFont_Half->m_sd, (b % 16) * cw, (b / 16) * m_nLineHeight, 1);
+                    DDBltFastDirect(lpDstSD, pen + shift, y, cw, m_nLineHeight, &m_lpFastFont_Half->m_sd, (b % 16) * cw, (b / 16) * m_nLineHeight, 1);
                 } else if (m_bCentre && m_pFace) {
                     const int centre = (cw - m_pFace->GlyphCp932(std::string_view(p, 1)).advance) / 2;
                     RenderGlyph(px, pen + shift + centre, y, p, 1, m_dwColor, d3d, lpDstSD);

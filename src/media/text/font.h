@@ -92,8 +92,6 @@ void ApplyFontSettings(FONTTABLE* table, int count, const char* face, int cacheS
 int CreateFonts(cFont* fonts, const FONTTABLE* table, int count);
 // Text lines bounded to 511 bytes, never splitting a double-byte character.
 std::vector<std::string> SplitTextLines(const char* text);
-// Installs the font calls of the media services.
-void InstallFontServices();
 
 // Digit sheets: one per font, ten cells of one line.
 bool CreateDigitSurfaces();
