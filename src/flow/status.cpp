@@ -8,6 +8,7 @@
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "stagedata/stage.h"
+#include "world/hero.h"
 
 const cStatusDef g_CharaStatus[CHARA_STATUS_COUNT] = {
     {4, -999999, 999999},  // character variable
@@ -442,10 +443,12 @@ void CmdStatusOp2(cChara& chara, const cFlowCmd& cmd, int32_t* pnResult) {
             if (bReport) ReportResult(pnResult, 2);
             return;
         }
-        // pending: cHero::ChangeFlyMode(v, 1, P(cmd, 3), P(cmd, 4)) with its hit boxes and saved
-        // boxes; until it exists the mode alone changes.
-        d.m_cFly = uint8_t(c);
-        o->SetFlyMode(c);
+        if (cHero* pHero = dynamic_cast<cHero*>(o)) {
+            pHero->ChangeFlyMode(c, 1, P(cmd, 3), P(cmd, 4));
+        } else {
+            d.m_cFly = uint8_t(c);
+            o->SetFlyMode(c);
+        }
         break;
     case 4: d.m_cInvincible = uint8_t(c); break;
     case 5: {
@@ -455,7 +458,7 @@ void CmdStatusOp2(cChara& chara, const cFlowCmd& cmd, int32_t* pnResult) {
             if (!g_SystemData.m_bScaleAnchorFixed) o->m_nFlyChangeWait = 2;
             o->SetScale(c, nOld, 0);
             d.m_cScale = uint8_t(c);
-            // pending: cHero::BuildHitBoxList for a player-side object.
+            if (cHero* pHero = dynamic_cast<cHero*>(o)) pHero->BuildHitBoxList();
         }
         break;
     }
