@@ -362,24 +362,8 @@ int32_t cChara::StepFlowRuns(int32_t bDeathOnly, int32_t bVanishEnds) {
 }
 
 int32_t cHero::RunFlows(int32_t bDeathOnly) {
-    cStageWorld& w = StageWorld();
-    const bool bFly = m_nFly != 0;
-    if (g_SystemData.m_bScrollAddsSpeed) {
-        if (bFly) {
-            m_dSpeedX = w.m_ScrollX.MovingSpeed();
-            m_dSpeedY = w.m_ScrollY.MovingSpeed();
-        } else {
-            m_dSpeedX = 0;
-        }
-    } else if (m_bScrollSync) {
-        m_dSpeedX = w.m_ScrollX.MovingSpeed();
-        if (bFly) m_dSpeedY = w.m_ScrollY.MovingSpeed();
-    } else {
-        m_dSpeedX = 0;
-        if (bFly) m_dSpeedY = 0;
-    }
-    m_bNoGravity = 0;
-    m_bDecelImpactX = m_bDecelImpactY = 1;
+    // Where the scroll adds its speed, a flying hero always moves with it.
+    StartFrameSpeeds(g_SystemData.m_bScrollAddsSpeed ? m_nFly != 0 : m_bScrollSync != 0);
     m_nHeroWork1 = m_nHeroWork2 = 0;
     m_bJumpRan = 0;
     m_bAnimRequest = 0;

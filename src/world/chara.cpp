@@ -6,6 +6,7 @@
 #include "gamedata/systemdata.h"
 #include "world/services.h"
 #include "world/shot.h"
+#include "world/stageworld.h"
 #include "world/units.h"
 
 cChara::cChara() = default;
@@ -219,3 +220,11 @@ void cChara::StartFlowsByTrigger(int32_t nKind, cChara* pOther, uint8_t cGroup) 
 }
 
 double CentiToSpeed(int16_t v) { return v * 0.01 / StepsSq(); }
+
+void cChara::StartFrameSpeeds(bool bScroll) {
+    const cStageWorld& w = StageWorld();
+    m_dSpeedX = bScroll ? w.m_ScrollX.MovingSpeed() : 0;
+    if (m_nFly) m_dSpeedY = bScroll ? w.m_ScrollY.MovingSpeed() : 0;
+    m_bNoGravity = 0;
+    m_bDecelImpactX = m_bDecelImpactY = 1;
+}

@@ -183,6 +183,9 @@ public:
     // Steps the character's flow runs in order (death-triggered ones only when asked): 1 as soon
     // as HP has fallen to 0 after a flow that is not death-triggered, or, with bVanishEnds, as
     // soon as the character has vanished.
+    // Start of a frame's flows: own speeds 0, or the scroll's when bScroll (the vertical one only
+    // for flyers); gravity on, impacts decelerate.
+    void StartFrameSpeeds(bool bScroll);
     int32_t StepFlowRuns(int32_t bDeathOnly, int32_t bVanishEnds = 0);
     // After the flow run: the requested animation, else the idle one (2 flying, 0 walking)
     // unless an impact moves the character.

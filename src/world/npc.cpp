@@ -106,17 +106,7 @@ void cNpc::UpdateHitBoxesY() {
 }
 
 int32_t cNpc::RunFlows(int32_t bDeathOnly) {
-    cStageWorld& w = StageWorld();
-    const bool bFly = m_nFly != 0;
-    if (!g_SystemData.m_bScrollAddsSpeed && m_bScrollSync) {
-        m_dSpeedX = w.m_ScrollX.MovingSpeed();
-        if (bFly) m_dSpeedY = w.m_ScrollY.MovingSpeed();
-    } else {
-        m_dSpeedX = 0;
-        if (bFly) m_dSpeedY = 0;
-    }
-    m_bNoGravity = 0;
-    m_bDecelImpactX = m_bDecelImpactY = 1;
+    StartFrameSpeeds(!g_SystemData.m_bScrollAddsSpeed && m_bScrollSync);
     m_nFrameWork = m_nFrameWork2 = 0;
     m_bAnimRequest = 0;
     if (m_nFlyChangeWait > 0) --m_nFlyChangeWait;
