@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "flow/cmd_bodies.h"
 #include "flow/runtime.h"
 #include "gamedata/systemdata.h"
 #include "world/units.h"
@@ -159,17 +160,17 @@ void SetupTargetOffset(cCmdRun& cmd, const cEdMove& m, const cChara& chara) {
 const cCharaCmdEntry CHARA_CMD_PROCS[CHARA_CMD_COUNT] = {
     {0, "", nullptr},
     {1, "ウエイト", nullptr},
-    {2, "直線移動", nullptr},
-    {3, "地上折り返し移動", nullptr},
-    {4, "円移動", nullptr},
-    {5, "突撃移動", nullptr},
-    {6, "誘導移動", nullptr},
-    {7, "画面外回避移動", nullptr},
-    {8, "移動の無効化", nullptr},
-    {9, "向き変更", nullptr},
-    {10, "ジャンプ", nullptr},
-    {11, "ショット", nullptr},
-    {12, "ソード", nullptr},
+    {2, "直線移動", CmdMoveStraight},
+    {3, "地上折り返し移動", CmdMoveGroundTurn},
+    {4, "円移動", CmdMoveCircle},
+    {5, "突撃移動", CmdMoveCharge},
+    {6, "誘導移動", CmdMoveHoming},
+    {7, "画面外回避移動", CmdMoveAvoidOffscreen},
+    {8, "移動の無効化", CmdMoveDisable},
+    {9, "向き変更", CmdDirection},
+    {10, "ジャンプ", CmdJump},
+    {11, "ショット", CmdShot},
+    {12, "ソード", CmdSword},
     {13, "ブロック召喚", nullptr},
     {14, "キャラ召喚", nullptr},
     {15, "アイテム召喚", nullptr},
@@ -200,7 +201,8 @@ const cCharaCmdEntry CHARA_CMD_PROCS[CHARA_CMD_COUNT] = {
 };
 
 const MoveInitProc MOVE_INIT_PROCS[CHARA_CMD_COUNT] = {
-    nullptr, nullptr, TimingInit, TimingInit, CircleInit, TimingInit, HomingInit, TimingInit,
+    nullptr, nullptr, TimingInit, TimingInit, CircleInit, TimingInit, HomingInit, TimingInit, nullptr, nullptr,
+    JumpInit,
 };
 
 namespace {

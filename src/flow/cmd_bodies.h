@@ -1,0 +1,27 @@
+// The bodies of the character commands, registered in CHARA_CMD_PROCS.
+#pragma once
+#include <cstdint>
+
+#include "world/chara.h"
+#include "world/flowrun.h"
+
+// Movement.
+void CmdMoveStraight(cChara& chara, cCmdRun& cmd);
+void CmdMoveGroundTurn(cChara& chara, cCmdRun& cmd);
+void CmdMoveCircle(cChara& chara, cCmdRun& cmd);
+void CmdMoveCharge(cChara& chara, cCmdRun& cmd);
+void CmdMoveHoming(cChara& chara, cCmdRun& cmd);
+void CmdMoveAvoidOffscreen(cChara& chara, cCmdRun& cmd);
+void CmdMoveDisable(cChara& chara, cCmdRun& cmd);
+// The target in slot n (0..3); null when the slot is empty or outside.
+cChara* TargetInSlot(const cChara& chara, int32_t nSlot);
+
+// Direction, jump, shot and sword.
+void CmdDirection(cChara& chara, cCmdRun& cmd);
+void CmdJump(cChara& chara, cCmdRun& cmd);
+void JumpInit(cCmdRun& cmd, cChara& chara);
+void CmdShot(cChara& chara, cCmdRun& cmd);
+void CmdSword(cChara& chara, cCmdRun& cmd);
+// The tenth-of-a-second beat: 1 at the command's first step and every 6 x b steps after; the
+// count advances and wraps.
+int32_t OnBeat(cCmdRun& cmd);
