@@ -106,4 +106,6 @@ public:
     void ExpandLoops(cVec<cFlowCmd>& cmds) override { ::ExpandLoops(cmds); }
     void StartFlowsByTrigger(cChara& chara, int32_t nKind, cChara* pOther, uint8_t cGroup) override;
     int32_t CheckKeyCond(cChara& chara, cInputRecord* pInput, const cKeyCond& cond) override;
+    // The hero's queued links on an item command, then the list is emptied.
+    void ApplyValLinks(cFlowCmd& cmd, cChara& hero) override;
 };

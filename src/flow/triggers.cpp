@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "flow/flowscene.h"
+#include "flow/param_link.h"
 #include "flow/runtime.h"
 #include "gamedata/systemdata.h"
 
@@ -252,4 +253,5 @@ void InstallFlowEngine(int32_t bInstall) {
     SetFlowServices(bInstall ? &s_Engine : nullptr);
     SetStageDataServices(bInstall ? &s_StageData : nullptr);
     ResetRunSerials();
+    if (bInstall) InitParamInfo();
 }

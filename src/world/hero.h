@@ -23,6 +23,7 @@ public:
     int32_t m_nFlowFrames = 0;
     cHitBox m_PickupBox;                  // the box that touches items
     std::list<int32_t> m_listTouchedItem; // ids of many-times items the hero stands on
+    std::list<cVec<int32_t>> m_listArrange;  // links queued by item arrange commands
     cVec<cFlowCmd> m_vecDeferredCmd;      // flow changes reached while the hero's flows run
     // Block effects under the feet: kind (3 speed factor, 4/5 push left/right), value, steps left.
     int32_t m_nBlockEffect = 0;
