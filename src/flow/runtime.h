@@ -108,4 +108,5 @@ public:
     int32_t CheckKeyCond(cChara& chara, cInputRecord* pInput, const cKeyCond& cond) override;
     // The hero's queued links on an item command, then the list is emptied.
     void ApplyValLinks(cFlowCmd& cmd, cChara& hero) override;
+    int32_t CmdBody(int32_t nKind, cChara& chara, cFlowCmd& cmd) override;
 };

@@ -181,6 +181,8 @@ public:
 
     void Reset(const cCharaDef* pDef, double dHomeX, double dHomeY, int16_t sCopyNo);
     void DetachLinks();
+    // Target slot 0..3 with its back-link; bClearIfNone 0 keeps the slot when other is null.
+    void SetTarget(int32_t nSlot, cChara* pOther, int32_t bClearIfNone);
     // Target 1 = the hero, parent = pParent, each registering the back-link once.
     void InitLinks(cChara* pParent);
     // Death flows, score, own item, unlinking, dying: 1 when the stage ends as cleared.
