@@ -22,6 +22,13 @@ void CmdJump(cChara& chara, cCmdRun& cmd);
 void JumpInit(cCmdRun& cmd, cChara& chara);
 void CmdShot(cChara& chara, cCmdRun& cmd);
 void CmdSword(cChara& chara, cCmdRun& cmd);
+// Summons on the beat and flow operations; the living characters of the group lists.
+void CmdSummonBlock(cChara& chara, cCmdRun& cmd);
+void CmdSummonChara(cChara& chara, cCmdRun& cmd);
+void CmdSummonItem(cChara& chara, cCmdRun& cmd);
+void CmdFlowOp(cChara& chara, cCmdRun& cmd);
+int32_t CountLivingCharas();
+
 // Warp and target. CmdWarp: 1 moved, 0 refused (bFromCode for the coordinate assignments).
 int32_t CmdWarp(cChara& chara, const cFlowCmd& cmd, int32_t bFromCode);
 void CmdWarpBody(cChara& chara, cCmdRun& cmd);

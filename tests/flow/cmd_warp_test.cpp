@@ -236,3 +236,88 @@ TEST_F(ItemCmdTest, AnimationsGraphicsAndArrange) {
 }
 
 }  // namespace
+
+namespace {
+
+class FlowOpTest : public flowtest::FlowFixture {
+protected:
+    static cFlow FlowOf(std::vector<cFlowCmd> cmds, uint8_t letter = 0) {
+        cFlow f;
+        f.m_cIdLetter = letter;
+        f.m_vecCmd.assign(cmds.begin(), cmds.end());
+        return f;
+    }
+    static cFlowCmd Op(int32_t op, int32_t which, int32_t letter = 0, int32_t subject = 0, bool withNext = false) {
+        return flowtest::Cmd(CMD_FLOW_OP, 0, withNext, {op, which, letter, subject, 1});
+    }
+    void Start(cChara& c, int32_t i) {
+        world.m_lpCurChara = &c;
+        StartRun(c.m_vecFlowRun[size_t(i)]);
+    }
+    int32_t Step(cChara& c, int32_t i) { return engine.Step(c, c.m_vecFlowRun[size_t(i)]); }
+};
+
+TEST_F(FlowOpTest, StartRestartsThisFlowAtItsFirstCommand) {
+    cVec<cFlow> flows = {FlowOf({flowtest::Cmd(CMD_WAIT, 0), Op(0, 0, 0, 0, true), flowtest::Cmd(CMD_WAIT, 1)})};
+    SetFlows(chara, flows, 0, -1);
+    Start(chara, 0);
+    Step(chara, 0);
+    Step(chara, 0);
+    const cFlowRun& run = chara.m_vecFlowRun[0];
+    EXPECT_EQ(run.m_bRunning, 1);
+    EXPECT_EQ(run.m_nStep, 0);
+    EXPECT_EQ(run.m_vecCmdRun[2].m_nRemain, 0);  // the command after it never began
+    EXPECT_EQ(run.m_nVarA, 1);
+}
+
+TEST_F(FlowOpTest, AllOthersAndByLetterOnATarget) {
+    cVec<cFlow> flows = {FlowOf({Op(1, 1)}), FlowOf({flowtest::Cmd(CMD_WAIT, 9)}),
+                         FlowOf({flowtest::Cmd(CMD_WAIT, 9)})};
+    flows[2].m_cGroupLetter = 3;
+    SetFlows(chara, flows, 0, -1);
+    for (int32_t i : {1, 2, 0}) Start(chara, i);
+    Step(chara, 0);
+    EXPECT_EQ(chara.m_vecFlowRun[0].m_bRunning, 1);
+    EXPECT_EQ(chara.m_vecFlowRun[1].m_bRunning, 0);
+    EXPECT_EQ(chara.m_vecFlowRun[2].m_bRunning, 0);
+
+    cChara target;
+    target.m_nHp = 1;
+    cVec<cFlow> tf = {FlowOf({flowtest::Cmd(CMD_WAIT, 9)}, 1), FlowOf({flowtest::Cmd(CMD_WAIT, 9)}, 2),
+                      FlowOf({flowtest::Cmd(CMD_WAIT, 9)}, 1), FlowOf({flowtest::Cmd(CMD_WAIT, 9)}, 1)};
+    tf[1].m_cTrigger = TRIG_ALWAYS, tf[1].m_cGroupLetter = 5;
+    SetFlows(target, tf, 0, -1);
+    chara.m_vecTarget = {&target, nullptr, nullptr, nullptr};
+    cVec<cFlow> mine = {FlowOf({Op(4, 2, 1, 1)}), FlowOf({Op(0, 2, 2, 1)}), FlowOf({Op(0, 2, 2, 2)})};
+    SetFlows(chara, mine, 0, -1);
+    Start(chara, 1);
+    Step(chara, 1);  // start target's flow B: the target's group flags, not ours
+    EXPECT_EQ(target.m_vecFlowRun[1].m_bRunning, 1);
+    ASSERT_EQ(target.m_vecGroupFlag.Size(), GROUP_LETTERS);
+    EXPECT_EQ(target.m_vecGroupFlag[5], 1);
+    EXPECT_TRUE(chara.m_vecGroupFlag.Size() < 6 || chara.m_vecGroupFlag[5] == 0);
+    Start(chara, 0);
+    Step(chara, 0);
+    ASSERT_EQ(target.m_vecFlowRun.Size(), 1);
+    EXPECT_EQ(target.m_vecFlowRun[0].m_pFlow->m_cIdLetter, 2);
+    Start(chara, 2);
+    Step(chara, 2);  // target 2 is empty
+    EXPECT_EQ(chara.m_vecFlowRun[2].m_nVarA, 2);
+}
+
+TEST_F(FlowOpTest, FailedConditionsReportTwo) {
+    cFlowCmd op = Op(1, 0);
+    op.m_pCondList.CreateDefault();
+    op.m_pCondList->m_bEnabled = 1;
+    cCond c;
+    c.m_cKind = COND_STAGE_VAR, c.m_cLeftKind = 1, c.m_cLeftVarKind = 1, c.m_sLeftVar = 1, c.m_nValue = 5;
+    op.m_pCondList->m_vecCond = {c};
+    cVec<cFlow> flows = {FlowOf({op, flowtest::Cmd(CMD_WAIT, 9)})};
+    SetFlows(chara, flows, 0, -1);
+    Start(chara, 0);
+    Step(chara, 0);
+    EXPECT_EQ(chara.m_vecFlowRun[0].m_nVarA, 2);
+    EXPECT_EQ(chara.m_vecFlowRun[0].m_bRunning, 1);  // the end was not done
+}
+
+}  // namespace
