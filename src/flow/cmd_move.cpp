@@ -236,7 +236,7 @@ void CmdMoveAvoidOffscreen(cChara& chara, cCmdRun& cmd) {
     const cScrollAxis& X = StageWorld().m_ScrollX;
     const cScrollAxis& Y = StageWorld().m_ScrollY;
     double vx = 0, vy = 0;
-    if (X.m_dAutoSpeed == 0 || !X.m_bAuto) {
+    if (X.MovingSpeed() == 0) {
         if (L && b.left > 608) vx = -s;
         else if (R && b.right < 32) vx = s;
         if (U && b.top > 448) vy = -s;
