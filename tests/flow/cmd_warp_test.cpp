@@ -196,6 +196,23 @@ TEST_F(ItemCmdTest, ItemGetResultsAndNesting) {
     EXPECT_EQ(world.m_lpCurResult, result);
 }
 
+TEST_F(ItemCmdTest, ItemWarpReportsIntoTheItemsPair) {
+    cHero& hero = g_vecHero[0];
+    Box(hero, 1000, 600);
+    cItem item;
+    cFlowCmd w = ItemCmd(CMD_WARP - ITEM_CMD_KIND_OFFSET, {1});
+    w.m_pMove.CreateDefault();
+    w.m_pMove->m_cDirChoice = 3, w.m_pMove->m_sDistance = 2;
+    item.m_Def.m_vecCmd = {w};
+    EXPECT_EQ(hero.RunItemCommands(item), 0);
+    EXPECT_EQ(hero.m_rcBox.left, 1032);
+    EXPECT_EQ(item.m_nVarA, 1);
+    world.CellAt(1064 / 32, 600 / 32)->m_Block.m_cHitMode = 1;  // a wall there: refused
+    hero.RunItemCommands(item);
+    EXPECT_EQ(hero.m_rcBox.left, 1032);
+    EXPECT_EQ(item.m_nVarA, 2);
+}
+
 TEST_F(ItemCmdTest, AnimationsGraphicsAndArrange) {
     const cVec<cAnimSteps> saved = g_vAnimeFrame;
     g_vAnimeFrame.assign(3, cAnimSteps{{0, 4, 0}, {-2, 0, 0}});
