@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "flow/code.h"
+#include "flow/cmd_bodies.h"
 #include "flow/runtime.h"
 #include "flow/status.h"
 #include "gamedata/systemdata.h"
@@ -161,33 +162,33 @@ void SetupTargetOffset(cCmdRun& cmd, const cEdMove& m, const cChara& chara) {
 const cCharaCmdEntry CHARA_CMD_PROCS[CHARA_CMD_COUNT] = {
     {0, "", nullptr},
     {1, "ウエイト", nullptr},
-    {2, "直線移動", nullptr},
-    {3, "地上折り返し移動", nullptr},
-    {4, "円移動", nullptr},
-    {5, "突撃移動", nullptr},
-    {6, "誘導移動", nullptr},
-    {7, "画面外回避移動", nullptr},
-    {8, "移動の無効化", nullptr},
-    {9, "向き変更", nullptr},
-    {10, "ジャンプ", nullptr},
-    {11, "ショット", nullptr},
-    {12, "ソード", nullptr},
-    {13, "ブロック召喚", nullptr},
-    {14, "キャラ召喚", nullptr},
-    {15, "アイテム召喚", nullptr},
-    {16, "フローの操作", nullptr},
+    {2, "直線移動", CmdMoveStraight},
+    {3, "地上折り返し移動", CmdMoveGroundTurn},
+    {4, "円移動", CmdMoveCircle},
+    {5, "突撃移動", CmdMoveCharge},
+    {6, "誘導移動", CmdMoveHoming},
+    {7, "画面外回避移動", CmdMoveAvoidOffscreen},
+    {8, "移動の無効化", CmdMoveDisable},
+    {9, "向き変更", CmdDirection},
+    {10, "ジャンプ", CmdJump},
+    {11, "ショット", CmdShot},
+    {12, "ソード", CmdSword},
+    {13, "ブロック召喚", CmdSummonBlock},
+    {14, "キャラ召喚", CmdSummonChara},
+    {15, "アイテム召喚", CmdSummonItem},
+    {16, "フローの操作", CmdFlowOp},
     {17, "ステージクリア", nullptr},
     {18, "ゲームウエイト", nullptr},
     {19, "メッセージ", nullptr},
-    {20, "ワープ", nullptr},
-    {21, "ターゲットの設定", nullptr},
+    {20, "ワープ", CmdWarpBody},
+    {21, "ターゲットの設定", CmdSetTarget},
     {22, "ステータスの操作", StatusOpBody},
     {23, "ステータスの操作2", StatusOp2Body},
     {24, "消滅", nullptr},
-    {25, "アイテムの取得", nullptr},
-    {26, "グラフィックの変更", nullptr},
-    {27, "基本アニメセットの変更", nullptr},
-    {28, "アニメの実行", nullptr},
+    {25, "アイテムの取得", CmdGetItem},
+    {26, "グラフィックの変更", CmdChangeGraphic},
+    {27, "基本アニメセットの変更", CmdChangeBaseAnimeSet},
+    {28, "アニメの実行", CmdRunAnime},
     {29, "エフェクトの実行", nullptr},
     {30, "キャラエフェクトの実行", nullptr},
     {31, "画面エフェクトの実行", nullptr},
@@ -197,12 +198,13 @@ const cCharaCmdEntry CHARA_CMD_PROCS[CHARA_CMD_COUNT] = {
     {35, "効果音の再生", nullptr},
     {36, "BGMの再生", nullptr},
     {37, "コードの実行", ExecCodeBody},
-    {38, "アレンジ", nullptr},
+    {38, "アレンジ", CmdArrange},
     {39, "ループ", nullptr},  // expanded when flows are loaded
 };
 
 const MoveInitProc MOVE_INIT_PROCS[CHARA_CMD_COUNT] = {
-    nullptr, nullptr, TimingInit, TimingInit, CircleInit, TimingInit, HomingInit, TimingInit,
+    nullptr, nullptr, TimingInit, TimingInit, CircleInit, TimingInit, HomingInit, TimingInit, nullptr, nullptr,
+    JumpInit,
 };
 
 namespace {

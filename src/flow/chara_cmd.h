@@ -20,14 +20,6 @@ cVelocity AngleVelocity(int32_t nResolved, int32_t nAngle, double s, const cChar
 void SetupAngle(cCmdRun& cmd, const cEdMove& m, const cChara& chara);
 void SetupTargetOffset(cCmdRun& cmd, const cEdMove& m, const cChara& chara);
 
-// What the movement commands ask of a character in one logic step, beside its persistent speed:
-// the movement of this step, whether the speeds decay this frame, and the priority of the
-// animation request made so far (2 moving, 1 still).
-struct cMoveRequest {
-    double dMoveX = 0, dMoveY = 0;
-    int32_t bDecelX = 1, bDecelY = 1;
-    int32_t nAnimPri = 0;
-};
 // Hands a velocity, a facing request and an animation request to the character.
 void ApplyMove(double vx, double vy, int32_t nFaceReq, cCmdRun& cmd, const cEdMove& m, int32_t bForce, cChara& chara,
                cMoveRequest& req);

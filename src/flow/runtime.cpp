@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/log.h"
+#include "flow/param_link.h"
 #include "gamedata/db_anime.h"
 #include "gamedata/systemdata.h"
 #include "stagedata/stage.h"
@@ -280,7 +281,7 @@ void BeginCmd(cCmdRun& cmd) {
     cmd.m_dAngX = cmd.m_dAngY = 0;
     cStageWorld& w = StageWorld();
     if (cmd.m_pCmd && cmd.m_pCmd->m_cKind != ARRANGE_KIND && w.m_lpCurFlowRun) {
-        if (w.m_lpCurChara) FlowServices().ApplyValLinks(*cmd.m_pCmd, *w.m_lpCurChara);
+        if (w.m_lpCurChara) ApplyRunValLinks(*cmd.m_pCmd, *w.m_lpCurChara, w.m_lpCurFlowRun);
         w.m_lpCurFlowRun->m_listArrange.clear();
     }
 }

@@ -111,5 +111,7 @@ public:
     void ClearFlowFrameFlags(cChara& chara) override;
     int32_t EvalCharaCond(cChara& chara) override;
     int32_t EvalItemCond(cItem& item) override;
+    // The hero's queued links on an item command, then the list is emptied.
+    void ApplyValLinks(cFlowCmd& cmd, cChara& hero) override;
     int32_t CmdBody(int32_t nKind, cChara& chara, cFlowCmd& cmd) override;
 };

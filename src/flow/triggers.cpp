@@ -3,6 +3,7 @@
 
 #include "flow/code_host_world.h"
 #include "flow/flowscene.h"
+#include "flow/param_link.h"
 #include "flow/runtime.h"
 #include "gamedata/systemdata.h"
 #include "world/actors.h"
@@ -262,4 +263,5 @@ void InstallFlowEngine(int32_t bInstall) {
     SetStageDataServices(bInstall ? &s_StageData : nullptr);
     InstallWorldCodeHost(bInstall);
     ResetRunSerials();
+    if (bInstall) InitParamInfo();
 }

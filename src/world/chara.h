@@ -103,6 +103,14 @@ public:
     int32_t m_bFlowRemovePending = 0;
     double m_dHomeX = 0, m_dHomeY = 0;
     int32_t m_bAnimRequest = 0, m_nAnimRequest = 0;
+    cMoveRequest m_MoveReq;         // this logic step's movement from the movement commands
+    int32_t m_bMoveStopped = 0;     // a disable-move command ran in this logic step
+    // Screen pin set by a warp to screen coordinates; a moving command clears it.
+    int32_t m_bFixScreenX = 0, m_bFixScreenY = 0;
+    int32_t m_nFixScreenX = 0, m_nFixScreenY = 0;
+    // Turn request of a walker that ran into a solid character: its id and left edge then.
+    int32_t m_bTurnReq = 0, m_nTurnAtId = 0;
+    double m_dTurnAtX = 0;
     int32_t m_nFrameWork = 0;
     double m_dInertiaX = 0, m_dInertiaY = 0;
     int32_t m_bImpactHit = 0;
@@ -173,6 +181,8 @@ public:
 
     void Reset(const cCharaDef* pDef, double dHomeX, double dHomeY, int16_t sCopyNo);
     void DetachLinks();
+    // Target slot 0..3 with its back-link; bClearIfNone 0 keeps the slot when other is null.
+    void SetTarget(int32_t nSlot, cChara* pOther, int32_t bClearIfNone);
     // Target 1 = the hero, parent = pParent, each registering the back-link once.
     void InitLinks(cChara* pParent);
     // Death flows, score, own item, unlinking, dying: 1 when the stage ends as cleared.

@@ -37,6 +37,15 @@ struct cCmdRun {
     bool operator==(const cCmdRun&) const = default;
 };
 
+// What the movement commands ask of a character in one logic step, beside its persistent speed:
+// the movement of this step, whether the speeds decay this frame, and the priority of the
+// animation request made so far (2 moving, 1 still).
+struct cMoveRequest {
+    double dMoveX = 0, dMoveY = 0;
+    int32_t bDecelX = 1, bDecelY = 1;
+    int32_t nAnimPri = 0;
+    bool operator==(const cMoveRequest&) const = default;
+};
 // An animation that a run starts at a fixed frame.
 struct cAnimAttach {
     int32_t m_nStartFrame = 0, m_nStartFrame2 = 0;

@@ -55,6 +55,10 @@ protected:
         g_vecHero.clear();
     }
     void TearDown() override {
+        // Characters of a test body are gone by now: forget the links to them.
+        chara.m_vecTarget.clear();
+        chara.m_vecLinkIn.clear();
+        chara.m_pParent = nullptr;
         g_lpStageScene = nullptr;
         SetFlowServices(nullptr);
         g_vecHero.clear();
