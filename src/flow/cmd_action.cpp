@@ -5,6 +5,8 @@
 #include "flow/cmd_bodies.h"
 #include "flow/runtime.h"
 #include "gamedata/database.h"
+#include "world/fire.h"
+#include "world/stageworld.h"
 #include "world/units.h"
 
 namespace {
@@ -71,22 +73,20 @@ void CmdJump(cChara& chara, cCmdRun& cmd) {
 void CmdShot(cChara& chara, cCmdRun& cmd) {
     if (!cmd.m_pCmd || !OnBeat(cmd)) return;
     PlayCmdSound(chara, *cmd.m_pCmd);
-    // pending: FireShot(chara, *cmd.m_pCmd->m_pShot, cmd)
+    if (cmd.m_pCmd->m_pShot) FireShot(StageWorld().m_listShot, chara, &cmd, *cmd.m_pCmd->m_pShot);
 }
 
 void CmdSword(cChara& chara, cCmdRun& cmd) {
     if (!cmd.m_pCmd || cmd.m_nCount != 0) return;
     PlayCmdSound(chara, *cmd.m_pCmd);
-    // The swing's size: the first frame of its sword type; a bad index takes the checked access
-    // (the first entry), an empty table gives no size.
-    int32_t w = 0, h = 0;
-    const int32_t nType = cmd.m_pCmd->m_pShot ? cmd.m_pCmd->m_pShot->m_cCourse : 0;
-    if (!g_Database.m_vSwordType.empty()) {
-        const cVec<cSwordFrame>& frames = g_Database.m_vSwordType.At(nType).m_vFrame;
-        if (!frames.empty()) w = frames.At(0).m_nWidth, h = frames.At(0).m_nHeight;
+    // One swing: its size comes from the first frame of its sword type; it follows its owner
+    // from the next step on.
+    if (cmd.m_pCmd->m_pShot) {
+        cFireState fs;
+        fs.m_nKind = CMD_SWORD;
+        fs.m_nX = ClampToInt(chara.m_rcBox.left);
+        fs.m_nY = ClampToInt(chara.m_rcBox.top);
+        FireOne(&StageWorld().m_listShot, fs, chara, &cmd, *cmd.m_pCmd->m_pShot);
     }
-    (void)w, (void)h;
-    // pending: cShot::InitFromDef(serial, chara, kind, record, sword kind, w, h), AddShotToList, then
-    // the credited character's link {shot, 4} unless VecContains finds it
     ++cmd.m_nCount;
 }

@@ -5,6 +5,8 @@
 #include "flow/flowscene.h"
 #include "flow/runtime.h"
 #include "gamedata/systemdata.h"
+#include "world/fire.h"
+#include "world/spawn.h"
 
 namespace {
 
@@ -74,26 +76,29 @@ int32_t CountLivingCharas() {
     int32_t n = 0;
     for (const cList<cChara*>& group : StageWorld().m_vecCharaGroup)
         for (const cChara* c : group)
-            if (c && !c->m_bVanished && c->m_nHp > 0) ++n;  // pending: EvalCharaCond (appearance)
+            if (c && !c->m_bVanished && c->m_nHp > 0 && FlowServices().EvalCharaCond(*const_cast<cChara*>(c))) ++n;
     return n;
 }
 
 void CmdSummonBlock(cChara& chara, cCmdRun& cmd) {
-    if (!SummonBeat(chara, cmd)) return;
-    // pending: CountAppearingBlocks before and after SummonPaletteBlock(chara, cmd, record) into A
+    if (!SummonBeat(chara, cmd) || !cmd.m_pCmd->m_pShot) return;
+    const bool bCount = Param(*cmd.m_pCmd, 0) != 0;
+    const int32_t before = bCount ? CountAppearingBlocks() : 0;
+    SummonPaletteBlock(chara, &cmd, *cmd.m_pCmd->m_pShot);
+    if (bCount) SetResultA(CountAppearingBlocks() - before);
 }
 
 void CmdSummonChara(cChara& chara, cCmdRun& cmd) {
     if (!SummonBeat(chara, cmd)) return;
     const bool bCount = Param(*cmd.m_pCmd, 0) != 0;
     const int32_t before = bCount ? CountLivingCharas() : 0;
-    // pending: SummonPaletteChara(chara, cmd, record)
+    if (cmd.m_pCmd->m_pShot) SummonPaletteChara(chara, &cmd, *cmd.m_pCmd->m_pShot);
     if (bCount) SetResultA(CountLivingCharas() - before);
 }
 
 void CmdSummonItem(cChara& chara, cCmdRun& cmd) {
     if (!SummonBeat(chara, cmd)) return;
-    // pending: SummonPaletteItem(chara, cmd, record)
+    if (cmd.m_pCmd->m_pShot) SummonPaletteItem(chara, &cmd, *cmd.m_pCmd->m_pShot);
 }
 
 void CmdFlowOp(cChara& chara, cCmdRun& cmd) {

@@ -387,12 +387,13 @@ int32_t FireOne(cList<cShot>* pList, cFireState& fs, cChara& owner, cCmdRun* pRu
     (void)pRun;
     cStageWorld& w = StageWorld();
     switch (fs.m_nKind) {
-    case CMD_SHOT: {
+    case CMD_SHOT:
+    case CMD_SWORD: {
         if (!pList) return 0;
         cShot* p;
         {
             cShot shot;
-            shot.InitFromDef(w.m_nNextShotId, owner, CMD_SHOT, rec, fs);
+            shot.InitFromDef(w.m_nNextShotId, owner, fs.m_nKind, rec, fs);
             shot.m_pOwner = shot.m_pTarget = nullptr;  // the list's copy takes the links
             p = AddShotToList(*pList, shot);
         }
@@ -400,7 +401,8 @@ int32_t FireOne(cList<cShot>* pList, cFireState& fs, cChara& owner, cCmdRun* pRu
         p->m_pTarget = TargetOf(owner, rec.m_cTargetSlot);
         ++w.m_nNextShotId;
         const int32_t course = p->m_EdShot.m_cCourse;
-        if ((course == 3 || course == 6) && p->m_pTarget) {
+        // A swing's course byte is its sword type: it follows no target.
+        if (fs.m_nKind == CMD_SHOT && (course == 3 || course == 6) && p->m_pTarget) {
             const cShotLink link{p, 0};
             if (!VecContains(p->m_pTarget->m_vecShotLink, link)) p->m_pTarget->m_vecShotLink.push_back(link);
         } else {
