@@ -12,6 +12,7 @@
 
 class cChara;
 class cCharaEffect;
+class cItem;
 class cInputRecord;
 struct DDSURFACEDATA;
 
@@ -43,6 +44,10 @@ public:
     virtual void ApplyValLinks(cFlowCmd& cmd, cChara& hero) { (void)cmd, (void)hero; }
     // The body of character command nKind (17..39) run for an item with the hero; its result.
     virtual int32_t CmdBody(int32_t nKind, cChara& chara, cFlowCmd& cmd) { (void)nKind, (void)chara, (void)cmd; return 0; }
+    // The appearance conditions of a character (tested on itself) and of an item (tested on
+    // the hero): 1 when they hold. Without the flow engine every list holds.
+    virtual int32_t EvalCharaCond(cChara& chara) { (void)chara; return 1; }
+    virtual int32_t EvalItemCond(cItem& item) { (void)item; return 1; }
 };
 
 class cStagePlayServices {

@@ -1,5 +1,7 @@
 #include "world/world_fixture.h"
 
+#include "world/actors.h"
+
 void WorldFixture::SetUp() {
     LogFixture::SetUp();
     m_SavedStage = g_Stage;
@@ -40,4 +42,22 @@ void WorldFixture::Build(const std::vector<std::string>& rows, int32_t L, double
                 cell->m_Block.m_cHitMode = 1;
                 cell->m_Block.m_sGraphicNo = 1;
             }
+}
+
+cHero& WorldFixture::AddHero() {
+    g_vecHero.clear();
+    g_vecHero.reserve(1);
+    cHero& h = g_vecHero.emplace_back();
+    h.m_nFaction = 0;
+    h.m_bActive = 1;
+    h.m_Def.m_nMaxHp = h.m_nHp = 10;
+    return h;
+}
+
+void WorldFixture::ClearActors() {
+    world.m_listShot.clear();
+    world.m_vecShotGroup.assign(GROUP_COUNT, cList<cShot*>());
+    world.m_vecCharaGroup.assign(GROUP_COUNT, cList<cChara*>());
+    g_listChara.clear();
+    g_vecHero.clear();
 }

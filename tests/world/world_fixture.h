@@ -9,6 +9,7 @@
 #include "stagedata/stage.h"
 #include "support/testutil.h"
 #include "support/world_fakes.h"
+#include "world/hero.h"
 #include "world/stageworld.h"
 
 class WorldFixture : public testutil::LogFixture {
@@ -19,6 +20,10 @@ protected:
     void Build(const std::vector<std::string>& rows, int32_t L = 1, double dGravity = 0.5);
     // Stage pixels of a map cell's left or top edge.
     static double CellPx(int32_t c) { return (c + 10) * 32.0; }
+    // A fresh hero as the only element of g_vecHero: player side, active, 10 HP.
+    cHero& AddHero();
+    // Empties the shots, the group lists, the characters and the hero.
+    void ClearActors();
 
     cStageWorld world;
     testutil::RecordingFlow flow;
