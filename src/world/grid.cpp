@@ -29,16 +29,36 @@ void cBoxGrid::Add(const void* p, const DRECT& box) {
         return;
     }
     for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x) m_vecEntry.push_back(cEntry{Key(x, y), seq});
+        for (int32_t x = x0; x <= x1; ++x) m_vecEntry.push_back(cEntry{x, y, seq});
 }
 
 void cBoxGrid::Finish() {
-    std::sort(m_vecEntry.begin(), m_vecEntry.end());
     std::sort(m_vecByPtr.begin(), m_vecByPtr.end(),
               [](const cPtr& a, const cPtr& b) { return std::less<const void*>()(a.p, b.p); });
     m_vecStamp.assign(m_vecBox.size(), 0);
     m_nStamp = 0;
     m_bStale = false;
+    m_bDense = false;
+    if (m_vecEntry.empty()) return;
+    int32_t x0 = m_vecEntry[0].cx, x1 = x0, y0 = m_vecEntry[0].cy, y1 = y0;
+    for (const cEntry& e : m_vecEntry) {
+        x0 = std::min(x0, e.cx), x1 = std::max(x1, e.cx);
+        y0 = std::min(y0, e.cy), y1 = std::max(y1, e.cy);
+    }
+    const int64_t nBuckets = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+    if (nBuckets > 8 * int64_t(m_vecEntry.size()) + 4096) {
+        std::sort(m_vecEntry.begin(), m_vecEntry.end());
+        return;
+    }
+    // Counting by bucket keeps the order of adding, which is the list order.
+    m_bDense = true;
+    m_nX0 = x0, m_nY0 = y0, m_nW = x1 - x0 + 1, m_nH = y1 - y0 + 1;
+    m_vecStart.assign(size_t(nBuckets) + 1, 0);
+    for (const cEntry& e : m_vecEntry) ++m_vecStart[size_t(e.cx - x0 + int64_t(e.cy - y0) * m_nW) + 1];
+    for (size_t i = 1; i < m_vecStart.size(); ++i) m_vecStart[i] += m_vecStart[i - 1];
+    m_vecSeq.resize(m_vecEntry.size());
+    m_vecFill.assign(m_vecStart.begin(), m_vecStart.end() - 1);
+    for (const cEntry& e : m_vecEntry) m_vecSeq[size_t(m_vecFill[size_t(e.cx - x0 + int64_t(e.cy - y0) * m_nW)]++)] = e.seq;
 }
 
 int32_t cBoxGrid::SeqOf(const void* p) const {
@@ -47,29 +67,39 @@ int32_t cBoxGrid::SeqOf(const void* p) const {
     return (it != m_vecByPtr.end() && it->p == p) ? it->seq : -1;
 }
 
+void cBoxGrid::Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out) {
+    if (seq <= nAfter || m_vecStamp[size_t(seq)] == m_nStamp) return;
+    m_vecStamp[size_t(seq)] = m_nStamp;
+    if (m_vecBox[size_t(seq)].Intersects(r)) out.push_back(cHit{m_vecElem[size_t(seq)], seq});
+}
+
 void cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out) {
     out.clear();
     if (++m_nStamp == 0) {
         std::fill(m_vecStamp.begin(), m_vecStamp.end(), 0);
         m_nStamp = 1;
     }
-    auto meet = [&](int32_t seq) {
-        if (seq <= nAfter || m_vecStamp[size_t(seq)] == m_nStamp) return;
-        m_vecStamp[size_t(seq)] = m_nStamp;
-        if (m_vecBox[size_t(seq)].Intersects(r)) out.push_back(cHit{m_vecElem[size_t(seq)], seq});
-    };
-    const int32_t x0 = Cell(r.left), x1 = Cell(r.right), y0 = Cell(r.top), y1 = Cell(r.bottom);
+    int32_t x0 = Cell(r.left), x1 = Cell(r.right), y0 = Cell(r.top), y1 = Cell(r.bottom);
     const int64_t nCells = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
     if (!(r.left <= r.right && r.top <= r.bottom) || nCells > int64_t(m_vecEntry.size()) + MAX_BUCKETS) {
         // An inverted or undefined box, or one wider than the whole grid: every element is tested.
-        for (int32_t seq = nAfter + 1; seq < int32_t(m_vecBox.size()); ++seq) meet(seq);
-    } else {
+        for (int32_t seq = nAfter + 1; seq < int32_t(m_vecBox.size()); ++seq) Meet(seq, nAfter, r, out);
+    } else if (m_bDense) {
+        x0 = std::max(x0, m_nX0), x1 = std::min(x1, m_nX0 + m_nW - 1);
+        y0 = std::max(y0, m_nY0), y1 = std::min(y1, m_nY0 + m_nH - 1);
         for (int32_t y = y0; y <= y1; ++y)
             for (int32_t x = x0; x <= x1; ++x) {
-                auto it = std::lower_bound(m_vecEntry.begin(), m_vecEntry.end(), cEntry{Key(x, y), nAfter + 1});
-                for (; it != m_vecEntry.end() && it->key == Key(x, y); ++it) meet(it->seq);
+                const size_t b = size_t(x - m_nX0 + int64_t(y - m_nY0) * m_nW);
+                for (int32_t i = m_vecStart[b]; i < m_vecStart[b + 1]; ++i) Meet(m_vecSeq[size_t(i)], nAfter, r, out);
             }
-        for (int32_t seq : m_vecWide) meet(seq);
+    } else if (!m_vecEntry.empty()) {
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                const cEntry key{x, y, nAfter + 1};
+                auto it = std::lower_bound(m_vecEntry.begin(), m_vecEntry.end(), key);
+                for (; it != m_vecEntry.end() && it->cx == x && it->cy == y; ++it) Meet(it->seq, nAfter, r, out);
+            }
     }
+    for (int32_t seq : m_vecWide) Meet(seq, nAfter, r, out);
     std::sort(out.begin(), out.end(), [](const cHit& a, const cHit& b) { return a.seq < b.seq; });
 }

@@ -37,9 +37,10 @@ public:
 
 private:
     struct cEntry {
-        int64_t key = 0;
+        int32_t cx = 0, cy = 0;
         int32_t seq = 0;
-        bool operator<(const cEntry& o) const { return key != o.key ? key < o.key : seq < o.seq; }
+        int64_t Key() const { return (int64_t(cx) << 32) | uint32_t(cy); }
+        bool operator<(const cEntry& o) const { return Key() != o.Key() ? Key() < o.Key() : seq < o.seq; }
     };
     struct cPtr {
         const void* p = nullptr;
@@ -48,11 +49,19 @@ private:
     void Clear();
     void Add(const void* p, const DRECT& box);
     void Finish();
+    void Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out);
     static int32_t Cell(double v);
-    static int64_t Key(int32_t cx, int32_t cy) { return (int64_t(cx) << 32) | uint32_t(cy); }
 
     bool m_bStale = true;
-    cVec<cEntry> m_vecEntry;     // one per bucket an element covers, by bucket then position
+    cVec<cEntry> m_vecEntry;     // one per bucket an element covers, in the order added
+    // Dense buckets over the elements' extent: bucket b holds m_vecSeq[m_vecStart[b] ..
+    // m_vecStart[b + 1]), rising. An extent much larger than the elements uses m_vecEntry
+    // sorted by bucket instead.
+    bool m_bDense = false;
+    int32_t m_nX0 = 0, m_nY0 = 0, m_nW = 0, m_nH = 0;  // extent in buckets
+    cVec<int32_t> m_vecStart;
+    cVec<int32_t> m_vecSeq;
+    cVec<int32_t> m_vecFill;     // where each bucket's next position goes while filling
     cVec<int32_t> m_vecWide;     // positions of elements kept aside, rising
     cVec<DRECT> m_vecBox;        // by position
     cVec<const void*> m_vecElem; // by position

@@ -60,7 +60,8 @@ void cStageWorld::RemoveShot(cShot* s) {
 namespace {
 
 // What a visit of one pair reports to the walk: the check's result to stop with, and whether
-// flows or item commands ran (they may move, add or remove anything).
+// flows or item commands ran (a defeat's death flows and item commands may move, add or remove
+// anything; triggers only start flows, and damage changes speeds, not boxes).
 enum : int32_t { VISIT_RESULT = 0xFF, VISIT_CALLED_OUT = 0x100, VISIT_STOP = 0x200 };
 
 int32_t Stop(int32_t r) { return VISIT_STOP | r; }
@@ -119,14 +120,15 @@ int32_t ShotMeetsChara(cStageWorld& w, cShot* S, cChara* C, bool& bVanish) {
     C->StartFlowsByTrigger(TRIG_HIT_SHOT, S->m_pOwner, 0);
     if (S->m_pOwner && S->m_bReportToOwner)
         S->m_pOwner->StartFlowsByTrigger(TRIG_ATTACK_HIT, C, uint8_t(S->m_cReportParam));
-    if (!bArmed && g_SystemData.m_bHarmlessShotsIgnored) return VISIT_CALLED_OUT;
-    int32_t nDamage = 0, nImpact = 0;
+    if (!bArmed && g_SystemData.m_bHarmlessShotsIgnored) return 0;
+    int32_t nDamage = 0, nImpact = 0, nCalled = 0;
     const int32_t bZero = C->TakeShotDamage(*S, &nDamage, &nImpact);
     C->RaiseShotHitTriggers(*S, nDamage, nImpact);
     if (bZero) {
         if (C->m_nFaction == 1) Media().PlaySe(10);
         const int32_t r = w.HandleZeroHp(*C);
         if (r == 1 || r == 2) return Stop(r);
+        nCalled = VISIT_CALLED_OUT;
     } else {
         if (nDamage > 0 || nImpact != 0 || HasItemLink(e)) Media().PlaySe(7);
         else if ((nDamage == 0 && e.m_nPower > 0) || e.m_cImpact != 0) Media().PlaySe(8);
@@ -142,8 +144,9 @@ int32_t ShotMeetsChara(cStageWorld& w, cShot* S, cChara* C, bool& bVanish) {
         cHero* pHero = HeroChecked();
         const int32_t r = pHero ? w.ApplyItemEffect(&item, *pHero) : 0;
         if (r) return Stop(r);
+        nCalled = VISIT_CALLED_OUT;
     }
-    return VISIT_CALLED_OUT;
+    return nCalled;
 }
 
 // Phase 1: the shots of group i against the characters of every other group.
@@ -200,11 +203,12 @@ bool BodyTakesPart(const cChara& c) {
     return OnScreenOk(c) && !c.m_Def.m_bBlockChara && c.m_bActive && !c.m_bDying;
 }
 
-// After a body attack: the defeat at 0 HP, else immunity against the attacker.
-int32_t AfterBody(cStageWorld& w, cChara& c, const BodyHit& h, int32_t nAttackerId) {
+// After a body attack: the defeat at 0 HP (bCalled set), else immunity against the attacker.
+int32_t AfterBody(cStageWorld& w, cChara& c, const BodyHit& h, int32_t nAttackerId, bool& bCalled) {
     if (!h.bTook) return 0;
     if (h.bZero) {
         if (c.m_nFaction == 1) Media().PlaySe(10);
+        bCalled = true;
         const int32_t r = w.HandleZeroHp(c);
         if (r == 1 || r == 2) return r;
     } else {
@@ -230,9 +234,10 @@ int32_t BodyMeetsBody(cStageWorld& w, cChara* E, cChara* F) {
     // One sound for the pair.
     if (hE.nDamage > 0 || hF.nDamage > 0 || hE.nImpact != 0 || hF.nImpact != 0) Media().PlaySe(7);
     else if (hE.bTook || hF.bTook) Media().PlaySe(8);
-    if (const int32_t r = AfterBody(w, *E, hE, F->m_nId)) return Stop(r);
-    if (const int32_t r = AfterBody(w, *F, hF, E->m_nId)) return Stop(r);
-    return (bE || bF) ? VISIT_CALLED_OUT : 0;
+    bool bCalled = false;
+    if (const int32_t r = AfterBody(w, *E, hE, F->m_nId, bCalled)) return Stop(r);
+    if (const int32_t r = AfterBody(w, *F, hF, E->m_nId, bCalled)) return Stop(r);
+    return bCalled ? VISIT_CALLED_OUT : 0;
 }
 
 // Phase 3: bodies of different groups.
