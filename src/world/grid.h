@@ -29,10 +29,30 @@ public:
         for (const auto& e : list) Add(&*e, box(*e));
         Finish();
     }
-    // Elements after position nAfter whose box may overlap r, in list order, into out.
-    void Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out);
+    // Rebuilds from the eight group lists, each element tagged with its group's bit.
+    template <class Groups, class BoxOf>
+    void RebuildGroups(const Groups& groups, BoxOf box) {
+        Clear();
+        for (size_t g = 0; g < groups.size(); ++g) {
+            m_vecGroupStart.push_back(Size());
+            for (const auto& e : groups[g]) {
+                Add(&*e, box(*e));
+                m_vecBit.push_back(uint32_t(1) << g);
+            }
+        }
+        Finish();
+    }
+    // The bits of the groups that have an element overlapping r (built by RebuildGroups).
+    uint32_t QueryMask(const DRECT& r);
+    // Elements after position nAfter whose box may overlap r, in list order, into out; with a
+    // grid of groups, only those of the groups in nBits.
+    void Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t nBits = ~0u);
+    // The positions of group g's elements in a grid of groups: first - 1 and end.
+    int32_t GroupBefore(int32_t g) const { return m_vecGroupStart.InRange(g) ? m_vecGroupStart[size_t(g)] - 1 : -1; }
+    // An element that left its list: no query meets it any more.
+    void Drop(const void* p);
     // The position of an element at the last rebuild; -1 when it was not there.
-    int32_t SeqOf(const void* p) const;
+    int32_t SeqOf(const void* p);
     int32_t Size() const { return int32_t(m_vecBox.size()); }
 
 private:
@@ -49,7 +69,7 @@ private:
     void Clear();
     void Add(const void* p, const DRECT& box);
     void Finish();
-    void Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out);
+    void Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out, uint32_t nBits);
     static int32_t Cell(double v);
 
     bool m_bStale = true;
@@ -61,11 +81,15 @@ private:
     int32_t m_nX0 = 0, m_nY0 = 0, m_nW = 0, m_nH = 0;  // extent in buckets
     cVec<int32_t> m_vecStart;
     cVec<int32_t> m_vecSeq;
-    cVec<int32_t> m_vecFill;     // where each bucket's next position goes while filling
+    cVec<int32_t> m_vecFill;
+    cVec<cHit> m_vecMaskHits;     // where each bucket's next position goes while filling
     cVec<int32_t> m_vecWide;     // positions of elements kept aside, rising
     cVec<DRECT> m_vecBox;        // by position
     cVec<const void*> m_vecElem; // by position
     cVec<cPtr> m_vecByPtr;       // by address, for SeqOf
     cVec<uint32_t> m_vecStamp;   // by position: the query that last met it
+    cVec<uint32_t> m_vecBit;     // by position: its group's bit (RebuildGroups)
+    cVec<int32_t> m_vecGroupStart;  // by group: its first position (RebuildGroups)
+    bool m_bByPtrSorted = false;
     uint32_t m_nStamp = 0;
 };

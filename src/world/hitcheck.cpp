@@ -70,25 +70,27 @@ int32_t Stop(int32_t r) { return VISIT_STOP | r; }
 // the grid, or every element with plain loops. After a call-out the grids are stale and the walk
 // goes on after the element it was at, with the boxes as they are now.
 template <class T, class BoxOf, class QueryBox, class Visit>
-int32_t WalkOverlaps(cStageWorld& w, cList<T*>& list, cBoxGrid& grid, BoxOf boxOf, QueryBox queryBox, Visit visit) {
+int32_t WalkOverlaps(cStageWorld& w, cVec<cList<T*>>& groups, int32_t j, cBoxGrid& grid, BoxOf boxOf,
+                     QueryBox queryBox, Visit visit) {
     if (w.m_bPlainHitLoops) {
         // Appended elements are met later in the walk.
+        cList<T*>& list = groups.At(j);
         for (auto it = list.begin(); it != list.end(); ++it) {
             const int32_t v = visit(*it);
             if (v & VISIT_STOP) return v;
         }
         return 0;
     }
-    int32_t nAfter = -1;
     const T* pLast = nullptr;
+    int32_t nAfter = grid.IsStale() ? 0 : grid.GroupBefore(j);
     for (;;) {
         if (grid.IsStale()) {
-            grid.Rebuild(list, boxOf);
-            if (pLast)
-                if (const int32_t n = grid.SeqOf(pLast); n >= 0) nAfter = n;
+            grid.RebuildGroups(groups, boxOf);
+            const int32_t n = pLast ? grid.SeqOf(pLast) : -1;
+            nAfter = n >= 0 ? n : grid.GroupBefore(j);
         }
         cVec<cBoxGrid::cHit>& hits = w.m_vecGridHits;
-        grid.Query(queryBox(), nAfter, hits);
+        grid.Query(queryBox(), nAfter, hits, 1u << j);
         bool bAgain = false;
         for (const cBoxGrid::cHit& h : hits) {
             T* e = static_cast<T*>(const_cast<void*>(h.p));
@@ -106,7 +108,49 @@ int32_t WalkOverlaps(cStageWorld& w, cList<T*>& list, cBoxGrid& grid, BoxOf boxO
     }
 }
 
+// Per object of one group list, by position: the bits of the groups whose objects of the other
+// kind may overlap it. Only a filter: a set bit still walks that group's grid. Computed again
+// after the grids went stale; with plain loops every bit is set.
+template <class T, class U>
+class cGroupMasks {
+public:
+    using BoxOf = const DRECT& (*)(const T&);
+    using OtherBoxOf = const DRECT& (*)(const U&);
+    cGroupMasks(cStageWorld& w, cList<T*>& list, BoxOf box, cBoxGrid& all, cVec<cList<U*>>& others,
+                OtherBoxOf otherBox)
+        : m_w(w), m_list(list), m_box(box), m_all(all), m_others(others), m_otherBox(otherBox) {}
+    uint32_t At(size_t k) {
+        if (m_w.m_bPlainHitLoops) return ~0u;
+        if (!m_bValid || m_nEpoch != m_w.m_nHitEpoch) Compute();
+        return k < m_w.m_vecGroupMask.size() ? m_w.m_vecGroupMask[k] : ~0u;
+    }
+    // The object at position k left the list.
+    void Erase(size_t k) {
+        cVec<uint32_t>& v = m_w.m_vecGroupMask;
+        if (m_bValid && k < v.size()) v.erase(v.begin() + std::ptrdiff_t(k));
+    }
+
+private:
+    void Compute() {
+        if (m_all.IsStale()) m_all.RebuildGroups(m_others, [this](const U& u) { return m_otherBox(u); });
+        cVec<uint32_t>& v = m_w.m_vecGroupMask;
+        v.clear();
+        for (T* e : m_list) v.push_back(m_all.QueryMask(m_box(*e)));
+        m_nEpoch = m_w.m_nHitEpoch;
+        m_bValid = true;
+    }
+    cStageWorld& m_w;
+    cList<T*>& m_list;
+    BoxOf m_box;
+    cBoxGrid& m_all;
+    cVec<cList<U*>>& m_others;
+    OtherBoxOf m_otherBox;
+    uint32_t m_nEpoch = 0;
+    bool m_bValid = false;
+};
+
 const DRECT& ShotBoxOf(const cChara& c) { return c.m_ShotBox.m_rc; }
+const DRECT& HitBoxOf(const cShot& s) { return s.m_HitBox.m_rc; }
 const DRECT& BodyBoxOf(const cChara& c) { return c.m_ContactBox.m_rc; }
 const DRECT& ShotRect(const cShot& s) { return s.m_rcBox; }
 
@@ -153,22 +197,30 @@ int32_t ShotMeetsChara(cStageWorld& w, cShot* S, cChara* C, bool& bVanish) {
 int32_t ShotsAgainstCharas(cStageWorld& w) {
     if (!StepHits(w)) return 0;
     for (int32_t i = 0; i < GROUP_COUNT; ++i) {
+        cGroupMasks<cShot, cChara> masks(w, ShotGroup(w, i), HitBoxOf, w.m_CharaShotGrid, w.m_vecCharaGroup, ShotBoxOf);
         for (int32_t j = 0; j < GROUP_COUNT; ++j) {
             if (j == i || ShotGroup(w, i).empty() || CharaGroup(w, j).empty()) continue;
             cList<cShot*>& shots = ShotGroup(w, i);
+            size_t k = 0;
             for (auto itS = shots.begin(); itS != shots.end();) {
                 cShot* S = *itS;
-                if (S->m_bDead || !OnScreenOk(*S)) {
+                if (S->m_bDead || !OnScreenOk(*S) || !(masks.At(k) & (1u << j))) {
                     ++itS;
+                    ++k;
                     continue;
                 }
                 bool bVanish = false;
                 const int32_t v = WalkOverlaps(
-                    w, CharaGroup(w, j), w.m_vecCharaShotGrid.At(j), ShotBoxOf, [S]() { return S->m_HitBox.m_rc; },
+                    w, w.m_vecCharaGroup, j, w.m_CharaShotGrid, ShotBoxOf, [S]() { return S->m_HitBox.m_rc; },
                     [&](cChara* C) { return ShotMeetsChara(w, S, C, bVanish); });
                 if (v & VISIT_STOP) return v & VISIT_RESULT;
                 ++itS;
-                if (bVanish && !S->m_bDead) w.RemoveShot(S);
+                if (bVanish && !S->m_bDead) {
+                    w.RemoveShot(S);
+                    masks.Erase(k);
+                } else {
+                    ++k;
+                }
             }
         }
     }
@@ -243,14 +295,16 @@ int32_t BodyMeetsBody(cStageWorld& w, cChara* E, cChara* F) {
 // Phase 3: bodies of different groups.
 int32_t BodiesAgainstBodies(cStageWorld& w) {
     for (int32_t i = 0; i < GROUP_COUNT; ++i) {
+        cGroupMasks<cChara, cChara> masks(w, CharaGroup(w, i), BodyBoxOf, w.m_CharaBodyGrid, w.m_vecCharaGroup, BodyBoxOf);
         for (int32_t j = i + 1; j < GROUP_COUNT; ++j) {
             if (CharaGroup(w, i).empty() || CharaGroup(w, j).empty()) continue;
             cList<cChara*>& listE = CharaGroup(w, i);
-            for (auto itE = listE.begin(); itE != listE.end(); ++itE) {
+            size_t k = 0;
+            for (auto itE = listE.begin(); itE != listE.end(); ++itE, ++k) {
                 cChara* E = *itE;
-                if (!BodyTakesPart(*E)) continue;
+                if (!BodyTakesPart(*E) || !(masks.At(k) & (1u << j))) continue;
                 const int32_t v = WalkOverlaps(
-                    w, CharaGroup(w, j), w.m_vecCharaBodyGrid.At(j), BodyBoxOf, [E]() { return E->m_ContactBox.m_rc; },
+                    w, w.m_vecCharaGroup, j, w.m_CharaBodyGrid, BodyBoxOf, [E]() { return E->m_ContactBox.m_rc; },
                     [&](cChara* F) { return BodyMeetsBody(w, E, F); });
                 if (v & VISIT_STOP) return v & VISIT_RESULT;
             }
@@ -263,16 +317,23 @@ int32_t BodiesAgainstBodies(cStageWorld& w) {
 void ShotsAgainstShots(cStageWorld& w) {
     cVec<cShot*> vecGone;  // shots of group k removed during one A's walk
     for (int32_t j = 0; j < GROUP_COUNT; ++j) {
+        cGroupMasks<cShot, cShot> masks(w, ShotGroup(w, j), ShotRect, w.m_ShotGrid, w.m_vecShotGroup, ShotRect);
         for (int32_t k = j + 1; k < GROUP_COUNT; ++k) {
             if (ShotGroup(w, j).empty() || ShotGroup(w, k).empty()) continue;
             cList<cShot*>& listA = ShotGroup(w, j);
+            size_t n = 0;
             for (auto itA = listA.begin(); itA != listA.end();) {
                 cShot* A = *itA;
+                if (!(masks.At(n) & (1u << k))) {
+                    ++itA;
+                    ++n;
+                    continue;
+                }
                 const bool bCancelA = ShotCancelledByShots(A->m_EdShot);
                 bool bVanishA = false;
                 vecGone.clear();
                 // Removing B waits until the walk has passed it.
-                WalkOverlaps(w, ShotGroup(w, k), w.m_vecShotGrid.At(k), ShotRect, [A]() { return A->m_rcBox; },
+                WalkOverlaps(w, w.m_vecShotGroup, k, w.m_ShotGrid, ShotRect, [A]() { return A->m_rcBox; },
                              [&](cShot* B) {
                                  const bool bCancelB = ShotCancelledByShots(B->m_EdShot);
                                  if ((!bCancelA && !bCancelB) || !A->m_rcBox.Intersects(B->m_rcBox)) return 0;
@@ -289,12 +350,17 @@ void ShotsAgainstShots(cStageWorld& w) {
                                  if (bRemoveB) vecGone.push_back(B);
                                  return 0;
                              });
-                for (cShot* B : vecGone) w.RemoveShot(B);
-                if (!vecGone.empty()) w.m_vecShotGrid.At(k).MarkStale();
+                for (cShot* B : vecGone) {
+                    w.m_ShotGrid.Drop(B);
+                    w.RemoveShot(B);
+                }
                 ++itA;
                 if (bVanishA) {
+                    w.m_ShotGrid.Drop(A);
                     w.RemoveShot(A);
-                    w.m_vecShotGrid.At(j).MarkStale();
+                    masks.Erase(n);
+                } else {
+                    ++n;
                 }
             }
         }

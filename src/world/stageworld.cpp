@@ -9,16 +9,11 @@ cStageWorld& StageWorld() {
     return g_lpStageScene ? *g_lpStageScene : *s_pDefault;
 }
 
-cStageWorld::cStageWorld()
-    : m_vecCharaGroup(GROUP_COUNT),
-      m_vecShotGroup(GROUP_COUNT),
-      m_vecCharaShotGrid(GROUP_COUNT),
-      m_vecCharaBodyGrid(GROUP_COUNT),
-      m_vecShotGrid(GROUP_COUNT) {}
+cStageWorld::cStageWorld() : m_vecCharaGroup(GROUP_COUNT), m_vecShotGroup(GROUP_COUNT) {}
 
 void cStageWorld::MarkHitGridsStale() {
-    for (auto* v : {&m_vecCharaShotGrid, &m_vecCharaBodyGrid, &m_vecShotGrid})
-        for (cBoxGrid& g : *v) g.MarkStale();
+    for (cBoxGrid* g : {&m_CharaShotGrid, &m_CharaBodyGrid, &m_ShotGrid}) g->MarkStale();
+    ++m_nHitEpoch;
 }
 
 cStageWorld::~cStageWorld() = default;

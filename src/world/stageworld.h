@@ -147,10 +147,13 @@ public:
 
     cVec<cCharaWalk*> m_vecWalk;  // walks in progress over g_listChara
 
-    // The hit check's grids by group: characters' shot boxes, characters' contact boxes, shots'
-    // collision boxes. Rebuilt at every check and after anything that may move or add objects.
-    cVec<cBoxGrid> m_vecCharaShotGrid, m_vecCharaBodyGrid, m_vecShotGrid;
+    // The hit check's grids over the eight group lists: characters' shot boxes, characters'
+    // contact boxes, shots' collision boxes. Rebuilt at every check and after anything that may
+    // move or add objects.
+    cBoxGrid m_CharaShotGrid, m_CharaBodyGrid, m_ShotGrid;
     cVec<cBoxGrid::cHit> m_vecGridHits;
+    cVec<uint32_t> m_vecGroupMask;
+    uint32_t m_nHitEpoch = 0;      // counts the times the grids went stale
     int32_t m_bPlainHitLoops = 0;  // walk every pair instead (the reference the grid is checked against)
     void MarkHitGridsStale();
 };
