@@ -48,6 +48,8 @@ public:
     // the hero): 1 when they hold. Without the flow engine every list holds.
     virtual int32_t EvalCharaCond(cChara& chara) { (void)chara; return 1; }
     virtual int32_t EvalItemCond(cItem& item) { (void)item; return 1; }
+    // The per-frame reset of a character's flow runs before the frame's logic steps.
+    virtual void ClearFlowFrameFlags(cChara& chara) { (void)chara; }
 };
 
 class cStagePlayServices {

@@ -204,7 +204,9 @@ void cStageWorld::UpdateActivity() {
 }
 
 void cStageWorld::BeginFrame() {
-    // step 8: cChara::ClearFlowFrameFlags on the hero and the characters that are not dying — pending
+    if (cHero* pHero = HeroChecked()) FlowServices().ClearFlowFrameFlags(*pHero);
+    for (cNpc& c : g_listChara)
+        if (!c.m_bDying) FlowServices().ClearFlowFrameFlags(c);
     // step 8: the two movement-command values of the hero and every character to 0 — pending
 }
 

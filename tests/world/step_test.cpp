@@ -58,6 +58,16 @@ TEST_F(StepTest, BlockCharactersThenTheHeroThenTheOthers) {
     EXPECT_EQ(AlwaysOrder(), want);
 }
 
+TEST_F(StepTest, TheFrameResetsTheFlowsOfTheHeroAndOfTheLiving) {
+    cNpc& a = Chara(3, false);
+    cNpc& dying = Chara(5, true);
+    dying.m_bDying = 1;
+    cNpc& b = Chara(7, true);
+    world.BeginFrame();
+    const std::vector<const cChara*> want{&g_vecHero[0], &a, &b};
+    EXPECT_EQ(flow.cleared, want);
+}
+
 TEST_F(StepTest, CullingOnlyInAFramesFirstStep) {
     g_Stage.m_optChara.m_bRight = 1;
     world.m_bCullCharas = 1;
