@@ -4,10 +4,13 @@
 // snapshot: whoever moves, adds or removes an element marks it stale, and the next query
 // rebuilds it from the list. Steady state allocates nothing.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/vec.h"
 #include "world/geom.h"
+#include "world/units.h"
 
 class cBoxGrid {
 public:
@@ -49,6 +52,51 @@ public:
     void Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t nBits = ~0u);
     // The positions of group g's elements in a grid of groups: first - 1 and end.
     int32_t GroupBefore(int32_t g) const { return m_vecGroupStart.InRange(g) ? m_vecGroupStart[size_t(g)] - 1 : -1; }
+    // Of the elements that accept(position) takes, the one whose point (its box's left and top)
+    // is nearest to (x, y) by |dx| + |dy|; the earliest on ties; -1 when none. Buckets are
+    // searched in rings outward from (x, y), or all elements when the rings would be more work.
+    template <class Accept>
+    int32_t Nearest(int32_t x, int32_t y, Accept accept) {
+        int32_t best = -1;
+        int64_t bestDist = 0;
+        auto consider = [&](int32_t seq) {
+            const int64_t d = Dist(seq, x, y);
+            if (d == INT64_MAX || (best >= 0 && (d > bestDist || (d == bestDist && seq > best)))) return;
+            if (accept(seq)) {
+                best = seq;
+                bestDist = d;
+            }
+        };
+        for (int32_t seq : m_vecWide) consider(seq);
+        if (!m_bDense) {
+            for (int32_t seq = 0; seq < Size(); ++seq) consider(seq);
+            return best;
+        }
+        const int32_t bx = Cell(x), by = Cell(y);
+        const int64_t nMaxRing = std::max({int64_t(bx) - m_nX0, int64_t(m_nX0) + m_nW - 1 - bx, int64_t(by) - m_nY0,
+                                           int64_t(m_nY0) + m_nH - 1 - by, int64_t(0)});
+        int64_t nVisited = 0;
+        for (int64_t r = 0; r <= nMaxRing; ++r) {
+            // A point r rings out is at least (r - 1) buckets away on one axis.
+            if (best >= 0 && (r - 1) * BUCKET > bestDist) break;
+            nVisited += r == 0 ? 1 : 8 * r;
+            if (nVisited > int64_t(Size()) + 64) {
+                for (int32_t seq = 0; seq < Size(); ++seq) consider(seq);
+                return best;
+            }
+            for (int64_t dy = -r; dy <= r; ++dy) {
+                const bool bEdgeRow = dy == -r || dy == r;
+                for (int64_t dx = -r; dx <= r; dx += (bEdgeRow || r == 0) ? 1 : 2 * r) {
+                    const int64_t cx = bx + dx - m_nX0, cy = by + dy - m_nY0;
+                    if (cx < 0 || cy < 0 || cx >= m_nW || cy >= m_nH) continue;
+                    const size_t b = size_t(cx + cy * m_nW);
+                    for (int32_t i = m_vecStart[b]; i < m_vecStart[b + 1]; ++i) consider(m_vecSeq[size_t(i)]);
+                }
+            }
+        }
+        return best;
+    }
+    const void* Element(int32_t seq) const { return m_vecElem.InRange(seq) ? m_vecElem[size_t(seq)] : nullptr; }
     // An element that left its list: no query meets it any more.
     void Drop(const void* p);
     // The position of an element at the last rebuild; -1 when it was not there.
@@ -71,6 +119,12 @@ private:
     void Finish();
     void Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out, uint32_t nBits);
     static int32_t Cell(double v);
+    // INT64_MAX for a dropped element.
+    int64_t Dist(int32_t seq, int32_t x, int32_t y) const {
+        const DRECT& b = m_vecBox[size_t(seq)];
+        if (!(b.left == b.left && b.top == b.top)) return INT64_MAX;
+        return std::llabs(int64_t(ClampToInt(b.left)) - x) + std::llabs(int64_t(ClampToInt(b.top)) - y);
+    }
 
     bool m_bStale = true;
     cVec<cEntry> m_vecEntry;     // one per bucket an element covers, in the order added

@@ -47,6 +47,35 @@ TEST(BoxGrid, QueriesMatchThePlainFilterInListOrder) {
     }
 }
 
+TEST(BoxGrid, NearestMatchesThePlainSearch) {
+    SeedRand(23);
+    for (int32_t round = 0; round < 40; ++round) {
+        // Crowded, spread and far-flung points; ties are common in the crowded rounds.
+        const int32_t nSpan = round % 3 == 0 ? 100 : round % 3 == 1 ? 2000 : 200000;
+        cList<DRECT*> list;
+        std::vector<DRECT> points(size_t(RandRange(0, 150)));
+        for (DRECT& p : points) {
+            p.left = p.right = RandRange(-nSpan, nSpan);
+            p.top = p.bottom = RandRange(-nSpan / 4, nSpan / 4);
+            list.push_back(&p);
+        }
+        cBoxGrid grid;
+        grid.Rebuild(list, [](const DRECT& b) { return b; });
+        const int32_t skip = RandRange(1, 4);
+        auto accept = [&](int32_t seq) { return seq % skip != 0 || skip == 1; };
+        for (int32_t q = 0; q < 30; ++q) {
+            const int32_t x = RandRange(-nSpan, nSpan), y = RandRange(-nSpan / 4, nSpan / 4);
+            int32_t want = -1;
+            int64_t wantDist = 0;
+            for (int32_t i = 0; i < int32_t(points.size()); ++i) {
+                const int64_t d = std::llabs(int64_t(points[size_t(i)].left) - x) + std::llabs(int64_t(points[size_t(i)].top) - y);
+                if (accept(i) && (want < 0 || d < wantDist)) want = i, wantDist = d;
+            }
+            ASSERT_EQ(grid.Nearest(x, y, accept), want) << "round " << round << " query " << q;
+        }
+    }
+}
+
 class GridHitTest : public WorldFixture {
 protected:
     void TearDown() override {
