@@ -117,7 +117,7 @@ void cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t n
             }
     }
     for (int32_t seq : m_vecWide) Meet(seq, nAfter, r, out, nBits);
-    std::sort(out.begin(), out.end(), [](const cHit& a, const cHit& b) { return a.seq < b.seq; });
+    if (out.size() > 1) std::sort(out.begin(), out.end(), [](const cHit& a, const cHit& b) { return a.seq < b.seq; });
 }
 
 uint32_t cBoxGrid::QueryMask(const DRECT& r) {

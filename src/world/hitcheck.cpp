@@ -204,7 +204,7 @@ int32_t ShotsAgainstCharas(cStageWorld& w) {
             size_t k = 0;
             for (auto itS = shots.begin(); itS != shots.end();) {
                 cShot* S = *itS;
-                if (S->m_bDead || !OnScreenOk(*S) || !(masks.At(k) & (1u << j))) {
+                if (!(masks.At(k) & (1u << j)) || S->m_bDead || !OnScreenOk(*S)) {
                     ++itS;
                     ++k;
                     continue;
@@ -302,7 +302,7 @@ int32_t BodiesAgainstBodies(cStageWorld& w) {
             size_t k = 0;
             for (auto itE = listE.begin(); itE != listE.end(); ++itE, ++k) {
                 cChara* E = *itE;
-                if (!BodyTakesPart(*E) || !(masks.At(k) & (1u << j))) continue;
+                if (!(masks.At(k) & (1u << j)) || !BodyTakesPart(*E)) continue;
                 const int32_t v = WalkOverlaps(
                     w, w.m_vecCharaGroup, j, w.m_CharaBodyGrid, BodyBoxOf, [E]() { return E->m_ContactBox.m_rc; },
                     [&](cChara* F) { return BodyMeetsBody(w, E, F); });
