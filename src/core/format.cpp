@@ -121,6 +121,8 @@ thread_local uint32_t t_nRandState = 1;
 
 void SeedRand(uint32_t seed) { t_nRandState = seed; }
 
+uint32_t RandState() { return t_nRandState; }
+
 int Rand() {
     t_nRandState = t_nRandState * 214013u + 2531011u;
     return int((t_nRandState >> 16) & 0x7FFF);

@@ -22,6 +22,7 @@ int IsDoubleByteChar(const char* p);
 int32_t CountChars(const char* text);
 // The program's random generator (the Windows C library sequence, state per thread).
 void SeedRand(uint32_t seed);
+uint32_t RandState();  // the calling thread's state, read only (world digests)
 int Rand();  // 0..32767
 int32_t RandRange(int32_t a, int32_t b);
 

@@ -12,6 +12,7 @@
 
 class cChara;
 class cCharaEffect;
+class cItem;
 class cInputRecord;
 class cItem;
 struct DDSURFACEDATA;
@@ -49,7 +50,7 @@ public:
     // Once per play frame before the logic steps: the once-per-frame trigger guards are freed.
     virtual void ClearFlowFrameFlags(cChara& chara) { (void)chara; }
     // Appearance conditions of the activity pass: a character's own (itself under test), an
-    // item's (the hero under test). 1 when they hold.
+    // item's (the hero under test). 1 when they hold; without the flow engine every list holds.
     virtual int32_t EvalCharaCond(cChara& chara) { (void)chara; return 1; }
     virtual int32_t EvalItemCond(cItem& item) { (void)item; return 1; }
     virtual void ExpandLoops(cVec<cFlowCmd>& cmds) { (void)cmds; }

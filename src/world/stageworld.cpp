@@ -11,6 +11,11 @@ cStageWorld& StageWorld() {
 
 cStageWorld::cStageWorld() : m_vecCharaGroup(GROUP_COUNT), m_vecShotGroup(GROUP_COUNT) {}
 
+void cStageWorld::MarkHitGridsStale() {
+    for (cBoxGrid* g : {&m_CharaShotGrid, &m_CharaBodyGrid, &m_ShotGrid}) g->MarkStale();
+    ++m_nHitEpoch;
+}
+
 cStageWorld::~cStageWorld() = default;
 
 cMapCell* cStageWorld::CellAt(int32_t nCol, int32_t nRow) {

@@ -8,6 +8,7 @@
 
 #include "core/vec.h"
 #include "stagedata/paletteobj.h"
+#include "world/grid.h"
 #include "world/scroll.h"
 #include "world/shot.h"
 
@@ -19,6 +20,13 @@ struct cFlowRun;
 struct cCmdRun;
 
 constexpr int32_t GROUP_COUNT = 8;
+
+// A walk over g_listChara that survives removals: removing the character under the cursor moves
+// the cursor on to the next one and sets bRemoved; characters appended meanwhile are met later.
+struct cCharaWalk {
+    std::list<cNpc>::iterator it;
+    int32_t bRemoved = 0;
+};
 
 // A map cell: its block and whether its conditions have held (for blocks that hold once).
 struct cMapCell {
@@ -111,6 +119,65 @@ public:
 
     // Axes and an empty map from g_Stage (every cell empty).
     void SetupMap();
+
+    // Switches of stage play that the logic step reads; 0 until stage play sets them.
+    int32_t m_bKeepDefeated = 0;       // a defeated character stays (dying) instead of being removed
+    int32_t m_bContactCrush = 0;       // crushed = contacts on opposite sides
+    int32_t m_bNoScreenRectUpdate = 0; // the per-step screen rectangles of the characters are skipped
+    // Removal of what left the stage area (option groups 0, 1, 2), from the stage at set-up.
+    int32_t m_bCullCharas = 0, m_bCullBlockCharas = 0, m_bCullItems = 0;
+    cVec<int8_t> m_vecActiveFlag;      // per character group number: a character of it is active
+    // The stage time in seconds; off for a stage without a time limit.
+    int32_t m_nTimer = 999;
+    int32_t m_bTimerOff = 1;
+
+    // Results of one logic step.
+    enum : int32_t { STEP_GO_ON = 0, STEP_CLEAR = 1, STEP_HERO_LOST = 2, STEP_FRAME_ENDED = 3 };
+
+    // Builds the world of an attempt from g_Stage: lists, counters, axes, map, hero, placed
+    // characters and items, group lists, culling switches, step flags, timer, links.
+    void SetupWorld();
+    // The stage's step-flag table: which logic steps of a frame run the shot hits.
+    static cVec<int32_t> BuildStepFlags(int32_t nSteps, int32_t nHitChecks);
+    // The stage time: 1 when it has run out (counts on every 60th call).
+    int32_t TickTimer(int32_t nDelta);
+    // Per-frame resets before the logic steps.
+    void BeginFrame();
+    // One logic step: STEP_GO_ON, STEP_CLEAR, STEP_HERO_LOST (sound 9 and the hero's defeat
+    // done) or STEP_FRAME_ENDED.
+    int32_t RunLogicStep();
+    // Sets characters, items and shots active and visible by their conditions.
+    void UpdateActivity();
+    // Hits of shots and bodies between the groups, and shots cancelling shots: 0, 1 cleared,
+    // 2 the hero is lost.
+    int32_t HitCheck();
+    // A character at 0 HP: 2 for the player's side, else its defeat's result (0 when dying).
+    int32_t HandleZeroHp(cChara& c);
+    // KillChara: HandleZeroHp, and the hero's defeat when it reports 2.
+    int32_t KillChara(cChara& c);
+    // Characters at 0 HP or flagged for removal: 1 when it ended the frame's logic.
+    int32_t LifeZeroPass();
+    // Unlinks a character, takes it out of its group list and erases it from g_listChara.
+    void RemoveChara(cChara* c);
+    // Takes a shot out of its group list and erases it from m_listShot.
+    void RemoveShot(cShot* s);
+
+    // Outcome of the logic step when the hero is lost: sound 9 and the hero's defeat.
+    int32_t HeroLost();
+    // The frame's logic steps (m_nLogicStep 1..b): the first result that is not STEP_GO_ON.
+    int32_t RunFrameSteps();
+
+    cVec<cCharaWalk*> m_vecWalk;  // walks in progress over g_listChara
+
+    // The hit check's grids over the eight group lists: characters' shot boxes, characters'
+    // contact boxes, shots' collision boxes. Rebuilt at every check and after anything that may
+    // move or add objects.
+    cBoxGrid m_CharaShotGrid, m_CharaBodyGrid, m_ShotGrid;
+    cVec<cBoxGrid::cHit> m_vecGridHits;
+    cVec<uint32_t> m_vecGroupMask;
+    uint32_t m_nHitEpoch = 0;      // counts the times the grids went stale
+    int32_t m_bPlainHitLoops = 0;  // walk every pair instead (the reference the grid is checked against)
+    void MarkHitGridsStale();
 };
 
 // The stage scene of the running stage; a default context when none is installed.

@@ -24,6 +24,8 @@ public:
     void StartFlowsByTrigger(cChara& chara, int32_t nKind, cChara* pOther, uint8_t cGroup) override {
         triggers.push_back({&chara, nKind, pOther, cGroup});
     }
+    std::vector<const cChara*> cleared;  // ClearFlowFrameFlags, in order
+    void ClearFlowFrameFlags(cChara& chara) override { cleared.push_back(&chara); }
     std::vector<int32_t> Kinds() const {
         std::vector<int32_t> v;
         for (const Trigger& t : triggers) v.push_back(t.kind);

@@ -1,7 +1,12 @@
 // Runs the tools built beside the tests (datadump, mksample) and collects what they print.
 #pragma once
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/encoding.h"
 #include "support/testutil.h"
@@ -26,5 +31,33 @@ inline DumpRun RunTool(const char* tool, const std::string& args, const std::str
 }
 
 inline DumpRun Datadump(const std::string& args) { return RunTool("datadump", args); }
+
+// The sample project written by mksample into a fresh folder, removed at the end.
+struct SampleProject {
+    std::string root, dir;
+    DumpRun run{-1, ""};
+    SampleProject() {
+        char tmpl[] = "/tmp/sample_project_XXXXXX";
+        root = ::mkdtemp(tmpl) ? tmpl : "/tmp/sample_project";
+        dir = root + "/sample project";  // the tool takes any folder name
+        run = RunTool("mksample", "'" + dir + "'");
+    }
+    ~SampleProject() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    SampleProject(const SampleProject&) = delete;
+    SampleProject& operator=(const SampleProject&) = delete;
+    // Every file written, relative to the project folder, '/' separators, sorted.
+    std::vector<std::string> Files() const {
+        namespace fs = std::filesystem;
+        std::vector<std::string> v;
+        std::error_code ec;
+        for (auto& e : fs::recursive_directory_iterator(dir, ec))
+            if (e.is_regular_file()) v.push_back(fs::relative(e.path(), dir).generic_string());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+};
 
 }  // namespace datadumprun

@@ -37,30 +37,7 @@ namespace fs = std::filesystem;
 using datadumprun::DumpRun;
 using datadumprun::RunTool;
 
-// The sample project written by the tool into a fresh folder, removed at the end.
-struct Project {
-    std::string root, dir;
-    DumpRun run{-1, ""};
-    Project() {
-        char tmpl[] = "/tmp/mksample_test_XXXXXX";
-        root = ::mkdtemp(tmpl) ? tmpl : "/tmp/mksample_test";
-        dir = root + "/sample project";  // the tool takes any folder name
-        run = RunTool("mksample", "'" + dir + "'");
-    }
-    ~Project() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    // Every file written, relative to the project folder, '/' separators, sorted.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> v;
-        std::error_code ec;
-        for (auto& e : fs::recursive_directory_iterator(dir, ec))
-            if (e.is_regular_file()) v.push_back(fs::relative(e.path(), dir).generic_string());
-        std::sort(v.begin(), v.end());
-        return v;
-    }
-};
+using Project = datadumprun::SampleProject;
 
 Project* s_project = nullptr;
 

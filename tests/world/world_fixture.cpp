@@ -1,5 +1,7 @@
 #include "world/world_fixture.h"
 
+#include "world/actors.h"
+
 void WorldFixture::SetUp() {
     LogFixture::SetUp();
     m_SavedStage = g_Stage;
@@ -53,4 +55,22 @@ void WorldFixture::Place(cChara& c, double x, double y, int32_t w, int32_t h, in
     c.OnMovedX();
     c.OnMovedY();
     c.SaveBox();
+}
+
+cHero& WorldFixture::AddHero() {
+    g_vecHero.clear();
+    g_vecHero.reserve(1);
+    cHero& h = g_vecHero.emplace_back();
+    h.m_nFaction = 0;
+    h.m_bActive = 1;
+    h.m_Def.m_nMaxHp = h.m_nHp = 10;
+    return h;
+}
+
+void WorldFixture::ClearActors() {
+    world.m_listShot.clear();
+    world.m_vecShotGroup.assign(GROUP_COUNT, cList<cShot*>());
+    world.m_vecCharaGroup.assign(GROUP_COUNT, cList<cChara*>());
+    g_listChara.clear();
+    g_vecHero.clear();
 }

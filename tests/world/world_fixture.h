@@ -9,7 +9,7 @@
 #include "stagedata/stage.h"
 #include "support/testutil.h"
 #include "support/world_fakes.h"
-#include "world/chara.h"
+#include "world/hero.h"
 #include "world/stageworld.h"
 
 class WorldFixture : public testutil::LogFixture {
@@ -24,6 +24,10 @@ protected:
     // the move is the same.
     static void Place(cChara& c, double x, double y, int32_t w = 20, int32_t h = 30, int32_t faction = 1,
                       int32_t fm = 0);
+    // A fresh hero as the only element of g_vecHero: player side, active, 10 HP.
+    cHero& AddHero();
+    // Empties the shots, the group lists, the characters and the hero.
+    void ClearActors();
 
     cStageWorld world;
     testutil::RecordingFlow flow;

@@ -3,6 +3,8 @@
 #include "core/record_json.h"
 #include "datadump/datadump.h"
 #include "gamedata/database.h"
+#include "gamedata/prereqs.h"
+#include "platform/encoding.h"
 #include "platform/fs.h"
 
 namespace {
@@ -36,12 +38,12 @@ DATABASE_KIND("picture", "picture.dat", cPictureDef, m_vPicture);
 DATABASE_KIND("sound", "sound.dat", cSoundDef, m_vSound);
 DATABASE_KIND("bgm", "bgm.dat", cBgmDef, m_vBgm);
 
-void LoadDatabase() {
-    if (!platform::IsDirectory("data\\database")) return;
-    if (!g_Database.Load())
-        std::fprintf(stderr, "datadump: the database could not be read; later tables keep their defaults\n");
+// The database, the system data and the common palette, as every tool loads them.
+void LoadPrerequisites() {
+    for (const std::string& note : LoadProjectPrerequisites())
+        std::fprintf(stderr, "datadump: %s\n", platform::Cp932ToUtf8(note).c_str());
 }
 
-DATADUMP_REGISTER(datadump::Prereq{10, "database", &LoadDatabase});
+DATADUMP_REGISTER(datadump::Prereq{10, "project", &LoadPrerequisites});
 
 }  // namespace

@@ -64,14 +64,4 @@ DATADUMP_REGISTER(datadump::Kind{
     },
 });
 
-// After the database (table lengths) and the system data.
-DATADUMP_REGISTER(datadump::Prereq{
-    30,
-    "common palette",
-    [] {
-        const char* path = g_strPath[PATH_COMMON_PALETTE];
-        if (platform::Exists(path)) LoadCommonPalette(path);
-    },
-});
-
 }  // namespace

@@ -53,17 +53,7 @@ std::string LoadSystemIniFile(const std::string& path, nlohmann::ordered_json& o
     return "";
 }
 
-void LoadProjectSystemData() {
-    const char* path = g_strPath[PATH_SYSTEM_DATA];
-    if (!platform::Exists(path)) return;
-    cSystemData sd;
-    if (sd.Load(path)) g_SystemData = std::move(sd);
-    else std::fprintf(stderr, "datadump: %s: using the defaults\n", platform::Cp932ToUtf8(LastRecordError()).c_str());
-}
-
 }  // namespace
 
 DATADUMP_REGISTER(datadump::Kind{"system.dat", [](const std::string& n) { return n == "system.dat"; }, LoadSystemDat});
 DATADUMP_REGISTER(datadump::Kind{"system.ini", [](const std::string& n) { return n == "system.ini"; }, LoadSystemIniFile});
-// After the database (the music numbers are checked against its Bgm table).
-DATADUMP_REGISTER(datadump::Prereq{20, "system data", LoadProjectSystemData});

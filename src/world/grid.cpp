@@ -1,0 +1,129 @@
+#include "world/grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "world/units.h"
+
+int32_t cBoxGrid::Cell(double v) { return ClampToInt(std::floor(v / BUCKET)); }
+
+void cBoxGrid::Clear() {
+    m_vecEntry.clear();
+    m_vecBit.clear();
+    m_vecGroupStart.clear();
+    m_vecWide.clear();
+    m_vecBox.clear();
+    m_vecElem.clear();
+    m_vecByPtr.clear();
+}
+
+void cBoxGrid::Add(const void* p, const DRECT& box) {
+    const int32_t seq = int32_t(m_vecBox.size());
+    m_vecBox.push_back(box);
+    m_vecElem.push_back(p);
+    m_vecByPtr.push_back(cPtr{p, seq});
+    const int32_t x0 = Cell(box.left), x1 = Cell(box.right), y0 = Cell(box.top), y1 = Cell(box.bottom);
+    // An empty, inverted or undefined box still goes aside: the exact test decides.
+    if (!(box.left <= box.right && box.top <= box.bottom) ||
+        (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) > MAX_BUCKETS) {
+        m_vecWide.push_back(seq);
+        return;
+    }
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) m_vecEntry.push_back(cEntry{x, y, seq});
+}
+
+void cBoxGrid::Finish() {
+    m_bByPtrSorted = false;
+    m_vecStamp.assign(m_vecBox.size(), 0);
+    m_nStamp = 0;
+    m_bStale = false;
+    m_bDense = false;
+    if (m_vecEntry.empty()) return;
+    int32_t x0 = m_vecEntry[0].cx, x1 = x0, y0 = m_vecEntry[0].cy, y1 = y0;
+    for (const cEntry& e : m_vecEntry) {
+        x0 = std::min(x0, e.cx), x1 = std::max(x1, e.cx);
+        y0 = std::min(y0, e.cy), y1 = std::max(y1, e.cy);
+    }
+    const int64_t nBuckets = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+    if (nBuckets > 8 * int64_t(m_vecEntry.size()) + 4096) {
+        std::sort(m_vecEntry.begin(), m_vecEntry.end());
+        return;
+    }
+    // Counting by bucket keeps the order of adding, which is the list order.
+    m_bDense = true;
+    m_nX0 = x0, m_nY0 = y0, m_nW = x1 - x0 + 1, m_nH = y1 - y0 + 1;
+    m_vecStart.assign(size_t(nBuckets) + 1, 0);
+    for (const cEntry& e : m_vecEntry) ++m_vecStart[size_t(e.cx - x0 + int64_t(e.cy - y0) * m_nW) + 1];
+    for (size_t i = 1; i < m_vecStart.size(); ++i) m_vecStart[i] += m_vecStart[i - 1];
+    m_vecSeq.resize(m_vecEntry.size());
+    m_vecFill.assign(m_vecStart.begin(), m_vecStart.end() - 1);
+    for (const cEntry& e : m_vecEntry) m_vecSeq[size_t(m_vecFill[size_t(e.cx - x0 + int64_t(e.cy - y0) * m_nW)]++)] = e.seq;
+}
+
+int32_t cBoxGrid::SeqOf(const void* p) {
+    // Sorted on the first look-up only: most grids are never asked.
+    if (!m_bByPtrSorted) {
+        std::sort(m_vecByPtr.begin(), m_vecByPtr.end(),
+                  [](const cPtr& a, const cPtr& b) { return std::less<const void*>()(a.p, b.p); });
+        m_bByPtrSorted = true;
+    }
+    auto it = std::lower_bound(m_vecByPtr.begin(), m_vecByPtr.end(), p,
+                               [](const cPtr& a, const void* q) { return std::less<const void*>()(a.p, q); });
+    return (it != m_vecByPtr.end() && it->p == p) ? it->seq : -1;
+}
+
+void cBoxGrid::Drop(const void* p) {
+    const int32_t seq = SeqOf(p);
+    if (seq < 0) return;
+    const double nan = std::nan("");
+    m_vecBox[size_t(seq)] = DRECT{nan, nan, nan, nan};
+    if (m_vecBit.InRange(seq)) m_vecBit[size_t(seq)] = 0;
+}
+
+void cBoxGrid::Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out, uint32_t nBits) {
+    if (seq <= nAfter || m_vecStamp[size_t(seq)] == m_nStamp) return;
+    if (!m_vecBit.empty() && !(m_vecBit[size_t(seq)] & nBits)) return;
+    m_vecStamp[size_t(seq)] = m_nStamp;
+    if (m_vecBox[size_t(seq)].Intersects(r)) out.push_back(cHit{m_vecElem[size_t(seq)], seq});
+}
+
+void cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t nBits) {
+    out.clear();
+    if (++m_nStamp == 0) {
+        std::fill(m_vecStamp.begin(), m_vecStamp.end(), 0);
+        m_nStamp = 1;
+    }
+    int32_t x0 = Cell(r.left), x1 = Cell(r.right), y0 = Cell(r.top), y1 = Cell(r.bottom);
+    const int64_t nCells = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+    if (!(r.left <= r.right && r.top <= r.bottom) || nCells > int64_t(m_vecEntry.size()) + MAX_BUCKETS) {
+        // An inverted or undefined box, or one wider than the whole grid: every element is tested.
+        for (int32_t seq = nAfter + 1; seq < int32_t(m_vecBox.size()); ++seq) Meet(seq, nAfter, r, out, nBits);
+    } else if (m_bDense) {
+        x0 = std::max(x0, m_nX0), x1 = std::min(x1, m_nX0 + m_nW - 1);
+        y0 = std::max(y0, m_nY0), y1 = std::min(y1, m_nY0 + m_nH - 1);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                const size_t b = size_t(x - m_nX0 + int64_t(y - m_nY0) * m_nW);
+                for (int32_t i = m_vecStart[b]; i < m_vecStart[b + 1]; ++i) Meet(m_vecSeq[size_t(i)], nAfter, r, out, nBits);
+            }
+    } else if (!m_vecEntry.empty()) {
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                const cEntry key{x, y, nAfter + 1};
+                auto it = std::lower_bound(m_vecEntry.begin(), m_vecEntry.end(), key);
+                for (; it != m_vecEntry.end() && it->cx == x && it->cy == y; ++it) Meet(it->seq, nAfter, r, out, nBits);
+            }
+    }
+    for (int32_t seq : m_vecWide) Meet(seq, nAfter, r, out, nBits);
+    if (out.size() > 1) std::sort(out.begin(), out.end(), [](const cHit& a, const cHit& b) { return a.seq < b.seq; });
+}
+
+uint32_t cBoxGrid::QueryMask(const DRECT& r) {
+    cVec<cHit>& hits = m_vecMaskHits;
+    Query(r, -1, hits);
+    uint32_t m = 0;
+    for (const cHit& h : hits) m |= m_vecBit.InRange(h.seq) ? m_vecBit[size_t(h.seq)] : 0;
+    return m;
+}

@@ -1,0 +1,149 @@
+// A uniform grid of 64-pixel buckets over the boxes of one walked list. A query returns the
+// elements whose bucketed box may overlap a box, in list order, so that a walk over the
+// candidates meets pairs in the order of the plain loop over the whole list. The grid is a
+// snapshot: whoever moves, adds or removes an element marks it stale, and the next query
+// rebuilds it from the list. Steady state allocates nothing.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/vec.h"
+#include "world/geom.h"
+#include "world/units.h"
+
+class cBoxGrid {
+public:
+    static constexpr int32_t BUCKET = 64;  // pixels
+    // A box over more buckets than this is kept aside and met by every query.
+    static constexpr int64_t MAX_BUCKETS = 64;
+
+    struct cHit {
+        const void* p = nullptr;
+        int32_t seq = 0;  // position in the list at the last rebuild
+    };
+
+    void MarkStale() { m_bStale = true; }
+    bool IsStale() const { return m_bStale; }
+    // Rebuilds from a list: elements in list order with their boxes.
+    template <class List, class BoxOf>
+    void Rebuild(const List& list, BoxOf box) {
+        Clear();
+        for (const auto& e : list) Add(&*e, box(*e));
+        Finish();
+    }
+    // Rebuilds from the eight group lists, each element tagged with its group's bit.
+    template <class Groups, class BoxOf>
+    void RebuildGroups(const Groups& groups, BoxOf box) {
+        Clear();
+        for (size_t g = 0; g < groups.size(); ++g) {
+            m_vecGroupStart.push_back(Size());
+            for (const auto& e : groups[g]) {
+                Add(&*e, box(*e));
+                m_vecBit.push_back(uint32_t(1) << g);
+            }
+        }
+        Finish();
+    }
+    // The bits of the groups that have an element overlapping r (built by RebuildGroups).
+    uint32_t QueryMask(const DRECT& r);
+    // Elements after position nAfter whose box may overlap r, in list order, into out; with a
+    // grid of groups, only those of the groups in nBits.
+    void Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t nBits = ~0u);
+    // The positions of group g's elements in a grid of groups: first - 1 and end.
+    int32_t GroupBefore(int32_t g) const { return m_vecGroupStart.InRange(g) ? m_vecGroupStart[size_t(g)] - 1 : -1; }
+    // Of the elements that accept(position) takes, the one whose point (its box's left and top)
+    // is nearest to (x, y) by |dx| + |dy|; the earliest on ties; -1 when none. Buckets are
+    // searched in rings outward from (x, y), or all elements when the rings would be more work.
+    template <class Accept>
+    int32_t Nearest(int32_t x, int32_t y, Accept accept) {
+        int32_t best = -1;
+        int64_t bestDist = 0;
+        auto consider = [&](int32_t seq) {
+            const int64_t d = Dist(seq, x, y);
+            if (d == INT64_MAX || (best >= 0 && (d > bestDist || (d == bestDist && seq > best)))) return;
+            if (accept(seq)) {
+                best = seq;
+                bestDist = d;
+            }
+        };
+        for (int32_t seq : m_vecWide) consider(seq);
+        if (!m_bDense) {
+            for (int32_t seq = 0; seq < Size(); ++seq) consider(seq);
+            return best;
+        }
+        const int32_t bx = Cell(x), by = Cell(y);
+        const int64_t nMaxRing = std::max({int64_t(bx) - m_nX0, int64_t(m_nX0) + m_nW - 1 - bx, int64_t(by) - m_nY0,
+                                           int64_t(m_nY0) + m_nH - 1 - by, int64_t(0)});
+        int64_t nVisited = 0;
+        for (int64_t r = 0; r <= nMaxRing; ++r) {
+            // A point r rings out is at least (r - 1) buckets away on one axis.
+            if (best >= 0 && (r - 1) * BUCKET > bestDist) break;
+            nVisited += r == 0 ? 1 : 8 * r;
+            if (nVisited > int64_t(Size()) + 64) {
+                for (int32_t seq = 0; seq < Size(); ++seq) consider(seq);
+                return best;
+            }
+            for (int64_t dy = -r; dy <= r; ++dy) {
+                const bool bEdgeRow = dy == -r || dy == r;
+                for (int64_t dx = -r; dx <= r; dx += (bEdgeRow || r == 0) ? 1 : 2 * r) {
+                    const int64_t cx = bx + dx - m_nX0, cy = by + dy - m_nY0;
+                    if (cx < 0 || cy < 0 || cx >= m_nW || cy >= m_nH) continue;
+                    const size_t b = size_t(cx + cy * m_nW);
+                    for (int32_t i = m_vecStart[b]; i < m_vecStart[b + 1]; ++i) consider(m_vecSeq[size_t(i)]);
+                }
+            }
+        }
+        return best;
+    }
+    const void* Element(int32_t seq) const { return m_vecElem.InRange(seq) ? m_vecElem[size_t(seq)] : nullptr; }
+    // An element that left its list: no query meets it any more.
+    void Drop(const void* p);
+    // The position of an element at the last rebuild; -1 when it was not there.
+    int32_t SeqOf(const void* p);
+    int32_t Size() const { return int32_t(m_vecBox.size()); }
+
+private:
+    struct cEntry {
+        int32_t cx = 0, cy = 0;
+        int32_t seq = 0;
+        int64_t Key() const { return (int64_t(cx) << 32) | uint32_t(cy); }
+        bool operator<(const cEntry& o) const { return Key() != o.Key() ? Key() < o.Key() : seq < o.seq; }
+    };
+    struct cPtr {
+        const void* p = nullptr;
+        int32_t seq = 0;
+    };
+    void Clear();
+    void Add(const void* p, const DRECT& box);
+    void Finish();
+    void Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out, uint32_t nBits);
+    static int32_t Cell(double v);
+    // INT64_MAX for a dropped element.
+    int64_t Dist(int32_t seq, int32_t x, int32_t y) const {
+        const DRECT& b = m_vecBox[size_t(seq)];
+        if (!(b.left == b.left && b.top == b.top)) return INT64_MAX;
+        return std::llabs(int64_t(ClampToInt(b.left)) - x) + std::llabs(int64_t(ClampToInt(b.top)) - y);
+    }
+
+    bool m_bStale = true;
+    cVec<cEntry> m_vecEntry;     // one per bucket an element covers, in the order added
+    // Dense buckets over the elements' extent: bucket b holds m_vecSeq[m_vecStart[b] ..
+    // m_vecStart[b + 1]), rising. An extent much larger than the elements uses m_vecEntry
+    // sorted by bucket instead.
+    bool m_bDense = false;
+    int32_t m_nX0 = 0, m_nY0 = 0, m_nW = 0, m_nH = 0;  // extent in buckets
+    cVec<int32_t> m_vecStart;
+    cVec<int32_t> m_vecSeq;
+    cVec<int32_t> m_vecFill;
+    cVec<cHit> m_vecMaskHits;     // where each bucket's next position goes while filling
+    cVec<int32_t> m_vecWide;     // positions of elements kept aside, rising
+    cVec<DRECT> m_vecBox;        // by position
+    cVec<const void*> m_vecElem; // by position
+    cVec<cPtr> m_vecByPtr;       // by address, for SeqOf
+    cVec<uint32_t> m_vecStamp;   // by position: the query that last met it
+    cVec<uint32_t> m_vecBit;     // by position: its group's bit (RebuildGroups)
+    cVec<int32_t> m_vecGroupStart;  // by group: its first position (RebuildGroups)
+    bool m_bByPtrSorted = false;
+    uint32_t m_nStamp = 0;
+};

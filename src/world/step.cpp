@@ -1,0 +1,471 @@
+// The world of an attempt: set-up from the loaded stage, the activity pass, the per-frame resets
+// and one logic step in the play frame's order.
+#include <climits>
+
+#include "core/format.h"
+#include "core/media.h"
+#include "core/timer.h"
+#include "gamedata/savedata.h"
+#include "gamedata/systemdata.h"
+#include "stagedata/flow.h"
+#include "world/actors.h"
+#include "world/services.h"
+#include "world/stageworld.h"
+#include "world/units.h"
+
+namespace {
+
+constexpr int32_t ACTIVE_FLAGS = 60;  // per character group number
+
+// Registers a walk for the lifetime of a loop.
+class cWalkGuard {
+public:
+    cWalkGuard(cStageWorld& w, cCharaWalk& walk) : m_w(w) { m_w.m_vecWalk.push_back(&walk); }
+    ~cWalkGuard() { m_w.m_vecWalk.pop_back(); }
+    cWalkGuard(const cWalkGuard&) = delete;
+    cWalkGuard& operator=(const cWalkGuard&) = delete;
+
+private:
+    cStageWorld& m_w;
+};
+
+// Active and appeared and not dying.
+bool TakesPart(const cChara& c) {
+    // The appeared flag of the activity pass: cNpc::SetAppeared — pending
+    return c.m_bActive && !c.m_bDying;
+}
+
+bool IsCrushed(const cStageWorld& w, const cChara& c) {
+    if (w.m_bContactCrush)
+        return (c.m_Contact.m_bLeft && c.m_Contact.m_bRight) || (c.m_Contact.m_bTop && c.m_Contact.m_bBottom);
+    return c.IsCrushedX() || c.IsCrushedY();
+}
+
+int32_t StepResult(int32_t r, cStageWorld& w) {
+    if (r == 1) return cStageWorld::STEP_CLEAR;
+    if (r == 2) return w.HeroLost();
+    return cStageWorld::STEP_GO_ON;
+}
+
+// Removes every character of the walk that the test picks.
+template <class Pred>
+void RemoveCharasIf(cStageWorld& w, Pred pick) {
+    cCharaWalk walk{g_listChara.begin()};
+    cWalkGuard guard(w, walk);
+    while (walk.it != g_listChara.end()) {
+        cNpc* c = &*walk.it;
+        ++walk.it;
+        if (pick(*c)) w.RemoveChara(c);
+    }
+}
+
+}  // namespace
+
+void cStageWorld::RemoveChara(cChara* c) {
+    if (!c) return;
+    c->DetachLinks();
+    if (c->m_nGroup >= 0 && c->m_nGroup < int32_t(m_vecCharaGroup.size()))
+        m_vecCharaGroup[size_t(c->m_nGroup)].remove(c);
+    for (auto it = g_listChara.begin(); it != g_listChara.end(); ++it) {
+        if (&*it != c) continue;
+        auto next = std::next(it);
+        for (cCharaWalk* w : m_vecWalk)
+            if (w->it == it) {
+                w->it = next;
+                w->bRemoved = 1;
+            }
+        g_listChara.erase(it);
+        return;
+    }
+}
+
+cVec<int32_t> cStageWorld::BuildStepFlags(int32_t nSteps, int32_t nHitChecks) {
+    cVec<int32_t> v(size_t(nSteps > 0 ? nSteps : 0), nHitChecks == 0 ? 1 : 0);
+    if (nHitChecks == 0 || nSteps <= 0) return v;
+    const double dStep = double(nSteps) / nHitChecks;
+    int32_t nSet = 0;
+    for (double p = 0; uint32_t(p) < uint32_t(nSteps); p += dStep) {
+        v[size_t(uint32_t(p))] = 1;
+        ++nSet;
+    }
+    if (nSet < nHitChecks) v[size_t(nSteps - 1)] = 1;
+    return v;
+}
+
+void cStageWorld::SetupWorld() {
+    // Shots first: they let go of their owners and targets.
+    m_listShot.clear();
+    m_vecShotGroup.assign(GROUP_COUNT, cList<cShot*>());
+    m_vecCharaGroup.assign(GROUP_COUNT, cList<cChara*>());
+    g_listChara.clear();
+    g_listItem.clear();
+    m_nNextCharaId = m_nNextItemId = m_nNextShotId = 0;
+
+    cStage& st = g_Stage;
+    st.SetSpeedLevel(st.m_nSpeedLevel);
+    m_ScrollX = cScrollAxis();
+    m_ScrollY = cScrollAxis();
+    SetupMap();
+    for (const cPaletteObj& blk : st.m_vecBlock)
+        if (cMapCell* cell = CellAt(blk.m_sCellX + MAP_MARGIN, blk.m_sCellY + MAP_MARGIN)) {
+            cell->m_Block = blk;
+            cell->m_bCondHeld = 0;
+        }
+    m_vecBlockSpawn.clear();
+
+    g_vecHero.clear();
+    g_vecHero.reserve(1);
+    g_vecHero.emplace_back();
+    cHero& hero = g_vecHero[0];
+    const int32_t nHero = st.FindHero();
+    if (nHero >= 0) {
+        cCharaDef& u = st.m_vecChara.At(nHero);
+        // step 14: the save data's hero start (facing and cell) — pending
+        hero.m_nId = m_nNextCharaId++;
+        // step 14: cHero::InitFromDef at the cell's pixel centre — pending
+        hero.PlaceAtCell(u.m_sCellX, u.m_sCellY, 1);
+        const double dx = u.GetCopyOffsetX(0, u.m_cDir), dy = u.GetCopyOffsetY(0, u.m_cDir);
+        hero.m_rcBox.left += dx;
+        hero.m_rcBox.right += dx;
+        hero.m_rcBox.top += dy;
+        hero.m_rcBox.bottom += dy;
+        hero.m_AnimSeq.SetAnim(hero.m_nDir != 0 ? 2 : 0, 1);
+    }
+    m_ScrollX.m_dPos = hero.m_rcBox.left - 320 + hero.m_Sprite.m_nW / 2;
+    m_ScrollX.Clamp();
+    m_ScrollY.m_dPos = hero.m_rcBox.top - 240 + hero.m_Sprite.m_nH / 2;
+    m_ScrollY.Clamp();
+    hero.UpdateScreenRectForEdges();
+
+    // step 17: cStageScene::SpawnPlacedChara for the placed characters with their own items — pending
+    // step 18: cStageScene::SpawnPlacedItem for the placed items no character took — pending
+
+    m_vecCharaGroup.At(hero.m_nGroup).push_back(&hero);
+    for (cNpc& c : g_listChara) m_vecCharaGroup.At(c.m_nGroup).push_back(&c);
+
+    m_bCullCharas = st.m_optChara.IsOn() ? 1 : 0;
+    m_bCullBlockCharas = st.m_optBlockChara.IsOn() ? 1 : 0;
+    m_bCullItems = st.m_optItem.IsOn() ? 1 : 0;
+
+    m_vecStepFlag = BuildStepFlags(StepsI(), st.m_nHitChecks);
+
+    m_nStageResult = 0;
+    if (st.m_bTimeLimit) {
+        m_bTimerOff = 0;
+        m_nTimer = st.m_nTimeLimit;
+    } else {
+        m_nTimer = 999;
+        m_bTimerOff = 1;
+    }
+    m_vecActiveFlag.assign(ACTIVE_FLAGS, 0);
+    m_nLogicStep = m_nLogicStepTotal = 0;
+    g_SaveData.m_nStageScore = 0;
+    EveryNth(0, 0);
+
+    hero.InitLinks(nullptr);
+    for (cNpc& c : g_listChara) c.InitLinks(nullptr);
+}
+
+int32_t cStageWorld::TickTimer(int32_t nDelta) {
+    if (m_bTimerOff) return 0;
+    if (!EveryNth(1, 60)) return 0;
+    const int64_t t = int64_t(m_nTimer) + nDelta;
+    if (t > 999) {
+        m_nTimer = 999;
+        return 0;
+    }
+    if (t <= 0) {
+        m_nTimer = 0;
+        return 1;
+    }
+    m_nTimer = int32_t(t);
+    return 0;
+}
+
+void cStageWorld::UpdateActivity() {
+    // Active when the conditions hold, then visible when on the screen.
+    auto setActive = [](cObj& o, bool bHolds) {
+        o.m_bActive = bHolds ? 1 : 0;
+        o.m_bOnScreen = bHolds ? o.IsOnScreen() : 0;
+    };
+    if (cHero* pHero = HeroChecked()) {
+        pHero->m_bActive = 1;
+        pHero->m_bOnScreen = 1;
+        // step 1: the hero's appeared flag — pending
+    }
+    m_vecActiveFlag.assign(ACTIVE_FLAGS, 0);
+    for (cNpc& c : g_listChara) {
+        setActive(c, FlowServices().EvalCharaCond(c) != 0);
+        // step 3: cNpc::UpdateActive for an active character — pending
+    }
+    // step 4: cNpc::SetAppeared on every active character — pending
+    for (cItem& it : g_listItem) setActive(it, FlowServices().EvalItemCond(it) != 0);
+    for (cShot& s : m_listShot) setActive(s, true);
+}
+
+void cStageWorld::BeginFrame() {
+    if (cHero* pHero = HeroChecked()) FlowServices().ClearFlowFrameFlags(*pHero);
+    for (cNpc& c : g_listChara)
+        if (!c.m_bDying) FlowServices().ClearFlowFrameFlags(c);
+    // step 8: the two movement-command values of the hero and every character to 0 — pending
+}
+
+int32_t cStageWorld::HeroLost() {
+    Media().PlaySe(9);
+    cHero* pHero = HeroChecked();
+    if (pHero && pHero->Defeat() == 1) return STEP_CLEAR;
+    return STEP_HERO_LOST;
+}
+
+int32_t cStageWorld::KillChara(cChara& c) {
+    const int32_t r = HandleZeroHp(c);
+    if (r == 2) return HeroLost() == STEP_CLEAR ? 1 : 2;
+    return r;
+}
+
+int32_t cStageWorld::LifeZeroPass() {
+    cHero* pHero = HeroChecked();
+    if (pHero && pHero->m_nHp <= 0) return HeroLost();
+    cCharaWalk walk{g_listChara.begin()};
+    cWalkGuard guard(*this, walk);
+    while (walk.it != g_listChara.end()) {
+        cNpc* c = &*walk.it;
+        ++walk.it;
+        if (c->m_bVanished) {
+            RemoveChara(c);
+        } else if (c->m_nHp <= 0) {
+            const int32_t r = KillChara(*c);
+            if (m_bKeepDefeated) {
+                if (r == 1) {
+                    RemoveChara(c);
+                    return STEP_CLEAR;
+                }
+                Media().PlaySe(10);
+            } else {
+                RemoveChara(c);
+            }
+            if (r) return r == 1 ? STEP_CLEAR : STEP_HERO_LOST;
+        }
+    }
+    return STEP_GO_ON;
+}
+
+namespace {
+
+// A character whose flows brought it to 0 HP: its defeat, then removal or (kept) sound 10.
+int32_t DefeatAfterFlows(cStageWorld& w, cChara& c) {
+    const int32_t r = w.KillChara(c);
+    if (w.m_bKeepDefeated) {
+        if (r == 1) {
+            w.RemoveChara(&c);
+            return cStageWorld::STEP_CLEAR;
+        }
+        Media().PlaySe(10);
+    } else {
+        w.RemoveChara(&c);
+    }
+    return r == 0 ? cStageWorld::STEP_GO_ON : r == 1 ? cStageWorld::STEP_CLEAR : cStageWorld::STEP_HERO_LOST;
+}
+
+// A character killed by the map, a fall, a body or a crush: sound 10 and its defeat; it stays
+// (dying) unless that cleared the stage.
+int32_t KilledInStep(cStageWorld& w, cChara& c) {
+    Media().PlaySe(10);
+    const int32_t r = w.KillChara(c);
+    if (r == 1) {
+        w.RemoveChara(&c);
+        return cStageWorld::STEP_CLEAR;
+    }
+    return r == 2 ? cStageWorld::STEP_HERO_LOST : cStageWorld::STEP_GO_ON;
+}
+
+// The moves of a character's step: MoveX 4 and MoveY 8 remove it, HitMapX 2 and MoveY 7 kill it.
+void MoveChara(cStageWorld& w, cNpc& c, bool& bKilled, bool& bRemove) {
+    if (c.MoveX() == 4) bRemove = true;
+    if (w.HitMapX(c) == 2) bKilled = true;
+    c.ApplyGravityIfFree();
+    const int32_t y = c.MoveY();
+    if (y == 7) bKilled = true;
+    if (y == 8) bRemove = true;
+}
+
+// The end of a character's step that neither killed it nor ended the frame.
+void EndCharaStep(cStageWorld& w, cNpc& c, bool bRemove) {
+    if (bRemove) {
+        w.RemoveChara(&c);
+    } else {
+        c.DecayInertiaX();
+        c.DecayInertiaY();
+    }
+}
+
+// One character of step 5 (block) or 7 (ordinary); walk.bRemoved is set when it is gone.
+int32_t StepChara(cStageWorld& w, cNpc& c, cCharaWalk& walk, bool bBlock) {
+    c.StartFlowsByTrigger(TRIG_ALWAYS);
+    if (c.RunFlows(0)) {
+        if (!bBlock && c.m_bVanished) {
+            w.RemoveChara(&c);
+            return cStageWorld::STEP_GO_ON;
+        }
+        return DefeatAfterFlows(w, c);
+    }
+    if (w.m_bCheckCharas) {
+        if (const int32_t r = w.LifeZeroPass()) return r;
+        if (walk.bRemoved) return cStageWorld::STEP_GO_ON;
+    }
+    bool bKilled = false, bRemove = false;
+    if (bBlock) {
+        MoveChara(w, c, bKilled, bRemove);
+        if (w.HitMapY(c) == 2 || bKilled) return KilledInStep(w, c);
+    } else {
+        // step 7.3: cStageScene::FollowPlatform for a riding character — pending
+        MoveChara(w, c, bKilled, bRemove);
+        if (w.HitMapY(c) == 2) bKilled = true;
+        // step 7.4: cStageScene::CollideSolidCharas (2 kills) — pending
+        w.RecheckMapX(c);
+        w.RecheckMapY(c);
+        if (IsCrushed(w, c) || bKilled) return KilledInStep(w, c);
+    }
+    EndCharaStep(w, c, bRemove);
+    return cStageWorld::STEP_GO_ON;
+}
+
+// Steps 5 and 7: the block characters or the ordinary ones that take part, in list order.
+int32_t StepCharas(cStageWorld& w, bool bBlock) {
+    cCharaWalk walk{g_listChara.begin()};
+    cWalkGuard guard(w, walk);
+    while (walk.it != g_listChara.end()) {
+        cNpc& c = *walk.it;
+        walk.bRemoved = 0;
+        int32_t r = cStageWorld::STEP_GO_ON;
+        if ((c.m_Def.m_bBlockChara != 0) == bBlock && TakesPart(c))
+            r = StepChara(w, c, walk, bBlock);
+        if (r != cStageWorld::STEP_GO_ON) return r;
+        if (!walk.bRemoved) ++walk.it;
+    }
+    return cStageWorld::STEP_GO_ON;
+}
+
+// Step 6: the hero.
+int32_t StepHero(cStageWorld& w, cHero& hero) {
+    hero.StartFlowsByTrigger(TRIG_ALWAYS);
+    if (hero.RunFlows(0)) return w.HeroLost();
+    if (w.m_nStageResult == 1) return cStageWorld::STEP_CLEAR;
+    if (w.m_nStageResult == 2) return w.HeroLost();
+    if (w.m_bCheckCharas)
+        if (const int32_t r = w.LifeZeroPass()) return r;
+    if (const int32_t r = StepResult(w.ApplyBlockEffect(hero), w)) return r;
+    // step 6.5: cStageScene::FollowPlatform for a riding hero — pending
+    hero.MoveX();
+    w.KeepInScreenX(hero);
+    if (w.HitMapX(hero) == 2) return w.HeroLost();
+    w.KeepInScreenX(hero);
+    hero.ApplyGravityIfFree();
+    if (hero.MoveY() == 7) return w.HeroLost();
+    if (w.KeepInScreenY(hero) == 2 || w.HitMapY(hero) == 2 || w.KeepInScreenY(hero) == 2) return w.HeroLost();
+    const cContact& k = hero.m_Contact;
+    // cHero::RestoreSavedBox — pending; until then a restore fails.
+    auto restoreSavedBox = [&hero]() { (void)hero; return false; };
+    if ((k.m_bLeft && k.m_bRight) || (k.m_bTop && k.m_bBottom)) {
+        if (!restoreSavedBox()) {
+            hero.RestoreBox();
+            return w.HeroLost();
+        }
+    }
+    // step 6.10: cStageScene::CollideSolidCharas (2: restore or lose the hero) — pending
+    if ((k.m_bLeft || k.m_bRight) && w.RecheckMapX(hero) == 2 && !hero.m_bDying) {
+        // A restored box after the horizontal recheck ends the frame.
+        if (restoreSavedBox()) return cStageWorld::STEP_FRAME_ENDED;
+        return w.HeroLost();
+    }
+    if ((k.m_bTop || k.m_bBottom) && w.RecheckMapY(hero) == 2 && !hero.m_bDying)
+        if (!restoreSavedBox()) return w.HeroLost();
+    if (IsCrushed(w, hero) && !restoreSavedBox()) {
+        hero.RestoreBox();
+        return w.HeroLost();
+    }
+    hero.DecayInertiaX();
+    hero.DecayInertiaY();
+    return cStageWorld::STEP_GO_ON;
+}
+
+}  // namespace
+
+int32_t cStageWorld::RunLogicStep() {
+    cHero* pHero = HeroChecked();
+    if (!pHero) return STEP_FRAME_ENDED;
+    cHero& hero = *pHero;
+    UpdateActivity();
+
+    if (!hero.m_bDying) {
+        RemoveCharasIf(*this, [](cNpc& c) {
+            if (c.m_nLife == INT_MAX || c.m_bDying) return false;
+            return --c.m_nLife < 0;
+        });
+        for (auto it = g_listItem.begin(); it != g_listItem.end();) {
+            if (it->m_nLife != INT_MAX && --it->m_nLife < 0) it = g_listItem.erase(it);
+            else ++it;
+        }
+    }
+
+    for (cNpc& c : g_listChara) {
+        c.TickInvincibility();
+        c.ClearContacts();
+        c.SaveBox();
+        if (!m_bNoScreenRectUpdate) c.UpdateScreenRect();
+    }
+    hero.TickInvincibility();
+    hero.ClearContacts();
+    hero.SaveBox();
+    // step 3: cHero::SaveDirection — pending
+    hero.SaveFootBlock();
+
+    m_ScrollX.Advance();
+    m_ScrollY.Advance();
+
+    if (!hero.m_bDying)
+        if (const int32_t r = StepCharas(*this, true)) return r;
+    if (!hero.m_bDying)
+        if (const int32_t r = StepHero(*this, hero)) return r;
+    if (!hero.m_bDying)
+        if (const int32_t r = StepCharas(*this, false)) return r;
+
+    for (auto it = m_listShot.begin(); it != m_listShot.end();) {
+        cShot& s = *it;
+        ++it;
+        // step 8: cShot::UpdateCourse (non-zero erases the shot) — pending
+        s.ApplyGravity();
+        // step 8: cShot::MoveY, cShot::MoveX — pending
+        // step 8: first step only, the leave-area flag against option group 4 or 3 — pending
+        // step 8: cShot::HitMap (non-zero erases the shot) — pending
+    }
+
+    if (m_nLogicStep == 1 && !hero.m_bDying) {
+        const cStage& st = g_Stage;
+        auto culled = [](const cNpc& c, bool bBlock, const cStageOpt& opt) {
+            return (c.m_Def.m_bBlockChara != 0) == bBlock && c.m_bActive && !c.m_bDying && c.IsOutsideArea(opt);
+        };
+        if (m_bCullCharas) RemoveCharasIf(*this, [&](cNpc& c) { return culled(c, false, st.m_optChara); });
+        if (m_bCullBlockCharas) RemoveCharasIf(*this, [&](cNpc& c) { return culled(c, true, st.m_optBlockChara); });
+        if (m_bCullItems)
+            g_listItem.remove_if([&](const cItem& i) { return i.IsOutsideArea(st.m_optItem) != 0; });
+    }
+
+    if (!hero.m_bDying) {
+        if (const int32_t r = StepResult(RunBlockFlow(hero), *this)) return r;
+        if (const int32_t r = StepResult(HitCheck(), *this)) return r;
+    }
+    if (!hero.m_bDying)
+        if (const int32_t r = StepResult(PickUpItems(hero), *this)) return r;
+    return STEP_GO_ON;
+}
+
+int32_t cStageWorld::RunFrameSteps() {
+    const int32_t b = StepsI();
+    for (int32_t n = 1; n <= b; ++n) {
+        m_nLogicStep = n;
+        ++m_nLogicStepTotal;
+        if (const int32_t r = RunLogicStep()) return r;
+    }
+    return STEP_GO_ON;
+}
