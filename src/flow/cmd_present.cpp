@@ -16,11 +16,6 @@
 
 namespace {
 
-int32_t QuitRequested() {
-    const cFlowScene* s = FlowScene();
-    return s && s->m_bQuitRequest;
-}
-
 // Entry n of a table; a bad n is reported (fatal path) and gives entry 0, an empty table null.
 template <class T>
 const T* TableEntry(const cVec<T>& v, int32_t n) {

@@ -19,15 +19,15 @@ namespace {
 constexpr int32_t SE_MESSAGE_OPEN = 12;   // system sound of a message that waits for a key
 constexpr int32_t SUMMON_DEPTH_MAX = 1000;
 
-int32_t QuitRequested() {
-    const cFlowScene* s = FlowScene();
-    return s && s->m_bQuitRequest;
-}
-
 // The last cell of a map axis, never below 0.
 int32_t ClampToMap(int32_t v, int32_t nSize) { return std::clamp(v, 0, std::max(nSize - 1, 0)); }
 
 }  // namespace
+
+int32_t QuitRequested() {
+    const cFlowScene* s = FlowScene();
+    return s && s->m_bQuitRequest;
+}
 
 int32_t CmdStageClear(cChara& chara, const cFlowCmd& cmd) {
     cSaveData& s = g_SaveData;

@@ -13,6 +13,9 @@ inline int32_t CmdParam(const cFlowCmd& cmd, int32_t i) {
     return cmd.m_vecParam.InRange(i) ? cmd.m_vecParam[size_t(i)] : 0;
 }
 
+// The main window asked the stage to end: commands that show something do nothing.
+int32_t QuitRequested();
+
 // Stage clear: writes the next stage, the map position, the hero's start and the clear flag
 // into the game progress; 1 (the stage is cleared after this logic step).
 int32_t CmdStageClear(cChara& chara, const cFlowCmd& cmd);

@@ -103,7 +103,8 @@ public:
         (void)nId, (void)x, (void)y, (void)w, (void)h, (void)nLayer, (void)bWait;
     }
     virtual void ClearEffects() {}
-    // The full-screen effect (id 0 stops it) and the screen-colour transition of a command.
+    // The full-screen effect (id 0 stops it and draws into the real back buffer again) and the
+    // screen-colour transition of a command, which reads the command's parameters itself.
     virtual void StartScreenEffect(int32_t nId, int32_t nMode, int32_t nRepeat) { (void)nId, (void)nMode, (void)nRepeat; }
     virtual void StartScreenColor(const cVec<int32_t>& vecParam) { (void)vecParam; }
 

@@ -53,6 +53,11 @@ TEST_F(PresentCmdTest, EffectSizeRoundsAwayFromZeroAndWaitsItsFrames) {
     Effect({});
     EXPECT_EQ(presenter.log, (Log{"effect 2 x=420.5 y=260 w=0 h=0 wait=0 layer=1",
                                   "effect 2 x=255.5 y=95 w=330 h=330 wait=0", "effects clear"}));
+    presenter.log.clear();
+    world.m_bQuitRequest = 1;
+    Effect({{0, 2}, {8, 1}});
+    Picture({{0, 1}, {10, 1}});
+    EXPECT_TRUE(presenter.log.empty());
 }
 
 TEST_F(PresentCmdTest, EffectPositionsByModeAndUnit) {
