@@ -214,9 +214,13 @@ protected:
         c.m_nGroup = nGroup;
         w.m_vecCharaGroup[size_t(nGroup)].push_back(&c);
     }
-    static void Summon(cChara& parent, cChara& child) { parent.m_vecLinkIn.push_back({&child, LINK_PARENT}); }
+    static void Summon(cChara& parent, cChara& child) {
+        parent.m_vecLinkIn.push_back({&child, LINK_PARENT});
+        child.m_pParent = &parent;
+    }
     cShot* Fire(cChara& owner, int32_t nGroup) {
         cShot s;
+        s.m_pOwner = &owner;
         s.m_nGroup = nGroup;
         s.m_bActive = 1;
         s.m_bOnScreen = 1;
