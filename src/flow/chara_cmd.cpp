@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "flow/cmd_stage.h"
 #include "flow/code.h"
 #include "flow/cmd_bodies.h"
 #include "flow/runtime.h"
@@ -177,26 +178,26 @@ const cCharaCmdEntry CHARA_CMD_PROCS[CHARA_CMD_COUNT] = {
     {14, "キャラ召喚", CmdSummonChara},
     {15, "アイテム召喚", CmdSummonItem},
     {16, "フローの操作", CmdFlowOp},
-    {17, "ステージクリア", nullptr},
-    {18, "ゲームウエイト", nullptr},
-    {19, "メッセージ", nullptr},
+    {17, "ステージクリア", StageClearBody},
+    {18, "ゲームウエイト", GameWaitBody},
+    {19, "メッセージ", MessageBody},
     {20, "ワープ", CmdWarpBody},
     {21, "ターゲットの設定", CmdSetTarget},
     {22, "ステータスの操作", StatusOpBody},
     {23, "ステータスの操作2", StatusOp2Body},
-    {24, "消滅", nullptr},
+    {24, "消滅", VanishBody},
     {25, "アイテムの取得", CmdGetItem},
     {26, "グラフィックの変更", CmdChangeGraphic},
     {27, "基本アニメセットの変更", CmdChangeBaseAnimeSet},
     {28, "アニメの実行", CmdRunAnime},
-    {29, "エフェクトの実行", nullptr},
-    {30, "キャラエフェクトの実行", nullptr},
-    {31, "画面エフェクトの実行", nullptr},
-    {32, "ピクチャーの表示", nullptr},
-    {33, "画面の色を変更", nullptr},
-    {34, "背景の変更", nullptr},
-    {35, "効果音の再生", nullptr},
-    {36, "BGMの再生", nullptr},
+    {29, "エフェクトの実行", RunEffectBody},
+    {30, "キャラエフェクトの実行", RunCharaEffectBody},
+    {31, "画面エフェクトの実行", RunScreenEffectBody},
+    {32, "ピクチャーの表示", ShowPictureBody},
+    {33, "画面の色を変更", ScreenColorBody},
+    {34, "背景の変更", BackgroundBody},
+    {35, "効果音の再生", PlaySeBody},
+    {36, "BGMの再生", PlayBgmBody},
     {37, "コードの実行", ExecCodeBody},
     {38, "アレンジ", CmdArrange},
     {39, "ループ", nullptr},  // expanded when flows are loaded
