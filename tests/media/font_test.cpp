@@ -390,6 +390,10 @@ TEST_F(FontTest, SimulatedLossRestoresPicturesWorkSurfacesAndFonts) {
         DDFillRect(&work, 0, 0, 16, 16, renderer ? 0xFF123456 : 0x123456);
         DDFillRect(&sys, 0, 0, 16, 16, renderer ? 0xFF654321 : 0x654321);
         Make("ＭＳ ゴシック", 1);
+        // Digit sheets: drawn by their fonts, they come back drawn again.
+        ASSERT_TRUE(g_Font[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, 0, nullptr, 1, 240, nullptr, 0));
+        ASSERT_TRUE(CreateDigitSurfaces());
+        const std::vector<uint32_t> digitsBefore = DDPixelsOf(&g_sdFontDigit[1])->vStore;
         const std::vector<uint32_t> picBefore = DDPixelsOf(&pic)->vStore;
         const std::vector<uint32_t> atlasBefore = DDPixelsOf(&font.m_lpFastFont_Full->m_sd)->vStore;
         const size_t listed = g_lstRestoreSD.size();
@@ -400,12 +404,16 @@ TEST_F(FontTest, SimulatedLossRestoresPicturesWorkSurfacesAndFonts) {
         }
         EXPECT_EQ(DDPixelsOf(&pic)->vStore, picBefore);
         EXPECT_EQ(DDPixelsOf(&font.m_lpFastFont_Full->m_sd)->vStore, atlasBefore);
+        EXPECT_EQ(DDPixelsOf(&g_sdFontDigit[1])->vStore, digitsBefore);
+        EXPECT_EQ(g_sdFontDigit[1].bLost, 0);
         EXPECT_EQ(work.bLost, 1);
         EXPECT_NE(DDPixelsOf(&work)->Get(3, 3) & 0xFFFFFF, 0x123456u);
         EXPECT_EQ(sys.bLost, 0);
         EXPECT_EQ(DDPixelsOf(&sys)->Get(3, 3) & 0xFFFFFF, 0x654321u);
         font.Release();
-        for (DDSURFACEDATA* sd : {&pic, &work, &sys}) DDReleaseSurface(sd), *sd = DDSURFACEDATA();
+        g_Font[1].Release();
+        for (DDSURFACEDATA* sd : {&pic, &work, &sys, &g_sdFontDigit[0], &g_sdFontDigit[1], &g_sdFontDigit[2]})
+            DDReleaseSurface(sd), *sd = DDSURFACEDATA();
         DDRelease();
     }
 }

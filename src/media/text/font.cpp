@@ -533,11 +533,24 @@ bool CreateDigitSurfaces() {
     return ok;
 }
 
+namespace {
+void DrawDigitSheet(int i) {
+    DDSURFACEDATA& sd = g_sdFontDigit[i];
+    if (!DDPixelsOf(&sd)) return;
+    DDFillRectPal(&sd, 0, 0, sd.nWidth, sd.nHeight, 0);
+    g_Font[i].DrawText(&sd, 0, 0, "0123456789");
+}
+}  // namespace
+
 void DrawDigitSurface() {
+    for (int i = 0; i < FONT_COUNT; ++i) DrawDigitSheet(i);
+}
+
+void RestoreDigitSurfaces() {
     for (int i = 0; i < FONT_COUNT; ++i) {
         DDSURFACEDATA& sd = g_sdFontDigit[i];
-        if (!DDPixelsOf(&sd)) continue;
-        DDFillRectPal(&sd, 0, 0, sd.nWidth, sd.nHeight, 0);
-        g_Font[i].DrawText(&sd, 0, 0, "0123456789");
+        if (!sd.bLost) continue;
+        DrawDigitSheet(i);
+        sd.bLost = 0;
     }
 }
