@@ -191,9 +191,14 @@ bool cFont::BuildAtlases() {
         full.m_mapIndex.emplace(uint16_t(uint8_t(p[0]) << 8 | uint8_t(p[1])), full.m_nCount);
         ++full.m_nCount;
     }
+    DrawAtlases();
+    return true;
+}
+
+void cFont::DrawAtlases() {
     DrawAtlas(m_lpFastFont_Half.get());
     DrawAtlas(m_lpFastFont_Full.get());
-    return true;
+    m_nAtlasShadow = m_bShadow, m_nAtlasOutline = m_bOutline;
 }
 
 // The atlas cleared to palette colour 0 and every kept glyph drawn at its place in its cell, as
@@ -209,7 +214,6 @@ void cFont::DrawAtlas(cFastFont* ff) {
         sink.tw = ff->m_sd.nWidth, sink.th = ff->m_sd.nHeight;
         StartWork(sink);
     }
-    m_nAtlasShadow = m_bShadow, m_nAtlasOutline = m_bOutline;
     if (ff->m_nKind == 0) {
         for (int b = 16; b < 256; ++b) {
             const char ch = char(b);
@@ -405,10 +409,7 @@ void cFont::DrawText(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, int
     if (!DDPixelsOf(lpDstSD)) return;
     const bool cache = m_lpFastFont_Half && m_lpFastFont_Full;
     // Decoration switched since the atlases were drawn: they are drawn again with it.
-    if (cache && lpDTCon && (m_nAtlasShadow != m_bShadow || m_nAtlasOutline != m_bOutline)) {
-        DrawAtlas(m_lpFastFont_Half.get());
-        DrawAtlas(m_lpFastFont_Full.get());
-    }
+    if (cache && lpDTCon && (m_nAtlasShadow != m_bShadow || m_nAtlasOutline != m_bOutline)) DrawAtlases();
     const std::vector<std::string> lines = SplitTextLines(text);
     // DirectDraw text, and Direct3D text into a surface it cannot render into, goes through the
     // work surface; glyphs from the atlases are copied straight to the target.

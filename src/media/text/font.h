@@ -98,6 +98,7 @@ private:
     void CellOffset(const char* ch, int len, int* ox, int* oy);
     bool BuildAtlases();
     void DrawAtlas(cFastFont* ff);
+    void DrawAtlases();  // both, noting the decoration they hold
     void RenderCachedGlyph(const cFastFont::Entry& e);
     void DrawRun(DDSURFACEDATA* lpDstSD, cGlyphSink& sink, int x, int y, const char* text, size_t n, int bLetters);
     // The decoration the atlases were drawn with; a change redraws them.
