@@ -325,6 +325,30 @@ TEST_F(FontTest, AtlasesFollowTheDecoration) {
     made.Release();
 }
 
+// The atlases hold the font's colour: a text window in another colour draws its glyphs in that one.
+TEST_F(FontTest, TextWindowInAnotherColourWithTheCache) {
+    for (int renderer : {1, 0}) {
+        SCOPED_TRACE(renderer);
+        StartWithPalette(renderer, 32);
+        g_palMain[9] = PALETTEENTRY{0, 255, 0, 0};
+        Make("ＭＳ ゴシック", 1);
+        Clear();
+        font.DrawTextWindowColor(&g_sdBackBuffer, 0, 0, 200, 20, "A漢", 0, 9);
+        cPixels* back = DDPixelsOf(&g_sdBackBuffer);
+        int green = 0, white = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const uint32_t v = back->Get(x, y) & 0xFFFFFF;
+                green += v == 0x00FF00u, white += v == 0xFFFFFFu;
+            }
+        EXPECT_GT(green, 20);
+        EXPECT_EQ(white, 0);
+        EXPECT_EQ(font.m_nColorIndex, 241);
+        font.Release();
+        DDRelease();
+    }
+}
+
 // A surface that cannot be made: the work surface under DirectDraw and either atlas take the
 // fatal-error path; the font still draws, without a cache.
 TEST_F(FontTest, FailedSurfacesTakeTheFatalPath) {

@@ -198,7 +198,7 @@ bool cFont::BuildAtlases() {
 void cFont::DrawAtlases() {
     DrawAtlas(m_lpFastFont_Half.get());
     DrawAtlas(m_lpFastFont_Full.get());
-    m_nAtlasShadow = m_bShadow, m_nAtlasOutline = m_bOutline;
+    m_nAtlasShadow = m_bShadow, m_nAtlasOutline = m_bOutline, m_nAtlasColor = m_nColorIndex;
 }
 
 // The atlas cleared to palette colour 0 and every kept glyph drawn at its place in its cell, as
@@ -365,7 +365,7 @@ void cFont::RenderGlyph(cGlyphSink& s, int x, int y, const char* ch, int len) {
 }
 
 void cFont::DrawRun(DDSURFACEDATA* lpDstSD, cGlyphSink& sink, int x, int y, const char* text, size_t n, int bLetters) {
-    const bool cache = m_lpFastFont_Half && m_lpFastFont_Full;
+    const bool cache = m_lpFastFont_Half && m_lpFastFont_Full && m_nAtlasColor == m_nColorIndex;
     const bool symbols = m_bSymbol && m_lpSymbolSD && DDPixelsOf(m_lpSymbolSD) && !bLetters;
     const bool pShift = !m_bCentre && m_strFace == "ＭＳ Ｐゴシック";
     const int cw = m_nCellWidth;
@@ -407,7 +407,7 @@ void cFont::DrawText(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, int
         DDResolveVirBackBuffer(&lpDstSD);
     }
     if (!DDPixelsOf(lpDstSD)) return;
-    const bool cache = m_lpFastFont_Half && m_lpFastFont_Full;
+    const bool cache = m_lpFastFont_Half && m_lpFastFont_Full && m_nAtlasColor == m_nColorIndex;
     // Decoration switched since the atlases were drawn: they are drawn again with it.
     if (cache && lpDTCon && (m_nAtlasShadow != m_bShadow || m_nAtlasOutline != m_bOutline)) DrawAtlases();
     const std::vector<std::string> lines = SplitTextLines(text);

@@ -101,8 +101,9 @@ private:
     void DrawAtlases();  // both, noting the decoration they hold
     void RenderCachedGlyph(const cFastFont::Entry& e);
     void DrawRun(DDSURFACEDATA* lpDstSD, cGlyphSink& sink, int x, int y, const char* text, size_t n, int bLetters);
-    // The decoration the atlases were drawn with; a change redraws them.
-    int m_nAtlasShadow = 0, m_nAtlasOutline = 0;
+    // The decoration the atlases were drawn with (a change redraws them) and their colour (text
+    // in another colour is drawn glyph by glyph).
+    int m_nAtlasShadow = 0, m_nAtlasOutline = 0, m_nAtlasColor = 0;
 };
 
 extern cFont g_Font[FONT_COUNT];
