@@ -2,6 +2,9 @@
 // faces that are not installed. Glyph shapes are not compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/log.h"
 #include "gfx_fixture.h"
 #include "media/graphics/effects.h"
 #include "media/text/font.h"
@@ -235,6 +238,164 @@ TEST_F(FontTest, PrintfIsBoundedAndKeepsWholeCharacters) {
     EXPECT_FALSE(InkColumns(127 * 16, 128 * 16).empty());
 }
 
+// ---- The work surface ----
+
+// DirectDraw text is drawn into the work surface, cleared to palette colour 0 in the text's size,
+// and copied with the colour key: that shows only where palette colour 0 is not the transparent
+// colour (the text's area is painted) or the text colour is (nothing arrives). Glyphs from the
+// atlases arrive at the same pixels as glyphs drawn one by one.
+TEST_F(FontTest, DirectDrawTextThroughTheWorkSurface) {
+    const char* text = "SCORE 0012\n\xB1\xB2 あい漢";
+    struct Case {
+        const char* name;
+        PALETTEENTRY pal0, ink;
+    };
+    const PALETTEENTRY key{255, 0, 255, 0}, blue{0, 0, 255, 0}, white{255, 255, 255, 0};
+    const Case cases[] = {{"plain", key, white}, {"palette 0 opaque", blue, white}, {"text colour is the key", key, key}};
+    for (int bpp : {32, 16}) {
+        for (const Case& c : cases) {
+            std::vector<uint32_t> drawn[2];
+            for (int cache : {0, 1}) {
+                SCOPED_TRACE(std::string(c.name) + " bpp " + std::to_string(bpp) + " cache " + std::to_string(cache));
+                g_dwTransmit = 0;  // the key of the last start would be kept out of the loaded palette picture
+                ASSERT_TRUE(Start(0, bpp));
+                LoadPaletteAndKey();
+                g_palMain[0] = c.pal0, g_palMain[241] = c.ink, g_palMain[7] = PALETTEENTRY{0, 128, 0, 0};
+                Make("ＭＳ ゴシック", cache);
+                DDFillRectPal(&g_sdBackBuffer, 0, 0, 640, 480, 7);
+                font.DrawText(&g_sdBackBuffer, 20, 10, text);
+                cPixels* back = DDPixelsOf(&g_sdBackBuffer);
+                const uint32_t bg = PalNumToRGB(7), pal0 = PalNumToRGB(0), ink = PalNumToRGB(241);
+                int inked = 0;
+                for (int y = 0; y < 60; ++y)
+                    for (int x = 0; x < 250; ++x) {
+                        const uint32_t v = back->Get(x, y);
+                        const bool inArea = x >= 20 && x < 20 + 10 * 16 && y >= 10 && y < 10 + 32;
+                        if (v == ink && ink != bg) {
+                            ++inked;
+                            continue;
+                        }
+                        // With the cache the atlas cells bring palette colour 0 with them (not those of spaces).
+                        const bool painted = inArea && c.pal0.peRed == 0 && (cache == 0 || v == pal0);
+                        ASSERT_EQ(v, painted ? pal0 : bg) << x << "," << y;
+                    }
+                EXPECT_EQ(inked > 100, c.ink.peGreen != 0);
+                drawn[cache] = back->vStore;
+                font.Release();
+                DDRelease();
+            }
+            if (c.pal0.peRed != 0) {
+                EXPECT_TRUE(drawn[0] == drawn[1]) << c.name << " bpp " << bpp;
+            }
+        }
+    }
+}
+
+// Direct3D renders into its targets; a texture it cannot render into gets the text through the
+// work surface, which over a clear texture gives the same pixels.
+TEST_F(FontTest, Direct3DTextIntoATextureItCannotRenderInto) {
+    StartWithPalette(1, 32);
+    Make("ＭＳ ゴシック", 0);
+    font.m_bOutline = 1;
+    DDSURFACEDATA target, sys;
+    ASSERT_TRUE(DDCreateSurface(&target, 200, 40, 1, 0, DTMEMORYTYPE_VIDEO_RT));
+    ASSERT_TRUE(DDCreateSurface(&sys, 200, 40, 1, 1, DTMEMORYTYPE_SYSTEM));
+    DDFillRectPal(&sys, 0, 0, 200, 40, 0);
+    font.DrawText(&target, 4, 4, "縁 Ab");
+    font.DrawText(&sys, 4, 4, "縁 Ab");
+    std::vector<uint32_t> a, b;
+    DDSurfaceARGB(&target, a, g_palMain);
+    DDSurfaceARGB(&sys, b, g_palMain);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(std::count(a.begin(), a.end(), a[0]), long(a.size()));
+    DDReleaseSurface(&target), DDReleaseSurface(&sys);
+}
+
+// The atlases hold the font's decoration: switched on after the font was made, they are drawn
+// again, as if the font had been made with it; characters added later match.
+TEST_F(FontTest, AtlasesFollowTheDecoration) {
+    StartWithPalette(1, 32);
+    cFont made;
+    ASSERT_TRUE(made.Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, 1, nullptr, 1, 240, nullptr, 1));
+    Make("ＭＳ ゴシック", 1);
+    font.m_bShadow = 1;
+    for (cFont* f : {&made, &font}) f->DrawText(&g_sdBackBuffer, 0, 0, "A漢");
+    EXPECT_EQ(DDPixelsOf(&font.m_lpFastFont_Half->m_sd)->vStore, DDPixelsOf(&made.m_lpFastFont_Half->m_sd)->vStore);
+    EXPECT_EQ(DDPixelsOf(&font.m_lpFastFont_Full->m_sd)->vStore, DDPixelsOf(&made.m_lpFastFont_Full->m_sd)->vStore);
+    made.Release();
+}
+
+// The atlases hold the font's colour: a text window in another colour draws its glyphs in that one.
+TEST_F(FontTest, TextWindowInAnotherColourWithTheCache) {
+    for (int renderer : {1, 0}) {
+        SCOPED_TRACE(renderer);
+        StartWithPalette(renderer, 32);
+        g_palMain[9] = PALETTEENTRY{0, 255, 0, 0};
+        Make("ＭＳ ゴシック", 1);
+        Clear();
+        font.DrawTextWindowColor(&g_sdBackBuffer, 0, 0, 200, 20, "A漢", 0, 9);
+        cPixels* back = DDPixelsOf(&g_sdBackBuffer);
+        int green = 0, white = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const uint32_t v = back->Get(x, y) & 0xFFFFFF;
+                green += v == 0x00FF00u, white += v == 0xFFFFFFu;
+            }
+        EXPECT_GT(green, 20);
+        EXPECT_EQ(white, 0);
+        EXPECT_EQ(font.m_nColorIndex, 241);
+        font.Release();
+        DDRelease();
+    }
+}
+
+// A surface that cannot be made: the work surface under DirectDraw and either atlas take the
+// fatal-error path; the font still draws, without a cache.
+TEST_F(FontTest, FailedSurfacesTakeTheFatalPath) {
+    struct Case {
+        int renderer, maxSide;
+        std::vector<std::string> lines;
+        size_t nFatal;
+        bool bWork, bCache;
+    };
+    const Case cases[] = {
+        {0, 600, {"DDCreateSurface Font::Work"}, 1, false, true},  // 640 x 480; atlases 256 x 256, 512 x 480
+        {0, 200, {"DDCreateSurface Font::Work", "m_lpFastFont_Half Err"}, 2, false, false},
+        {1, 256, {}, 1, false, false},  // Direct3D: the full-width cache (512 x 512); no work surface needed
+        {1, 128, {"m_lpFastFont_Half Err"}, 1, false, false},
+        {0, 16384, {}, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.renderer) + " " + std::to_string(c.maxSide));
+        SetECLogPath(1, "EC_Game.txt");
+        testutil::WriteBytes("EC_Game.txt", {});
+        g_bECLogOpened = 1;
+        StartWithPalette(c.renderer, 32);
+        if (c.renderer) lpDTCon->nMaxTextureWidth = lpDTCon->nMaxTextureHeight = c.maxSide;
+        else g_DeviceCaps.nMaxSurfaceSide = c.maxSide;
+        shell.posted.clear();
+        Make("ＭＳ ゴシック", 1);
+        EXPECT_EQ(g_bAbort, c.nFatal ? 1 : 0);
+        EXPECT_EQ(shell.posted, std::vector<unsigned>(c.nFatal, WM_CLOSE));
+        EXPECT_EQ(font.m_lpFastFont_Half != nullptr, c.bCache);
+        EXPECT_EQ(font.m_lpFastFont_Full != nullptr, c.bCache);
+        if (!c.renderer) {
+            EXPECT_EQ(DDPixelsOf(&font.m_sdWork) != nullptr, c.bWork);
+        }
+        std::vector<std::string> lines = ECLines();
+        lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Err") == std::string::npos && l.find("Font::Work") == std::string::npos; }),
+                    lines.end());
+        EXPECT_EQ(lines, c.lines);
+        g_bAbort = 0;
+        Clear();
+        font.DrawText(&g_sdBackBuffer, 0, 0, "字A");
+        EXPECT_FALSE(InkColumns(0, 32).empty());
+        font.Release();
+        DDRelease();
+        g_DeviceCaps = cDeviceCaps();
+    }
+}
+
 // ---- Device loss ----
 
 TEST_F(FontTest, SimulatedLossRestoresPicturesWorkSurfacesAndFonts) {
@@ -253,6 +414,10 @@ TEST_F(FontTest, SimulatedLossRestoresPicturesWorkSurfacesAndFonts) {
         DDFillRect(&work, 0, 0, 16, 16, renderer ? 0xFF123456 : 0x123456);
         DDFillRect(&sys, 0, 0, 16, 16, renderer ? 0xFF654321 : 0x654321);
         Make("ＭＳ ゴシック", 1);
+        // Digit sheets: drawn by their fonts, they come back drawn again.
+        ASSERT_TRUE(g_Font[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, 0, nullptr, 1, 240, nullptr, 0));
+        ASSERT_TRUE(CreateDigitSurfaces());
+        const std::vector<uint32_t> digitsBefore = DDPixelsOf(&g_sdFontDigit[1])->vStore;
         const std::vector<uint32_t> picBefore = DDPixelsOf(&pic)->vStore;
         const std::vector<uint32_t> atlasBefore = DDPixelsOf(&font.m_lpFastFont_Full->m_sd)->vStore;
         const size_t listed = g_lstRestoreSD.size();
@@ -263,12 +428,16 @@ TEST_F(FontTest, SimulatedLossRestoresPicturesWorkSurfacesAndFonts) {
         }
         EXPECT_EQ(DDPixelsOf(&pic)->vStore, picBefore);
         EXPECT_EQ(DDPixelsOf(&font.m_lpFastFont_Full->m_sd)->vStore, atlasBefore);
+        EXPECT_EQ(DDPixelsOf(&g_sdFontDigit[1])->vStore, digitsBefore);
+        EXPECT_EQ(g_sdFontDigit[1].bLost, 0);
         EXPECT_EQ(work.bLost, 1);
         EXPECT_NE(DDPixelsOf(&work)->Get(3, 3) & 0xFFFFFF, 0x123456u);
         EXPECT_EQ(sys.bLost, 0);
         EXPECT_EQ(DDPixelsOf(&sys)->Get(3, 3) & 0xFFFFFF, 0x654321u);
         font.Release();
-        for (DDSURFACEDATA* sd : {&pic, &work, &sys}) DDReleaseSurface(sd), *sd = DDSURFACEDATA();
+        g_Font[1].Release();
+        for (DDSURFACEDATA* sd : {&pic, &work, &sys, &g_sdFontDigit[0], &g_sdFontDigit[1], &g_sdFontDigit[2]})
+            DDReleaseSurface(sd), *sd = DDSURFACEDATA();
         DDRelease();
     }
 }

@@ -107,6 +107,8 @@ struct cDeviceCaps {
     int nRefreshRate = -1;
     int nFailingDDCall = 0;
     int nVertexProcessing = 2;
+    // DirectDraw: the largest surface side that can be made (tests lower it to make creation fail).
+    int nMaxSurfaceSide = 16384;
 };
 extern cDeviceCaps g_DeviceCaps;
 

@@ -1,7 +1,7 @@
 // Recovery after a device loss. Nothing is lost on Linux: every surface is a memory buffer. The
 // recovery runs as written so that a simulated loss (tests) exercises the owners' redrawing:
 // pictures come back from their files, work surfaces come back cleared and flagged bLost, and the
-// fonts draw their glyph sheets again.
+// fonts draw their glyph sheets and digit sheets again.
 #include <cstring>
 #include <set>
 
@@ -45,6 +45,8 @@ void DDSimulateDeviceLoss() {
             g_setLostDD.insert(sd);
             if (sd->nMemory == 0) ForgetPixels(sd);  // video memory loses its contents
         }
+        for (DDSURFACEDATA& sd : g_sdFontDigit)
+            if (DDPixelsOf(&sd)) ForgetPixels(&sd), g_setLostDD.insert(&sd);
     }
     for (cFont* f : g_listFont) LoseFont(f);
 }
@@ -69,6 +71,7 @@ int DDRestoreSurface() {
         }
     }
     for (cFont* f : g_listFont) f->Restore();
+    RestoreDigitSurfaces();
     g_bDeviceLost = false;
     ECLog("Restore Out");
     return 1;
@@ -88,7 +91,11 @@ int DDRestore() {
         if (HasPicture(sd)) DDReloadSurface(sd, g_nBpp);
         else sd->bLost = 1;
     }
+    // The digit sheets come back empty; they are drawn again with the fonts' sheets.
+    for (DDSURFACEDATA& sd : g_sdFontDigit)
+        if (g_setLostDD.erase(&sd)) sd.bLost = 1;
     g_setLostDD.clear();
     for (cFont* f : g_listFont) f->Restore();
+    RestoreDigitSurfaces();
     return 1;
 }

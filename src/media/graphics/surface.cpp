@@ -169,7 +169,8 @@ bool DDCreateSurface(DDSURFACEDATA* lpSD, int width, int height, int keyFlag, in
     DDAllocSurfaceData(lpSD);
     if (!lpDTCon) {
         if (!lpSD->lpDDS) return false;
-        if (width <= 0 || height <= 0 || width > platform::BMP_MAX_SIDE || height > platform::BMP_MAX_SIDE) {
+        const int side = std::min(platform::BMP_MAX_SIDE, g_DeviceCaps.nMaxSurfaceSide);
+        if (width <= 0 || height <= 0 || width > side || height > side) {
             ReportLog(ddMemory ? "CreateSurface System Err" : "CreateSurface Video -> System Err");
             return false;
         }

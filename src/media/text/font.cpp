@@ -4,11 +4,13 @@
 #include "media/text/font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "core/log.h"
+#include "core/services.h"
 #include "media/graphics/effects.h"
 #include "media/graphics/pixel.h"
 #include "platform/encoding.h"
@@ -132,8 +134,14 @@ bool cFont::Create(const char* face, int width, int height, int cellWidth, int l
     m_pFace = platform::FontFace::Open(m_strFace, height, lpDTCon ? 0 : width, &why);
     if (!m_pFace) ECLogF("フォント %s を開けません: %s", m_strFace.c_str(), why.c_str());
     if (m_sdWork.lpDT == nullptr && m_sdWork.lpDDS == nullptr && g_nScreenWidth > 0) {
-        if (!DDCreateSurface(&m_sdWork, g_nScreenWidth, g_nScreenHeight, 1, 0) && !lpDTCon) ECLog("DDCreateSurface Font::Work");
-        std::snprintf(m_sdWork.szName, sizeof m_sdWork.szName, "Font::Work");
+        if (DDCreateSurface(&m_sdWork, g_nScreenWidth, g_nScreenHeight, 1, 0)) {
+            std::snprintf(m_sdWork.szName, sizeof m_sdWork.szName, "Font::Work");
+        } else {
+            DDReleaseSurface(&m_sdWork);
+            m_sdWork = DDSURFACEDATA();
+            // Direct3D renders most text straight into its target and goes on without it.
+            if (!lpDTCon) ECLogFatal("DDCreateSurface Font::Work");
+        }
     }
     static int s_nNextId = 0;
     m_nId = ++s_nNextId;
@@ -142,13 +150,15 @@ bool cFont::Create(const char* face, int width, int height, int cellWidth, int l
     return true;
 }
 
-void cFont::BuildAtlases() {
+// False when an atlas could not be made (the fatal-error path is taken; the font draws without
+// a cache).
+bool cFont::BuildAtlases() {
     m_lpFastFont_Half.reset();
     m_lpFastFont_Full.reset();
-    if (m_nFastMode == 0) return;
+    if (m_nFastMode == 0) return true;
     if (m_nCellWidth == 0 || m_nLineHeight == 0) {
         ECLog("※フォントクラスで文字間が未設定！");
-        return;
+        return true;
     }
     auto make = [&](int kind, int cols, int rows) {
         auto ff = std::make_unique<cFastFont>();
@@ -159,16 +169,16 @@ void cFont::BuildAtlases() {
     };
     m_lpFastFont_Half = make(0, 16, 16);
     if (!m_lpFastFont_Half) {
-        ECLog("m_lpFastFont_Half Err");
-        return;
+        ECLogFatal("m_lpFastFont_Half Err");
+        return false;
     }
     const int g = lpDTCon ? std::min(32, 1024 / m_nCellWidth) : std::min(32, g_nScreenWidth / m_nCellWidth);
     const int f = lpDTCon ? std::min(32, 1024 / m_nLineHeight) : std::min(30, g_nScreenHeight / m_nLineHeight);
     m_lpFastFont_Full = make(1, g, f);
     if (!m_lpFastFont_Full) {
-        ECLog("m_lpFastFont_Full Err");
         m_lpFastFont_Half.reset();
-        return;
+        TakeFatalPath();
+        return false;
     }
     // The seed set, in order, each in the next cell (a repeated character takes its own cell too).
     cFastFont& full = *m_lpFastFont_Full;
@@ -181,24 +191,55 @@ void cFont::BuildAtlases() {
         full.m_mapIndex.emplace(uint16_t(uint8_t(p[0]) << 8 | uint8_t(p[1])), full.m_nCount);
         ++full.m_nCount;
     }
-    DrawAtlas(m_lpFastFont_Half.get());
-    DrawAtlas(m_lpFastFont_Full.get());
+    DrawAtlases();
+    return true;
 }
 
+void cFont::DrawAtlases() {
+    DrawAtlas(m_lpFastFont_Half.get());
+    DrawAtlas(m_lpFastFont_Full.get());
+    m_nAtlasShadow = m_bShadow, m_nAtlasOutline = m_bOutline, m_nAtlasColor = m_nColorIndex;
+}
+
+// The atlas cleared to palette colour 0 and every kept glyph drawn at its place in its cell, as
+// the text of the atlas would be drawn (through the work surface under DirectDraw), with the
+// font's decoration at this time.
 void cFont::DrawAtlas(cFastFont* ff) {
     if (!ff) return;
     DDFillRectPal(&ff->m_sd, 0, 0, ff->m_sd.nWidth, ff->m_sd.nHeight, 0);
-    cPixels* px = DDPixelsOf(&ff->m_sd);
-    if (!px) return;
+    cGlyphSink sink = DirectSink(&ff->m_sd);
+    if (!sink.px) return;
+    if (!lpDTCon && DDPixelsOf(&m_sdWork)) {
+        sink.bWork = true, sink.lpTarget = &ff->m_sd;
+        sink.tw = ff->m_sd.nWidth, sink.th = ff->m_sd.nHeight;
+        StartWork(sink);
+    }
     if (ff->m_nKind == 0) {
         for (int b = 16; b < 256; ++b) {
             const char ch = char(b);
             if (b == ' ' || platform::IsSjisLead(uint8_t(b))) continue;
-            RenderGlyph(px, (b % 16) * m_nCellWidth, (b / 16) * m_nLineHeight, &ch, 1, m_dwColor, lpDTCon != nullptr, &ff->m_sd);
+            int ox = 0, oy = 0;
+            CellOffset(&ch, 1, &ox, &oy);
+            RenderGlyph(sink, (b % 16) * m_nCellWidth + ox, (b / 16) * m_nLineHeight + oy, &ch, 1);
         }
     } else {
-        for (const cFastFont::Entry& e : ff->m_vecEntry) RenderGlyph(px, e.x, e.y, e.ch, 2, m_dwColor, lpDTCon != nullptr, &ff->m_sd);
+        for (const cFastFont::Entry& e : ff->m_vecEntry) {
+            int ox = 0, oy = 0;
+            CellOffset(e.ch, 2, &ox, &oy);
+            RenderGlyph(sink, e.x + ox, e.y + oy, e.ch, 2);
+        }
     }
+    EndWork(sink);
+}
+
+// A character just added to the full-width cache, drawn into its cell. Under DirectDraw the
+// glyph keeps out the transparent colour, as its keyed copy from the work surface would.
+void cFont::RenderCachedGlyph(const cFastFont::Entry& e) {
+    cGlyphSink sink = DirectSink(&m_lpFastFont_Full->m_sd);
+    sink.bKeyed = !lpDTCon;
+    int ox = 0, oy = 0;
+    CellOffset(e.ch, 2, &ox, &oy);
+    RenderGlyph(sink, e.x + ox, e.y + oy, e.ch, 2);
 }
 
 void cFont::Release() {
@@ -245,23 +286,74 @@ void cFont::GetTextExtent(const char* text, int* w, int* h) {
     if (h) *h = int(lines.size()) * m_nLineHeight;
 }
 
-void cFont::RenderGlyph(cPixels* px, int x, int y, const char* ch, int len, D3DCOLOR colour, int bDirect3D, DDSURFACEDATA* lpTarget) {
-    if (!m_pFace || !px) return;
+cFont::cGlyphSink cFont::DirectSink(DDSURFACEDATA* lpSD) const {
+    cGlyphSink s;
+    s.px = DDPixelsOf(lpSD);
+    if (s.px) s.x1 = std::min(lpSD->nWidth, s.px->nWidth), s.y1 = std::min(lpSD->nHeight, s.px->nHeight);
+    s.ix0 = s.iy0 = INT_MAX, s.ix1 = s.iy1 = INT_MIN;
+    return s;
+}
+
+// The work area: the text's area placed with a margin for ink outside its cells (shrunk when
+// the work surface is too small), cleared to palette colour 0.
+void cFont::StartWork(cGlyphSink& s) {
+    if (!s.bWork || s.bStarted) return;
+    s.bStarted = true;
+    cPixels* px = DDPixelsOf(&m_sdWork);
+    const int W = m_sdWork.nWidth, H = m_sdWork.nHeight, margin = std::max(2, m_nLineHeight / 2);
+    const int mx = std::clamp((W - s.tw) / 2, 0, margin), my = std::clamp((H - s.th) / 2, 0, margin);
+    s.px = px;
+    s.dx = mx - s.tx, s.dy = my - s.ty;
+    s.x0 = std::max(0, mx - margin), s.y0 = std::max(0, my - margin);
+    s.x1 = std::min(W, mx + s.tw + margin), s.y1 = std::min(H, my + s.th + margin);
+    s.x1 = std::min(s.x1, px->nWidth), s.y1 = std::min(s.y1, px->nHeight);
+    if (s.x0 < s.x1 && s.y0 < s.y1) DDFillRectPal(&m_sdWork, s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0, 0);
+}
+
+// The text's area and any ink beyond it, copied to the target with the colour key.
+void cFont::EndWork(cGlyphSink& s) {
+    if (!s.bWork || !s.bStarted) return;
+    s.bStarted = false;
+    int x0 = s.tx + s.dx, y0 = s.ty + s.dy, x1 = x0 + s.tw, y1 = y0 + s.th;
+    if (s.ix0 < s.ix1) x0 = std::min(x0, s.ix0), y0 = std::min(y0, s.iy0), x1 = std::max(x1, s.ix1), y1 = std::max(y1, s.iy1);
+    x0 = std::max(x0, s.x0), y0 = std::max(y0, s.y0), x1 = std::min(x1, s.x1), y1 = std::min(y1, s.y1);
+    if (x0 < x1 && y0 < y1) DDBltFast(s.lpTarget, x0 - s.dx, y0 - s.dy, x1 - x0, y1 - y0, &m_sdWork, x0, y0, 1);
+}
+
+void cFont::CellOffset(const char* ch, int len, int* ox, int* oy) {
+    const int cw = m_nCellWidth;
+    if (m_bCentre && m_pFace) {
+        *ox = (cw - m_pFace->GlyphCp932(std::string_view(ch, size_t(len))).advance) / 2, *oy = 0;
+    } else if (len == 1) {
+        *ox = cw / 8, *oy = m_nLineHeight / 16 - 1;
+    } else {
+        *ox = 0, *oy = 0;
+    }
+}
+
+void cFont::RenderGlyph(cGlyphSink& s, int x, int y, const char* ch, int len) {
+    if (!m_pFace || !s.px) return;
     const platform::FontGlyph& g = m_pFace->GlyphCp932(std::string_view(ch, size_t(len)));
+    if (g.w <= 0 || g.h <= 0) return;
+    const bool d3d = lpDTCon != nullptr;
+    cPixels* px = s.px;
+    const uint32_t ink = d3d ? 0 : PalNumToRGB(DWORD(m_nColorIndex));
+    if (s.bKeyed && ink == g_dwTransmit) return;
     auto put = [&](int ox, int oy, D3DCOLOR c) {
-        for (int j = 0; j < g.h; ++j)
-            for (int i = 0; i < g.w; ++i) {
+        const int bx = x + s.dx + ox + g.left, by = y + s.dy + oy + g.top;
+        const int i0 = std::max(0, s.x0 - bx), i1 = std::min(g.w, s.x1 - bx);
+        const int j0 = std::max(0, s.y0 - by), j1 = std::min(g.h, s.y1 - by);
+        if (i0 >= i1 || j0 >= j1) return;
+        s.ix0 = std::min(s.ix0, bx + i0), s.iy0 = std::min(s.iy0, by + j0);
+        s.ix1 = std::max(s.ix1, bx + i1), s.iy1 = std::max(s.iy1, by + j1);
+        for (int j = j0; j < j1; ++j)
+            for (int i = i0; i < i1; ++i) {
                 const size_t k = size_t(j) * size_t(g.w) + size_t(i);
-                const int X = x + ox + g.left + i, Y = y + oy + g.top + j;
-                if (bDirect3D) {
-                    PutCoverage(px, X, Y, c, g.coverage[k]);
-                } else if (g.mono[k] && X >= 0 && Y >= 0 && X < px->nWidth && Y < px->nHeight) {
-                    px->Set(X, Y, PalNumToRGB(DWORD(m_nColorIndex)));
-                }
+                if (d3d) PutCoverage(px, bx + i, by + j, c, g.coverage[k]);
+                else if (g.mono[k]) px->Set(bx + i, by + j, ink);
             }
     };
-    (void)lpTarget;
-    if (bDirect3D && !m_bInAtlas) {
+    if (d3d) {
         const int d = std::max(1, m_nLineHeight / 16);
         if (m_bOutline) {
             for (auto [ox, oy] : {std::pair{-d, 0}, {d, 0}, {0, -d}, {0, d}}) put(ox, oy, m_dwShadowColor);
@@ -269,49 +361,41 @@ void cFont::RenderGlyph(cPixels* px, int x, int y, const char* ch, int len, D3DC
             put(d, d, m_dwShadowColor);
         }
     }
-    put(0, 0, colour);
+    put(0, 0, m_dwColor);
 }
 
-void cFont::DrawRun(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, size_t n, int bLetters) {
-    cPixels* px = DDPixelsOf(lpDstSD);
-    const bool d3d = lpDTCon != nullptr;
-    const bool cache = !m_bInAtlas && m_lpFastFont_Half && m_lpFastFont_Full;
-    const bool symbols = !m_bInAtlas && m_bSymbol && m_lpSymbolSD && DDPixelsOf(m_lpSymbolSD) && !bLetters;
+void cFont::DrawRun(DDSURFACEDATA* lpDstSD, cGlyphSink& sink, int x, int y, const char* text, size_t n, int bLetters) {
+    const bool cache = m_lpFastFont_Half && m_lpFastFont_Full && m_nAtlasColor == m_nColorIndex;
+    const bool symbols = m_bSymbol && m_lpSymbolSD && DDPixelsOf(m_lpSymbolSD) && !bLetters;
     const bool pShift = !m_bCentre && m_strFace == "ＭＳ Ｐゴシック";
     const int cw = m_nCellWidth;
     int pen = x;
     for (const char* p = text; p < text + n;) {
-        if (IsDouble(p)) {
-            if (!Is(p, "　")) {
-                const int shift = pShift && (Is(p, "（") || Is(p, "）") || Is(p, "｛") || Is(p, "｝")) ? cw / 4 : 0;
+        const int len = IsDouble(p) ? 2 : 1;
+        const uint8_t b = uint8_t(*p);
+        const bool skip = len == 2 ? Is(p, "　") : b == ' ' || (symbols && b >= 'a' && b <= 'z');
+        if (!skip) {
+            const bool bracket = len == 2 ? Is(p, "（") || Is(p, "）") || Is(p, "｛") || Is(p, "｝") : b == '(' || b == ')' || b == '{' || b == '}';
+            const int shift = pShift && bracket ? cw / 4 : 0;
+            int idx = -1;
+            if (cache && len == 2) {
                 bool bNew = false;
-                const int idx = cache ? m_lpFastFont_Full->Find(p, &bNew) : -1;
-                if (idx >= 0) {
-                    const cFastFont::Entry& e = m_lpFastFont_Full->m_vecEntry[size_t(idx)];
-                    if (bNew) RenderGlyph(DDPixelsOf(&m_lpFastFont_Full->m_sd), e.x, e.y, p, 2, m_dwColor, d3d, &m_lpFastFont_Full->m_sd);
-                    DDBltFastDirect(lpDstSD, pen + shift, y, cw, m_nLineHeight, &m_lpFastFont_Full->m_sd, e.x, e.y, 1);
-                } else {
-                    const int centre = m_bCentre && m_pFace ? (cw - m_pFace->GlyphCp932(std::string_view(p, 2)).advance) / 2 : 0;
-                    RenderGlyph(px, pen + shift + centre, y, p, 2, m_dwColor, d3d, lpDstSD);
-                }
+                idx = m_lpFastFont_Full->Find(p, &bNew);
+                if (bNew) RenderCachedGlyph(m_lpFastFont_Full->m_vecEntry[size_t(idx)]);
             }
-            p += 2;
-        } else {
-            const uint8_t b = uint8_t(*p);
-            const bool skip = b == ' ' || (symbols && b >= 'a' && b <= 'z');
-            if (!skip) {
-                const int shift = pShift && (b == '(' || b == ')' || b == '{' || b == '}') ? cw / 4 : 0;
-                if (cache) {
-                    DDBltFastDirect(lpDstSD, pen + shift, y, cw, m_nLineHeight, &m_lpFastFont_Half->m_sd, (b % 16) * cw, (b / 16) * m_nLineHeight, 1);
-                } else if (m_bCentre && m_pFace) {
-                    const int centre = (cw - m_pFace->GlyphCp932(std::string_view(p, 1)).advance) / 2;
-                    RenderGlyph(px, pen + shift + centre, y, p, 1, m_dwColor, d3d, lpDstSD);
-                } else {
-                    RenderGlyph(px, pen + shift + cw / 8, y + m_nLineHeight / 16 - 1, p, 1, m_dwColor, d3d, lpDstSD);
-                }
+            if (idx >= 0) {
+                const cFastFont::Entry& e = m_lpFastFont_Full->m_vecEntry[size_t(idx)];
+                DDBltFastDirect(lpDstSD, pen + shift, y, cw, m_nLineHeight, &m_lpFastFont_Full->m_sd, e.x, e.y, 1);
+            } else if (cache && len == 1) {
+                DDBltFastDirect(lpDstSD, pen + shift, y, cw, m_nLineHeight, &m_lpFastFont_Half->m_sd, (b % 16) * cw, (b / 16) * m_nLineHeight, 1);
+            } else {
+                int ox = 0, oy = 0;
+                CellOffset(p, len, &ox, &oy);
+                StartWork(sink);
+                RenderGlyph(sink, pen + shift + ox, y + oy, p, len);
             }
-            ++p;
         }
+        p += len;
         pen += cw;
     }
 }
@@ -322,25 +406,37 @@ void cFont::DrawText(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, int
         DDResolveLink(&lpDstSD);
         DDResolveVirBackBuffer(&lpDstSD);
     }
-    cPixels* px = DDPixelsOf(lpDstSD);
-    if (!px) return;
+    if (!DDPixelsOf(lpDstSD)) return;
+    const bool cache = m_lpFastFont_Half && m_lpFastFont_Full && m_nAtlasColor == m_nColorIndex;
+    // Decoration switched since the atlases were drawn: they are drawn again with it.
+    if (cache && lpDTCon && (m_nAtlasShadow != m_bShadow || m_nAtlasOutline != m_bOutline)) DrawAtlases();
     const std::vector<std::string> lines = SplitTextLines(text);
+    // DirectDraw text, and Direct3D text into a surface it cannot render into, goes through the
+    // work surface; glyphs from the atlases are copied straight to the target.
+    cGlyphSink sink = DirectSink(lpDstSD);
+    if ((!lpDTCon || !lpDstSD->lpDT->bRenderTarget) && DDPixelsOf(&m_sdWork)) {
+        sink.bWork = true, sink.lpTarget = lpDstSD, sink.tx = x, sink.ty = y;
+        GetTextExtent(text, &sink.tw, &sink.th);
+        if (!cache || m_nCellWidth == 0) StartWork(sink);
+    }
     if (m_nCellWidth == 0) {
         // Proportional: each line whole, glyph after glyph by their advances.
         for (size_t i = 0; i < lines.size(); ++i) {
             int pen = x;
             for (const char* p = lines[i].c_str(); *p;) {
                 const int n = IsDouble(p) ? 2 : 1;
-                RenderGlyph(px, pen, y + int(i) * m_nLineHeight, p, n, m_dwColor, lpDTCon != nullptr, lpDstSD);
+                RenderGlyph(sink, pen, y + int(i) * m_nLineHeight, p, n);
                 pen += m_pFace ? m_pFace->GlyphCp932(std::string_view(p, size_t(n))).advance : 0;
                 p += n;
             }
         }
+        EndWork(sink);
         return;
     }
     DDBeginBatch(0);
-    for (size_t i = 0; i < lines.size(); ++i) DrawRun(lpDstSD, x, y + int(i) * m_nLineHeight, lines[i].data(), lines[i].size(), bLetters);
+    for (size_t i = 0; i < lines.size(); ++i) DrawRun(lpDstSD, sink, x, y + int(i) * m_nLineHeight, lines[i].data(), lines[i].size(), bLetters);
     DDEndBatch();
+    EndWork(sink);
     // The symbol overlay: letters a to z from the symbol sheet.
     if (m_bSymbol && m_lpSymbolSD && DDPixelsOf(m_lpSymbolSD)) {
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -438,11 +534,24 @@ bool CreateDigitSurfaces() {
     return ok;
 }
 
+namespace {
+void DrawDigitSheet(int i) {
+    DDSURFACEDATA& sd = g_sdFontDigit[i];
+    if (!DDPixelsOf(&sd)) return;
+    DDFillRectPal(&sd, 0, 0, sd.nWidth, sd.nHeight, 0);
+    g_Font[i].DrawText(&sd, 0, 0, "0123456789");
+}
+}  // namespace
+
 void DrawDigitSurface() {
+    for (int i = 0; i < FONT_COUNT; ++i) DrawDigitSheet(i);
+}
+
+void RestoreDigitSurfaces() {
     for (int i = 0; i < FONT_COUNT; ++i) {
         DDSURFACEDATA& sd = g_sdFontDigit[i];
-        if (!DDPixelsOf(&sd)) continue;
-        DDFillRectPal(&sd, 0, 0, sd.nWidth, sd.nHeight, 0);
-        g_Font[i].DrawText(&sd, 0, 0, "0123456789");
+        if (!sd.bLost) continue;
+        DrawDigitSheet(i);
+        sd.bLost = 0;
     }
 }

@@ -74,14 +74,36 @@ public:
     void DrawTextWindowColor(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, const char* text, int margin, int colorIndex);
     void PrintfWindow(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, const char* fmt, ...) __attribute__((format(printf, 7, 8)));
 
-    // Internal: one glyph rendered with its decoration at (x, y), the top-left of its cell.
-    void RenderGlyph(cPixels* px, int x, int y, const char* ch, int len, D3DCOLOR colour, int bDirect3D, DDSURFACEDATA* lpTarget);
-
 private:
-    void BuildAtlases();
+    // Where rendered glyphs go: a surface's pixels with an offset from target positions, a clip,
+    // and the box of the ink drawn. A work pass draws into the work surface and ends with one
+    // keyed copy of the text's area to the target.
+    struct cGlyphSink {
+        cPixels* px = nullptr;
+        int dx = 0, dy = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;  // empty while ix0 >= ix1
+        bool bKeyed = false;                      // DirectDraw: no pixel of the transparent colour
+        // Work pass: the target, the text's area there, and whether the work area is cleared yet.
+        DDSURFACEDATA* lpTarget = nullptr;
+        int tx = 0, ty = 0, tw = 0, th = 0;
+        bool bWork = false, bStarted = false;
+    };
+    cGlyphSink DirectSink(DDSURFACEDATA* lpSD) const;
+    void StartWork(cGlyphSink& s);
+    void EndWork(cGlyphSink& s);
+    // One glyph with its decoration, its cell's top-left at (x, y) in target positions.
+    void RenderGlyph(cGlyphSink& s, int x, int y, const char* ch, int len);
+    // Offset of a glyph inside its cell (the same whether drawn directly or kept in an atlas).
+    void CellOffset(const char* ch, int len, int* ox, int* oy);
+    bool BuildAtlases();
     void DrawAtlas(cFastFont* ff);
-    void DrawRun(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, size_t n, int bLetters);
-    int m_bInAtlas = 0;
+    void DrawAtlases();  // both, noting the decoration they hold
+    void RenderCachedGlyph(const cFastFont::Entry& e);
+    void DrawRun(DDSURFACEDATA* lpDstSD, cGlyphSink& sink, int x, int y, const char* text, size_t n, int bLetters);
+    // The decoration the atlases were drawn with (a change redraws them) and their colour (text
+    // in another colour is drawn glyph by glyph).
+    int m_nAtlasShadow = 0, m_nAtlasOutline = 0, m_nAtlasColor = 0;
 };
 
 extern cFont g_Font[FONT_COUNT];
@@ -96,3 +118,5 @@ std::vector<std::string> SplitTextLines(const char* text);
 // Digit sheets: one per font, ten cells of one line.
 bool CreateDigitSurfaces();
 void DrawDigitSurface();
+// After a loss: a digit sheet that lost its contents is drawn again with its font.
+void RestoreDigitSurfaces();
