@@ -82,15 +82,3 @@ void CmdArrange(cChara& chara, cCmdRun& cmd) {
         hero->m_listValLink.push_back(cmd.m_pCmd->m_vecParam);
     }
 }
-
-int32_t cFlowEngine::CmdBody(int32_t nKind, cChara& chara, cFlowCmd& cmd) {
-    if (nKind < 0 || nKind >= CHARA_CMD_COUNT) return 0;
-    cStageWorld& w = StageWorld();
-    cFlowContextGuard guard(w);
-    cCmdRun run;
-    run.m_pCmd = &cmd;
-    w.m_lpCurCmd = &run;
-    if (nKind == CMD_WARP) return CmdWarp(chara, cmd, 0);  // the item reports it
-    if (CharaCmdProc p = CHARA_CMD_PROCS[nKind].pBody) p(chara, run);
-    return 0;
-}

@@ -1,4 +1,5 @@
 // The bodies that item commands share with the character commands, run for the hero.
+#include "flow/cmd_bodies.h"
 #include "flow/cmd_stage.h"
 #include "flow/code.h"
 #include "flow/runtime.h"
@@ -22,6 +23,16 @@ int32_t cFlowEngine::CmdBody(int32_t nKind, cChara& chara, cFlowCmd& cmd) {
     case CMD_CHANGE_BACKGROUND: CmdChangeBackground(chara, cmd); return 0;
     case CMD_PLAY_SE: CmdPlaySe(cmd, chara); return 0;
     case CMD_PLAY_BGM: CmdPlayBgm(cmd); return 0;
-    default: return 0;  // pending: the other shared bodies
+    case CMD_WARP: return CmdWarp(chara, cmd, 0);  // the item reports it
+    default: break;
     }
+    // The other shared bodies run as a character command of one step.
+    if (nKind < 0 || nKind >= CHARA_CMD_COUNT) return 0;
+    cStageWorld& w = StageWorld();
+    cFlowContextGuard guard(w);
+    cCmdRun run;
+    run.m_pCmd = &cmd;
+    w.m_lpCurCmd = &run;
+    if (CharaCmdProc p = CHARA_CMD_PROCS[nKind].pBody) p(chara, run);
+    return 0;
 }
