@@ -248,8 +248,10 @@ void ApplyMove(double vx, double vy, int32_t nFaceReq, cCmdRun& cmd, const cEdMo
         req.dMoveY += vy;
     } else {
         const double dMax = std::fabs(cmd.m_dMaxSpeed);
-        Accelerate(vx, chara.m_dSpeedX, req.bDecelX, m, dMax);
-        Accelerate(vy, chara.m_dSpeedY, req.bDecelY, m, dMax);
+        // Accelerated moves drive the impact speed, which the world keeps from step to step
+        // and decelerates unless this request says otherwise.
+        Accelerate(vx, chara.m_dImpactX, req.bDecelX, m, dMax);
+        Accelerate(vy, chara.m_dImpactY, req.bDecelY, m, dMax);
     }
     const bool bFly = chara.m_nFly != 0;
     if (m.m_cAnimKind == 0) {

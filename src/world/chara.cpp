@@ -228,3 +228,11 @@ void cChara::StartFrameSpeeds(bool bScroll) {
     m_bNoGravity = 0;
     m_bDecelImpactX = m_bDecelImpactY = 1;
 }
+
+void cChara::TakeMoveRequest() {
+    m_dSpeedX += m_MoveReq.dMoveX;
+    m_dSpeedY += m_MoveReq.dMoveY;
+    if (!m_MoveReq.bDecelX) m_bDecelImpactX = 0;
+    if (!m_MoveReq.bDecelY) m_bDecelImpactY = 0;
+    m_MoveReq = cMoveRequest();
+}

@@ -111,7 +111,9 @@ int32_t cNpc::RunFlows(int32_t bDeathOnly) {
     m_bAnimRequest = 0;
     if (m_nFlyChangeWait > 0) --m_nFlyChangeWait;
     // The pass makes this the current character and puts the context back on every way out.
-    return FlowServices().RunFlowPass(*this, bDeathOnly) != 0 ? 1 : 0;
+    const int32_t r = FlowServices().RunFlowPass(*this, bDeathOnly);
+    TakeMoveRequest();
+    return r != 0 ? 1 : 0;
 }
 
 void cNpc::StartJump(cCmdRun& run) {

@@ -111,4 +111,24 @@ TEST_F(FlowPassTest, PassEndsWithTheAnimationAskedFor) {
     }
 }
 
+TEST_F(FlowPassTest, TheStepsMovementRequestBecomesTheHerosSpeed) {
+    // A command asks to move 2 pixels right in this step, accelerating without decay: the hero's
+    // step speed takes the move, its impact keeps from decaying, the request is emptied.
+    cHero& hero = Hero();
+    Running(hero, 1);
+    g_Body = [&](cChara& c) {
+        c.m_MoveReq.dMoveX += 2;
+        c.m_MoveReq.bDecelX = 0;
+    };
+    EXPECT_EQ(hero.RunFlows(0), 0);
+    EXPECT_DOUBLE_EQ(hero.m_dSpeedX, 2.0);
+    EXPECT_EQ(hero.m_bDecelImpactX, 0);
+    EXPECT_EQ(hero.m_MoveReq, cMoveRequest());
+    // The next step starts from no speed of its own.
+    g_Body = nullptr;
+    EXPECT_EQ(hero.RunFlows(0), 0);
+    EXPECT_DOUBLE_EQ(hero.m_dSpeedX, 0.0);
+    EXPECT_EQ(hero.m_bDecelImpactX, 1);
+}
+
 }  // namespace

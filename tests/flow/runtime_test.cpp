@@ -278,11 +278,11 @@ TEST_F(FlowRuntimeTest, ApplyMoveAcceleratesAgainstTheTurnRate) {
     cMoveRequest req;
     chara.m_nDir = 1;
     chara.m_Def.m_bFixedDir = 0;
-    chara.m_dSpeedX = 1.0;  // right at top speed, told to go left at 6 a frame: a = -0.1
+    chara.m_dImpactX = 1.0;  // right at top speed, told to go left at 6 a frame: a = -0.1
     std::vector<double> speeds;
     for (int i = 0; i < 40; ++i) {
         ApplyMove(-6.0, 0, 1, cmd, m, 0, chara, req);
-        speeds.push_back(chara.m_dSpeedX);
+        speeds.push_back(chara.m_dImpactX);
         if (i == 0) {
             EXPECT_EQ(req.bDecelX, 1);  // against the speed it still decays
         }
