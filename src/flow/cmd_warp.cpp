@@ -65,20 +65,6 @@ void MoveBy(cChara& c, int32_t nDir, double d) {
     if (dy != 0) ShiftY(c, c.m_rcBox.top + dy);
 }
 
-// A solid map cell under any part of the box, or a solid character over it.
-bool IsBlockedAt(const cChara& c) {
-    cStageWorld& w = StageWorld();
-    const int32_t c0 = ClampToInt(c.m_rcBox.left) >> 5, c1 = ClampToInt(c.m_rcBox.right) >> 5;
-    const int32_t r0 = ClampToInt(c.m_rcBox.top) >> 5, r1 = ClampToInt(c.m_rcBox.bottom) >> 5;
-    for (int32_t r = std::max(r0, 0); r <= r1 && r < w.MapRows(); ++r)
-        for (int32_t col = std::max(c0, 0); col <= c1 && col < w.MapColumns(); ++col)
-            if (w.CellMode(col + (r << w.RowShift()), c.m_nGroup) != 0) return true;
-    for (const cNpc& o : g_listChara)
-        if (&o != &c && o.m_Def.m_bBlockChara && o.m_bActive && !o.m_bDying && o.m_rcBox.Intersects(c.m_rcBox))
-            return true;
-    return false;
-}
-
 }  // namespace
 
 int32_t CmdWarp(cChara& c, const cFlowCmd& cmd, int32_t bFromCode) {
@@ -142,7 +128,7 @@ int32_t CmdWarp(cChara& c, const cFlowCmd& cmd, int32_t bFromCode) {
     }
     c.UpdateScreenRect();
     int32_t r = 1;
-    if (!c.IsInsideStage(0) || IsBlockedAt(c)) {
+    if (!c.IsInsideStage(0) || StageWorld().IsBlockedAt(c)) {
         c.m_rcBox = saved;
         c.OnMovedY();
         c.OnMovedX();

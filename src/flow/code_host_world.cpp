@@ -76,12 +76,11 @@ void PlaceAxis(cChara& c, const cCodeWarp& w) {
 }  // namespace
 
 int32_t CodeWarp(cChara& c, const cCodeWarp& w) {
-    // pending: CmdWarp (with its screen pin for screen positions and the solid characters of
-    // the blocked test) in place of this placement.
+    // The warp command's placement of one axis at a position; no screen pin for a code write.
     const DRECT saved = c.m_rcBox;
     PlaceAxis(c, w);
     c.UpdateScreenRect();
-    if (!c.IsInsideStage(0) || c.HitsSolidCell()) {
+    if (!c.IsInsideStage(0) || StageWorld().IsBlockedAt(c)) {
         c.m_rcBox = saved;
         c.ClampY(-1);
         c.OnMovedY();

@@ -172,8 +172,9 @@ public:
     // Slots of the character.
     virtual void CopyChara(const cChara& src);
     virtual cItem* GetOwnItem() { return nullptr; }
-    virtual int32_t OnMovedX() { return 0; }
-    virtual int32_t OnMovedY() { return 0; }
+    // Edges, hit boxes and cells follow the box; the hero and the others add their clamps.
+    virtual int32_t OnMovedX() { return ClampX(-1); }
+    virtual int32_t OnMovedY() { return ClampY(-1); }
     virtual int32_t MoveX() { return 0; }
     virtual int32_t MoveY() { return 0; }
     virtual int32_t RunFlows(int32_t bDeathOnly) { (void)bDeathOnly; return 0; }

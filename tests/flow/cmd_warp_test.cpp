@@ -30,6 +30,8 @@ protected:
         c.m_rcBox = {x, y, x + 31, y + 31};
         c.m_nBoxW = c.m_nBoxH = 32;
         c.m_Sprite.m_nW = c.m_Sprite.m_nH = 32;
+        c.OnMovedX();  // cells and edges as a move leaves them
+        c.OnMovedY();
     }
     cEdMove& M() { return *warp.m_pMove; }
     cFlowCmd warp;
