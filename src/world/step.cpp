@@ -214,6 +214,22 @@ void cStageWorld::UpdateActivity() {
     for (cShot& s : m_listShot) setActive(s, true);
 }
 
+void cStageWorld::StartStageFlows() {
+    UpdateActivity();
+    if (cHero* pHero = HeroChecked()) pHero->StartFlowsByTrigger(TRIG_BEFORE_STAGE_START);
+    RemoveCharasIf(*this, [this](cNpc& c) {
+        if (!c.m_bActive) return false;
+        c.StartFlowsByTrigger(TRIG_BEFORE_STAGE_START);
+        if (c.m_bVanished) return true;
+        if (c.m_nHp < 1) {
+            KillChara(c);
+            return true;
+        }
+        return false;
+    });
+    UpdateActivity();
+}
+
 void cStageWorld::BeginFrame() {
     if (cHero* pHero = HeroChecked()) FlowServices().ClearFlowFrameFlags(*pHero);
     for (cNpc& c : g_listChara)
