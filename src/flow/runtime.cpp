@@ -9,6 +9,7 @@
 #include "gamedata/systemdata.h"
 #include "stagedata/stage.h"
 #include "world/hero.h"
+#include "world/services.h"
 #include "world/units.h"
 
 namespace {
@@ -280,6 +281,10 @@ void BeginCmd(cCmdRun& cmd) {
     cmd.m_bInit = 0;
     cmd.m_dAngX = cmd.m_dAngY = 0;
     cStageWorld& w = StageWorld();
+    if (cCmdObserver* o = CmdObserver(); o && cmd.m_pCmd && w.m_lpCurChara && w.m_lpCurFlowRun) {
+        const cFlowRun& run = *w.m_lpCurFlowRun;
+        o->FlowCmdBegun(*w.m_lpCurChara, run.m_nIndex, int32_t(&cmd - run.m_vecCmdRun.data()), cmd.m_pCmd->m_cKind);
+    }
     if (cmd.m_pCmd && cmd.m_pCmd->m_cKind != ARRANGE_KIND && w.m_lpCurFlowRun) {
         if (w.m_lpCurChara) ApplyRunValLinks(*cmd.m_pCmd, *w.m_lpCurChara, w.m_lpCurFlowRun);
         w.m_lpCurFlowRun->m_listArrange.clear();
@@ -400,6 +405,11 @@ int32_t RunFlowPass(cChara& chara, int32_t bDyingOnly) {
             if (chara.m_vecGroupReset[size_t(g)]) chara.m_vecGroupFlag[size_t(g)] = chara.m_vecGroupReset[size_t(g)] = 0;
         chara.m_bGroupResetPending = 0;
     }
+    // The movement commands' share of this step joins the speeds the pass started from; a walker's
+    // vertical speed stays with gravity and jumps.
+    chara.m_dSpeedX += chara.m_MoveReq.dMoveX;
+    if (chara.m_nFly) chara.m_dSpeedY += chara.m_MoveReq.dMoveY;
+    chara.m_MoveReq.dMoveX = chara.m_MoveReq.dMoveY = 0;
     ApplyAnimRequest(chara);
     return chara.m_nHp <= 0 ? 1 : 0;
 }

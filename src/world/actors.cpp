@@ -153,6 +153,7 @@ int32_t cHero::RunItemCommands(cItem& item) {
     // Indexing: the commands may change the item's own list only through flows, never here.
     for (int32_t i = 0; i < item.m_Def.m_vecCmd.Size(); ++i) {
         cFlowCmd& cmd = item.m_Def.m_vecCmd[size_t(i)];
+        if (cCmdObserver* o = CmdObserver()) o->ItemCmdBegun(*this, item, i, cmd.m_cKind);
         if (cmd.m_cKind != CMD_ARRANGE - ITEM_CMD_KIND_OFFSET) {
             FlowServices().ApplyValLinks(cmd, *this);
             m_listValLink.clear();

@@ -9,6 +9,7 @@ cFlowServices g_DefaultFlow;
 cFlowServices* g_pFlow = &g_DefaultFlow;
 cStagePlayServices g_DefaultStagePlay;
 cStagePlayServices* g_pStagePlay = &g_DefaultStagePlay;
+cCmdObserver* g_pCmdObserver = nullptr;
 
 }  // namespace
 
@@ -109,4 +110,12 @@ cStagePlayServices* SetStagePlay(cStagePlayServices* p) {
     cStagePlayServices* old = g_pStagePlay;
     g_pStagePlay = p ? p : &g_DefaultStagePlay;
     return old;
+}
+
+cCmdObserver* CmdObserver() { return g_pCmdObserver; }
+
+cCmdObserver* SetCmdObserver(cCmdObserver* p) {
+    cCmdObserver* prev = g_pCmdObserver;
+    g_pCmdObserver = p;
+    return prev;
 }

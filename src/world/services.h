@@ -79,6 +79,18 @@ public:
     virtual void DrawWithEffect(cChara& chara, DDSURFACEDATA* dst, int32_t nArg) { (void)chara, (void)dst, (void)nArg; }
 };
 
+// Watches commands as they begin (tools and tests); none by default.
+class cCmdObserver {
+public:
+    virtual ~cCmdObserver() = default;
+    // Command nCmd (counted after loop expansion) of run nRun of a character.
+    virtual void FlowCmdBegun(const cChara& chara, int32_t nRun, int32_t nCmd, int32_t nKind) = 0;
+    // Command nCmd of an item the hero runs.
+    virtual void ItemCmdBegun(const cChara& hero, const cItem& item, int32_t nCmd, int32_t nKind) = 0;
+};
+cCmdObserver* CmdObserver();                   // null while nobody watches
+cCmdObserver* SetCmdObserver(cCmdObserver* p);  // returns the previous
+
 cFlowServices& FlowServices();
 cFlowServices* SetFlowServices(cFlowServices* p);  // nullptr restores the default; returns the previous
 cStagePlayServices& StagePlay();

@@ -141,6 +141,9 @@ public:
     static cVec<int32_t> BuildStepFlags(int32_t nSteps, int32_t nHitChecks);
     // The stage time: 1 when it has run out (counts on every 60th call).
     int32_t TickTimer(int32_t nDelta);
+    // The end of set-up: the activity pass, the stage-start flows of the hero and of every active
+    // character (one that vanished or lost its HP there is removed), the activity pass again.
+    void StartStageFlows();
     // Per-frame resets before the logic steps.
     void BeginFrame();
     // One logic step: STEP_GO_ON, STEP_CLEAR, STEP_HERO_LOST (sound 9 and the hero's defeat

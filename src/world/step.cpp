@@ -10,6 +10,7 @@
 #include "stagedata/flow.h"
 #include "world/actors.h"
 #include "world/services.h"
+#include "world/spawn.h"
 #include "world/stageworld.h"
 #include "world/units.h"
 
@@ -30,10 +31,7 @@ private:
 };
 
 // Active and appeared and not dying.
-bool TakesPart(const cChara& c) {
-    // The appeared flag of the activity pass: cNpc::SetAppeared — pending
-    return c.m_bActive && !c.m_bDying;
-}
+bool TakesPart(const cNpc& c) { return c.m_bActive && c.m_bAppeared && !c.m_bDying; }
 
 bool IsCrushed(const cStageWorld& w, const cChara& c) {
     if (w.m_bContactCrush)
@@ -120,15 +118,22 @@ void cStageWorld::SetupWorld() {
     const int32_t nHero = st.FindHero();
     if (nHero >= 0) {
         cCharaDef& u = st.m_vecChara.At(nHero);
-        // step 14: the save data's hero start (facing and cell) — pending
-        hero.m_nId = m_nNextCharaId++;
-        // step 14: cHero::InitFromDef at the cell's pixel centre — pending
+        // A start left by the previous stage's clear: its facing, then (after the home point
+        // was taken from the placed cell) its cell.
+        const bool bStart = g_SaveData.m_bStartPos != 0;
+        if (bStart) u.m_cDir = uint8_t(g_SaveData.m_nStartDir);
+        hero.InitFromDef(m_nNextCharaId++, u, (u.m_sCellX + MAP_MARGIN) * 32 + 16, (u.m_sCellY + MAP_MARGIN) * 32 + 16);
+        if (bStart) {
+            u.m_sCellX = int16_t(g_SaveData.m_nStartX);
+            u.m_sCellY = int16_t(g_SaveData.m_nStartY);
+        }
         hero.PlaceAtCell(u.m_sCellX, u.m_sCellY, 1);
         const double dx = u.GetCopyOffsetX(0, u.m_cDir), dy = u.GetCopyOffsetY(0, u.m_cDir);
         hero.m_rcBox.left += dx;
         hero.m_rcBox.right += dx;
         hero.m_rcBox.top += dy;
         hero.m_rcBox.bottom += dy;
+        if (st.m_bStatusIn) g_SaveData.RestoreHeroExtra(0, hero.m_nHp, hero.m_nSp);
         hero.m_AnimSeq.SetAnim(hero.m_nDir != 0 ? 2 : 0, 1);
     }
     m_ScrollX.m_dPos = hero.m_rcBox.left - 320 + hero.m_Sprite.m_nW / 2;
@@ -137,8 +142,14 @@ void cStageWorld::SetupWorld() {
     m_ScrollY.Clamp();
     hero.UpdateScreenRectForEdges();
 
-    // step 17: cStageScene::SpawnPlacedChara for the placed characters with their own items — pending
-    // step 18: cStageScene::SpawnPlacedItem for the placed items no character took — pending
+    // The stage records carry no own-item link: every placed character but the hero comes
+    // without an item and every placed item is placed on its own.
+    for (int32_t i = 0; i < st.m_vecChara.Size(); ++i) {
+        if (i == nHero) continue;
+        const cCharaDef& d = st.m_vecChara[size_t(i)];
+        SpawnPlacedChara(g_listChara, d.m_sCellX, d.m_sCellY, m_nNextCharaId, d, nullptr);
+    }
+    for (const cItemDef& d : st.m_vecItem) SpawnPlacedItem(g_listItem, d.m_sCellX, d.m_sCellY, m_nNextItemId, d);
 
     m_vecCharaGroup.At(hero.m_nGroup).push_back(&hero);
     for (cNpc& c : g_listChara) m_vecCharaGroup.At(c.m_nGroup).push_back(&c);
@@ -191,23 +202,44 @@ void cStageWorld::UpdateActivity() {
     if (cHero* pHero = HeroChecked()) {
         pHero->m_bActive = 1;
         pHero->m_bOnScreen = 1;
-        // step 1: the hero's appeared flag — pending
     }
     m_vecActiveFlag.assign(ACTIVE_FLAGS, 0);
     for (cNpc& c : g_listChara) {
         setActive(c, FlowServices().EvalCharaCond(c) != 0);
-        // step 3: cNpc::UpdateActive for an active character — pending
+        if (c.m_bActive) c.UpdateActive(m_vecActiveFlag);
     }
-    // step 4: cNpc::SetAppeared on every active character — pending
+    // After every range is known: a character of an activity group that is in range appears too.
+    for (cNpc& c : g_listChara) c.m_bAppeared = c.m_bActive && c.SetAppeared(m_vecActiveFlag) ? 1 : 0;
     for (cItem& it : g_listItem) setActive(it, FlowServices().EvalItemCond(it) != 0);
     for (cShot& s : m_listShot) setActive(s, true);
+}
+
+void cStageWorld::StartStageFlows() {
+    UpdateActivity();
+    if (cHero* pHero = HeroChecked()) pHero->StartFlowsByTrigger(TRIG_BEFORE_STAGE_START);
+    RemoveCharasIf(*this, [this](cNpc& c) {
+        if (!c.m_bActive) return false;
+        c.StartFlowsByTrigger(TRIG_BEFORE_STAGE_START);
+        if (c.m_bVanished) return true;
+        if (c.m_nHp < 1) {
+            KillChara(c);
+            return true;
+        }
+        return false;
+    });
+    UpdateActivity();
 }
 
 void cStageWorld::BeginFrame() {
     if (cHero* pHero = HeroChecked()) FlowServices().ClearFlowFrameFlags(*pHero);
     for (cNpc& c : g_listChara)
         if (!c.m_bDying) FlowServices().ClearFlowFrameFlags(c);
-    // step 8: the two movement-command values of the hero and every character to 0 — pending
+    auto clearMoves = [](cChara& c) {
+        c.m_MoveReq = cMoveRequest();
+        c.m_bMoveStopped = 0;
+    };
+    if (cHero* pHero = HeroChecked()) clearMoves(*pHero);
+    for (cNpc& c : g_listChara) clearMoves(c);
 }
 
 int32_t cStageWorld::HeroLost() {
@@ -318,10 +350,10 @@ int32_t StepChara(cStageWorld& w, cNpc& c, cCharaWalk& walk, bool bBlock) {
         MoveChara(w, c, bKilled, bRemove);
         if (w.HitMapY(c) == 2 || bKilled) return KilledInStep(w, c);
     } else {
-        // step 7.3: cStageScene::FollowPlatform for a riding character — pending
+        if (c.m_bRiding) w.FollowPlatform(c, g_listChara);
         MoveChara(w, c, bKilled, bRemove);
         if (w.HitMapY(c) == 2) bKilled = true;
-        // step 7.4: cStageScene::CollideSolidCharas (2 kills) — pending
+        if (w.CollideSolidCharas(c, g_listChara) == 2) bKilled = true;
         w.RecheckMapX(c);
         w.RecheckMapY(c);
         if (IsCrushed(w, c) || bKilled) return KilledInStep(w, c);
@@ -355,7 +387,7 @@ int32_t StepHero(cStageWorld& w, cHero& hero) {
     if (w.m_bCheckCharas)
         if (const int32_t r = w.LifeZeroPass()) return r;
     if (const int32_t r = StepResult(w.ApplyBlockEffect(hero), w)) return r;
-    // step 6.5: cStageScene::FollowPlatform for a riding hero — pending
+    if (hero.m_bRiding) w.FollowPlatform(hero, g_listChara);
     hero.MoveX();
     w.KeepInScreenX(hero);
     if (w.HitMapX(hero) == 2) return w.HeroLost();
@@ -364,15 +396,14 @@ int32_t StepHero(cStageWorld& w, cHero& hero) {
     if (hero.MoveY() == 7) return w.HeroLost();
     if (w.KeepInScreenY(hero) == 2 || w.HitMapY(hero) == 2 || w.KeepInScreenY(hero) == 2) return w.HeroLost();
     const cContact& k = hero.m_Contact;
-    // cHero::RestoreSavedBox — pending; until then a restore fails.
-    auto restoreSavedBox = [&hero]() { (void)hero; return false; };
+    auto restoreSavedBox = [&hero]() { return hero.RestoreSavedBox() != 0; };
     if ((k.m_bLeft && k.m_bRight) || (k.m_bTop && k.m_bBottom)) {
         if (!restoreSavedBox()) {
             hero.RestoreBox();
             return w.HeroLost();
         }
     }
-    // step 6.10: cStageScene::CollideSolidCharas (2: restore or lose the hero) — pending
+    if (w.CollideSolidCharas(hero, g_listChara) == 2 && !hero.m_bDying && !restoreSavedBox()) return w.HeroLost();
     if ((k.m_bLeft || k.m_bRight) && w.RecheckMapX(hero) == 2 && !hero.m_bDying) {
         // A restored box after the horizontal recheck ends the frame.
         if (restoreSavedBox()) return cStageWorld::STEP_FRAME_ENDED;
@@ -417,7 +448,7 @@ int32_t cStageWorld::RunLogicStep() {
     hero.TickInvincibility();
     hero.ClearContacts();
     hero.SaveBox();
-    // step 3: cHero::SaveDirection — pending
+    hero.SaveDirection();
     hero.SaveFootBlock();
 
     m_ScrollX.Advance();
@@ -432,12 +463,18 @@ int32_t cStageWorld::RunLogicStep() {
 
     for (auto it = m_listShot.begin(); it != m_listShot.end();) {
         cShot& s = *it;
-        ++it;
-        // step 8: cShot::UpdateCourse (non-zero erases the shot) — pending
+        if (s.UpdateCourse()) {
+            it = EraseShot(m_listShot, it);
+            continue;
+        }
         s.ApplyGravity();
-        // step 8: cShot::MoveY, cShot::MoveX — pending
-        // step 8: first step only, the leave-area flag against option group 4 or 3 — pending
-        // step 8: cShot::HitMap (non-zero erases the shot) — pending
+        s.MoveY();
+        s.MoveX();
+        // Sword swings and a side whose rule is off never leave by the area.
+        const cStageOpt& area = s.m_nFaction == 1 ? g_Stage.m_optShotEnemy : g_Stage.m_optShotPlayer;
+        const bool bLeft = m_nLogicStep == 1 && s.m_bShot && area.IsOn() && s.IsOutsideArea(area);
+        if (bLeft || s.HitMap()) it = EraseShot(m_listShot, it);
+        else ++it;
     }
 
     if (m_nLogicStep == 1 && !hero.m_bDying) {

@@ -392,4 +392,42 @@ TEST_F(FlowBodyTest, BeforeStartFlowRestartedByItsOwnCommandRunsOnce) {
     EXPECT_EQ(world.m_lpCurFlowRun, nullptr);
 }
 
+// The commands' movement requests of a step join the speeds once, at the end of the pass; a
+// walker's vertical speed is its own.
+TEST_F(FlowBodyTest, ThePassAddsTheMovementRequestsOnce) {
+    SetCmdBodyStandIn(CMD_STATUS_OP, [](cChara& c, cCmdRun&) {
+        c.m_MoveReq.dMoveX += 2;
+        c.m_MoveReq.dMoveY += 3;
+    });
+    for (const int32_t nFly : {0, 1}) {
+        Load({Op(0)});
+        StartRun(chara.m_vecFlowRun[0]);
+        chara.m_nFly = nFly;
+        chara.m_dSpeedX = 1;
+        chara.m_dSpeedY = 1;
+        RunFlowPass(chara, 0);
+        EXPECT_DOUBLE_EQ(chara.m_dSpeedX, 3);
+        EXPECT_DOUBLE_EQ(chara.m_dSpeedY, nFly ? 4 : 1);
+        EXPECT_EQ(chara.m_MoveReq.dMoveX, 0);
+        EXPECT_EQ(chara.m_MoveReq.dMoveY, 0);
+    }
+    SetCmdBodyStandIn(CMD_STATUS_OP, RecordingBody);
+}
+
+TEST_F(FlowBodyTest, TheObserverSeesEachCommandBegin) {
+    struct cSeen : cCmdObserver {
+        std::vector<std::string> log;
+        void FlowCmdBegun(const cChara&, int32_t nRun, int32_t nCmd, int32_t nKind) override {
+            log.push_back(std::to_string(nRun) + ":" + std::to_string(nCmd) + ":" + std::to_string(nKind));
+        }
+        void ItemCmdBegun(const cChara&, const cItem&, int32_t, int32_t) override { log.push_back("item"); }
+    } seen;
+    SetCmdObserver(&seen);
+    Load({Op(0, true), Op(1)});
+    Run();
+    SetCmdObserver(nullptr);
+    const std::string k = std::to_string(CMD_STATUS_OP);
+    EXPECT_EQ(seen.log, (std::vector<std::string>{"0:0:" + k, "0:1:" + k}));
+}
+
 }  // namespace

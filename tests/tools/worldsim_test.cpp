@@ -67,4 +67,51 @@ TEST(Worldsim, ErrorsAndExitCodes) {
     }
 }
 
+// The last line of the output.
+std::string LastLine(const std::string& out) {
+    const size_t end = out.find_last_not_of('\n');
+    if (end == std::string::npos) return "";
+    const size_t start = out.rfind('\n', end);
+    return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// The sample's stages played by their flows to each outcome.
+TEST(Worldsim, SampleOutcomes) {
+    const SimProject& p = Project();
+    const std::string right = p.Script("right.txt", "300 Right\n");
+    const std::string clear = std::string(PLAYER_REPLAYS_DIR) + "/c01-clear.txt";
+    struct Case {
+        std::string args, outcome;
+    };
+    const Case cases[] = {
+        // Standing still until the 200 seconds run out.
+        {"data/stgm/c02-1.stgm_997 --frames 13000", "outcome=TIMEUP frame=12000"},
+        // Walking right into the first gap.
+        {"data/stgm/c01-1.stgm_997 --frames 600 --input '" + right + "'", "outcome=DEAD"},
+        // Over the gap, the slime and the wall to the goal.
+        {"data/stgm/c01-1.stgm_997 --frames 3600 --input '" + clear + "'", "outcome=CLEARED"},
+    };
+    for (const Case& c : cases) {
+        const DumpRun r = RunTool("worldsim", "--project '" + p.dir + "' " + c.args);
+        EXPECT_EQ(r.rc, 0) << c.args << "\n" << r.out;
+        EXPECT_EQ(LastLine(r.out).rfind(c.outcome, 0), 0u) << c.args << "\n" << LastLine(r.out);
+    }
+}
+
+// The trace shows the hero's walk, the coin's and the goal's item commands and the sounds.
+TEST(Worldsim, TraceShowsCommandsAndRequests) {
+    const SimProject& p = Project();
+    const std::string clear = std::string(PLAYER_REPLAYS_DIR) + "/c01-clear.txt";
+    const DumpRun r = RunTool("worldsim", "--project '" + p.dir + "' data/stgm/c01-1.stgm_997 --frames 3600 --input '" +
+                                              clear + "' --trace");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    for (const char* text : {"chara=0 flow=1 cmd=0 kind=2\n", " item=2 cmd=0 kind=7\n", " req=se 19\n"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    // The goal's stage clear is the last command before the outcome.
+    const size_t goal = r.out.rfind(" item=");
+    ASSERT_NE(goal, std::string::npos);
+    EXPECT_EQ(r.out.compare(r.out.find(" cmd=", goal), 13, " cmd=0 kind=2"), 0) << r.out.substr(goal, 40);
+    EXPECT_LT(goal, r.out.find("outcome=CLEARED"));
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // The logic step's order and removals, the step-flag table and the stage timer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/timer.h"
+#include "gamedata/savedata.h"
 #include "stagedata/flow.h"
 #include "world/actors.h"
 #include "world/world_fixture.h"
@@ -131,6 +134,105 @@ TEST_F(StepTest, TheStageTimerCountsEverySixtiethFrame) {
     EXPECT_EQ(nUp, 120);
     world.m_bTimerOff = 1;
     EXPECT_EQ(world.TickTimer(-1000), 0);
+}
+
+TEST_F(StepTest, TheFrameClearsTheMovementRequests) {
+    cNpc& a = Chara(3, false);
+    for (cChara* c : {static_cast<cChara*>(&g_vecHero[0]), static_cast<cChara*>(&a)}) {
+        c->m_MoveReq.dMoveX = 2;
+        c->m_MoveReq.dMoveY = -1;
+        c->m_bMoveStopped = 1;
+    }
+    world.BeginFrame();
+    for (const cChara* c : {static_cast<cChara*>(&g_vecHero[0]), static_cast<cChara*>(&a)}) {
+        EXPECT_EQ(c->m_MoveReq, cMoveRequest());
+        EXPECT_EQ(c->m_bMoveStopped, 0);
+    }
+}
+
+TEST_F(StepTest, OnlyAppearedCharactersTakePart) {
+    // A flyer far right of the view is active but out of range; its activity group brings it in
+    // when a member of the group is in range.
+    cNpc& far = Chara(35, false);
+    for (const bool bGroupMateInView : {false, true}) {
+        flow.triggers.clear();
+        far.m_Def.m_bGroupOn = 1;
+        far.m_Def.m_sGroupNo = 4;
+        if (bGroupMateInView && g_listChara.size() == 1) {
+            cNpc& mate = Chara(3, false);
+            mate.m_Def.m_bGroupOn = 1;
+            mate.m_Def.m_sGroupNo = 4;
+        }
+        world.RunLogicStep();
+        EXPECT_EQ(far.m_bActive, 1);
+        EXPECT_EQ(far.m_bAppeared, bGroupMateInView ? 1 : 0);
+        const std::vector<const cChara*> order = AlwaysOrder();
+        EXPECT_EQ(std::count(order.begin(), order.end(), &far), bGroupMateInView ? 1 : 0);
+    }
+}
+
+TEST_F(StepTest, ShotsLeaveTheAreaInAFramesFirstStepOnly) {
+    // The player side's rule with no margins; swords never leave by it.
+    struct Case {
+        bool bSword, bRuleOn;
+        int32_t nStep;
+        bool bErased;
+    };
+    const Case cases[] = {
+        {false, true, 1, true}, {false, true, 2, false}, {true, true, 1, false}, {false, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        g_Stage.m_optShotPlayer.Set(c.bRuleOn, c.bRuleOn, c.bRuleOn, c.bRuleOn, 0, 0, 0, 0);
+        cShot& s = world.m_listShot.emplace_back();
+        s.m_bShot = c.bSword ? 0 : 1;
+        s.m_nFly = 1;
+        s.m_EdShot.m_bPassBlocks = 1;
+        s.m_nBoxW = s.m_nBoxH = 16;
+        s.m_rcBox = DRECT{CellPx(36), CellPx(1), CellPx(36) + 15, CellPx(1) + 15};  // right of the view
+        world.m_vecShotGroup[0].push_back(&s);
+        world.m_nLogicStep = c.nStep;
+        world.RunLogicStep();
+        EXPECT_EQ(world.m_listShot.empty(), c.bErased) << c.bSword << c.bRuleOn << c.nStep;
+        world.m_listShot.clear();
+        world.m_vecShotGroup[0].clear();
+    }
+}
+
+// Set-up from the placed records: the hero from its entry (at the save data's start when one is
+// set), every other placed character and every placed item.
+TEST_F(StepTest, SetupPlacesTheHeroCharactersAndItems) {
+    ClearActors();
+    const cSaveData saved = g_SaveData;
+    // A record with its graphic on cell (x, 1).
+    auto placed = [](auto rec, int16_t sGraphic, int16_t x) {
+        rec.m_sGraphicNo = sGraphic;
+        rec.m_sCellX = x;
+        rec.m_sCellY = 1;
+        return rec;
+    };
+    cCharaDef hero = placed(cCharaDef(), 1, 2), slime = placed(cCharaDef(), 2, 8);
+    hero.m_cFaction = 0;
+    slime.m_cFaction = 1;
+    const cItemDef coin = placed(cItemDef(), 1, 4);
+    for (const bool bStart : {false, true}) {
+        g_Stage.m_vecChara = {slime, hero};
+        g_Stage.m_vecItem = {coin};
+        g_SaveData.m_bStartPos = bStart ? 1 : 0;
+        g_SaveData.m_nStartX = 6;
+        g_SaveData.m_nStartY = 1;
+        g_SaveData.m_nStartDir = 1;
+        world.SetupWorld();
+        const cHero& h = g_vecHero.At(0);
+        EXPECT_EQ(h.m_nDir, bStart ? 1 : 0);
+        EXPECT_DOUBLE_EQ(h.m_dHomeX, CellPx(2) + 16) << "the placed cell's centre either way";
+        EXPECT_NEAR(h.m_rcBox.left, CellPx(bStart ? 6 : 2), 32.0);
+        EXPECT_GT(h.m_rcBox.left, CellPx(bStart ? 6 : 2) - 1);
+        ASSERT_EQ(g_listChara.size(), 1u);
+        EXPECT_EQ(g_listChara.front().m_Def.m_sGraphicNo, 2);
+        EXPECT_EQ(g_listItem.size(), 1u);
+        EXPECT_EQ(world.m_vecCharaGroup[size_t(h.m_nGroup)].front(), &h);
+    }
+    g_SaveData = saved;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// worldsim [--project DIR] STAGEFILE --frames N [--seed S] [--input SCRIPT]
+// worldsim [--project DIR] STAGEFILE --frames N [--seed S] [--input SCRIPT] [--stand-in] [--trace]
 // Runs a stage's world headless and prints one line per frame with a digest of the world, then
-// the outcome. The same arguments print the same bytes on every run.
+// the outcome. The keys fill player 1's input record and the flows run; --stand-in moves the hero
+// by the keys directly instead. --trace adds a line per command begun and per presentation
+// request. The same arguments print the same bytes on every run.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -11,7 +13,12 @@
 #include <vector>
 
 #include "core/format.h"
+#include "core/media.h"
+#include "flow/code_host_world.h"
+#include "flow/flowscene.h"
+#include "flow/recording_presenter.h"
 #include "gamedata/prereqs.h"
+#include "media/input/input_record.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
@@ -41,7 +48,9 @@ struct cScriptLine {
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: worldsim [--project DIR] STAGEFILE --frames N [--seed S] [--input SCRIPT]\n");
+    std::fprintf(stderr,
+                 "usage: worldsim [--project DIR] STAGEFILE --frames N [--seed S] [--input SCRIPT] [--stand-in] "
+                 "[--trace]\n");
     return 2;
 }
 
@@ -157,11 +166,45 @@ private:
     cFlowRun m_Run;
 };
 
+// The input records of the players, and sounds into the presenter's log.
+class cSimMedia : public cMediaServices {
+public:
+    explicit cSimMedia(cRecordingPresenter& log) : m_Log(log) {}
+    cInputRecord* InputRecord(int nPlayer) override {
+        return nPlayer >= 0 && nPlayer < g_InputRecord.Size() ? &g_InputRecord[size_t(nPlayer)] : nullptr;
+    }
+    void PlaySe(int n) override { m_Log.Log("se " + std::to_string(n)); }
+
+private:
+    cRecordingPresenter& m_Log;
+};
+
+// The --trace lines; the step is the count of logic steps since set-up.
+class cTrace : public cCmdObserver {
+public:
+    explicit cTrace(const cStageWorld& w) : m_World(w) {}
+    void FlowCmdBegun(const cChara& chara, int32_t nRun, int32_t nCmd, int32_t nKind) override {
+        std::printf("step=%d chara=%d flow=%d cmd=%d kind=%d\n", m_World.m_nLogicStepTotal, chara.m_nId, nRun, nCmd,
+                    nKind);
+    }
+    void ItemCmdBegun(const cChara& hero, const cItem& item, int32_t nCmd, int32_t nKind) override {
+        std::printf("step=%d chara=%d item=%d cmd=%d kind=%d\n", m_World.m_nLogicStepTotal, hero.m_nId, item.m_nId,
+                    nCmd, nKind);
+    }
+    void Request(const std::string& line) {
+        std::printf("step=%d req=%s\n", m_World.m_nLogicStepTotal, platform::Cp932ToUtf8(line).c_str());
+    }
+
+private:
+    const cStageWorld& m_World;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string project, stage, input;
     int64_t nFrames = -1, nSeed = 0;
+    bool bStandIn = false, bTrace = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool bValue = i + 1 < argc;
@@ -173,6 +216,10 @@ int main(int argc, char** argv) {
             if (!ParseInt(argv[++i], 0, UINT32_MAX, nSeed)) return Usage();
         } else if (a == "--input" && bValue) {
             input = argv[++i];
+        } else if (a == "--stand-in") {
+            bStandIn = true;
+        } else if (a == "--trace") {
+            bTrace = true;
         } else if (!a.empty() && a[0] == '-') {
             return Usage();
         } else if (stage.empty()) {
@@ -207,14 +254,36 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    cKeyFlows flows;
-    SetFlowServices(&flows);
     static cStageWorld world;
     g_lpStageScene = &world;
+    cKeyFlows flows;
+    cRecordingPresenter presenter;
+    cSimMedia media(presenter);
+    cTrace trace(world);
+    if (bStandIn) {
+        SetFlowServices(&flows);
+    } else {
+        InstallFlowEngine(1);
+        // Modal phases end at once and key waits take the first choice.
+        presenter.m_nChosen = 0;
+        presenter.Install();
+        SetMedia(&media);
+        if (bTrace) {
+            presenter.onRequest = [&trace](const std::string& line) { trace.Request(line); };
+            SetCmdObserver(&trace);
+        }
+    }
     SeedRand(uint32_t(nSeed));
     world.SetupWorld();
     cHero* pHero = HeroChecked();
-    if (pHero) flows.Attach(*pHero);
+    if (bStandIn) {
+        if (pHero) flows.Attach(*pHero);
+    } else {
+        NewCodeStage();
+        for (cInputRecord& rec : g_InputRecord) rec.ResetState();
+        world.StartStageFlows();
+    }
+    cInputRecord& rec0 = g_InputRecord.At(0);
 
     size_t nLine = 0;
     int64_t nUsed = 0;  // frames of the current script line done
@@ -226,8 +295,17 @@ int main(int argc, char** argv) {
             ++nLine;
             nUsed = 0;
         }
-        flows.m_Keys = nLine < script.size() ? script[nLine].keys : cKeys();
+        const cKeys keys = nLine < script.size() ? script[nLine].keys : cKeys();
         ++nUsed;
+        if (bStandIn) {
+            flows.m_Keys = keys;
+        } else {
+            rec0.m_wDir = uint16_t(keys.dir);
+            rec0.m_wButton = uint16_t(keys.buttons);
+            GetDirCode(rec0);
+            rec0.PushHistory();
+            rec0.UpdateCmdBuffers();
+        }
 
         int32_t r = cStageWorld::STEP_GO_ON;
         if (world.TickTimer(-1) && pHero && !pHero->m_bDying) {
@@ -253,6 +331,10 @@ int main(int argc, char** argv) {
     g_listItem.clear();
     g_vecHero.clear();
     g_lpStageScene = nullptr;
+    SetCmdObserver(nullptr);
+    SetMedia(nullptr);
+    presenter.Uninstall();
+    InstallFlowEngine(0);
     SetFlowServices(nullptr);
     platform::SetMessageBoxService(nullptr);
     return 0;
