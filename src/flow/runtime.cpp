@@ -405,11 +405,7 @@ int32_t RunFlowPass(cChara& chara, int32_t bDyingOnly) {
             if (chara.m_vecGroupReset[size_t(g)]) chara.m_vecGroupFlag[size_t(g)] = chara.m_vecGroupReset[size_t(g)] = 0;
         chara.m_bGroupResetPending = 0;
     }
-    // The movement commands' share of this step joins the speeds the pass started from; a walker's
-    // vertical speed stays with gravity and jumps.
-    chara.m_dSpeedX += chara.m_MoveReq.dMoveX;
-    if (chara.m_nFly) chara.m_dSpeedY += chara.m_MoveReq.dMoveY;
-    chara.m_MoveReq.dMoveX = chara.m_MoveReq.dMoveY = 0;
+    chara.TakeMoveRequest();
     ApplyAnimRequest(chara);
     return chara.m_nHp <= 0 ? 1 : 0;
 }

@@ -371,7 +371,6 @@ int32_t cHero::RunFlows(int32_t bDeathOnly) {
     if (m_nFlyChangeWait > 0 && --m_nFlyChangeWait == 0) m_bRestoreBoxPending = 0;
     // The pass makes the hero the current character and puts the context back afterwards.
     const int32_t r = FlowServices().RunFlowPass(*this, bDeathOnly);
-    TakeMoveRequest();
     if (r == 2) return 1;
     ++m_nFlowFrames;
     if (!m_bJumpRan) {

@@ -231,7 +231,7 @@ void cChara::StartFrameSpeeds(bool bScroll) {
 
 void cChara::TakeMoveRequest() {
     m_dSpeedX += m_MoveReq.dMoveX;
-    m_dSpeedY += m_MoveReq.dMoveY;
+    if (m_nFly) m_dSpeedY += m_MoveReq.dMoveY;  // a walker's stays with gravity and jumps
     if (!m_MoveReq.bDecelX) m_bDecelImpactX = 0;
     if (!m_MoveReq.bDecelY) m_bDecelImpactY = 0;
     m_MoveReq = cMoveRequest();

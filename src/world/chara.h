@@ -197,8 +197,9 @@ public:
     // Start of a frame's flows: own speeds 0, or the scroll's when bScroll (the vertical one only
     // for flyers); gravity on, impacts decelerate.
     void StartFrameSpeeds(bool bScroll);
-    // After the step's flows: the movement commands' request joins the step's own speed, an
-    // accelerating request keeps the impact speed from decaying; the request is emptied.
+    // End of a flow pass: the movement commands' request joins the step's own speed (the
+    // vertical part for flyers only), an accelerating request keeps the impact speed from
+    // decaying; the request is emptied.
     void TakeMoveRequest();
     int32_t StepFlowRuns(int32_t bDeathOnly, int32_t bVanishEnds = 0);
     // After the flow run: the requested animation, else the idle one (2 flying, 0 walking)

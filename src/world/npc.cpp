@@ -112,7 +112,6 @@ int32_t cNpc::RunFlows(int32_t bDeathOnly) {
     if (m_nFlyChangeWait > 0) --m_nFlyChangeWait;
     // The pass makes this the current character and puts the context back on every way out.
     const int32_t r = FlowServices().RunFlowPass(*this, bDeathOnly);
-    TakeMoveRequest();
     return r != 0 ? 1 : 0;
 }
 

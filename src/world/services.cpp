@@ -50,6 +50,7 @@ int32_t cFlowServices::RunFlowPass(cChara& chara, int32_t bDeathOnly) {
     if (bGone) return 2;
     if (cHero* pHero = dynamic_cast<cHero*>(&chara)) pHero->ApplyDeferredFlowChanges();
     chara.ApplyPendingFlowChanges();
+    chara.TakeMoveRequest();
     ApplyAnimRequest(chara);
     return chara.m_nHp <= 0 ? 1 : 0;
 }
