@@ -2,7 +2,9 @@
 // script and load errors give their exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "datadump_run.h"
 
@@ -112,6 +114,42 @@ TEST(Worldsim, TraceShowsCommandsAndRequests) {
     ASSERT_NE(goal, std::string::npos);
     EXPECT_EQ(r.out.compare(r.out.find(" cmd=", goal), 13, " cmd=0 kind=2"), 0) << r.out.substr(goal, 40);
     EXPECT_LT(goal, r.out.find("outcome=CLEARED"));
+}
+
+// The sample moves by its flows: the hero's walk begins again and again while Right is held and
+// its x grows, one jump lifts it and it lands again; the slime takes its second walk after its first.
+TEST(Worldsim, SampleMovesByItsFlows) {
+    const SimProject& p = Project();
+    const std::string keys = p.Script("walkjump.txt", "30 Right\n5 Right+A\n85 Right\n");
+    const DumpRun r = RunTool("worldsim", "--project '" + p.dir + "' " + STAGE + " --frames 120 --input '" + keys +
+                                              "' --trace");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = r.out.find(text); at != std::string::npos; at = r.out.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_GT(count(" chara=0 flow=1 cmd=0 kind=2\n"), 10u);
+    EXPECT_EQ(count(" kind=10\n"), 1u);
+    // Per-frame positions: x never falls back while Right is held; y rises after A, then returns.
+    std::vector<double> xs, ys;
+    for (size_t at = r.out.find("hero_x="); at != std::string::npos; at = r.out.find("hero_x=", at + 1)) {
+        xs.push_back(std::stod(r.out.substr(at + 7)));
+        ys.push_back(std::stod(r.out.substr(r.out.find("hero_y=", at) + 7)));
+    }
+    ASSERT_EQ(xs.size(), 120u);
+    for (size_t i = 1; i < xs.size(); ++i) EXPECT_GE(xs[i], xs[i - 1]) << i;
+    EXPECT_GT(xs.back(), xs.front() + 100);
+    const double ground = ys[29], top = *std::min_element(ys.begin() + 30, ys.end());
+    EXPECT_LT(top, ground - 32);
+    EXPECT_NEAR(ys.back(), ground, 1.0);
+
+    const std::string clear = std::string(PLAYER_REPLAYS_DIR) + "/c01-clear.txt";
+    const DumpRun c = RunTool("worldsim", "--project '" + p.dir + "' " + STAGE + " --frames 3600 --input '" + clear +
+                                              "' --trace");
+    const size_t w0 = c.out.find(" chara=1 flow=0 cmd=0 kind=2\n");
+    ASSERT_NE(w0, std::string::npos) << "the slime takes part";
+    EXPECT_NE(c.out.find(" chara=1 flow=0 cmd=1 kind=2\n", w0), std::string::npos) << "then its other walk";
 }
 
 }  // namespace
