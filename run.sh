@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prints the environment report, writes the sample game, prints
-# what the loaders read of it and shows its title picture. It does not play the game yet.
+# what the loaders read of it, plays its first stage headless to the goal and shows its title.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -19,5 +19,9 @@ if [ -e build/sample ]; then mv build/sample build/sample.old; fi
 mv build/sample.new build/sample
 rm -rf build/sample.old
 build/tools/mksample --summary build/sample
+# The first stage played headless by its flows with the key script that reaches the goal: the last
+# frame's line and the outcome.
+build/tools/worldsim --project build/sample data/stgm/c01-1.stgm_997 --frames 3600 \
+  --input tests/replays/c01-clear.txt | tail -n 2
 # The title picture in the game window for three seconds (a display is needed to see it).
 build/src/app/player --project build/sample --frames 180
