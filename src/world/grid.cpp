@@ -8,6 +8,15 @@
 
 int32_t cBoxGrid::Cell(double v) { return ClampToInt(std::floor(v / BUCKET)); }
 
+// An inverted box (a hit box of width or height 0 ends one pixel before it starts) still meets a
+// box that spans its edges, so it is bucketed over the edges' range either way round.
+bool cBoxGrid::Span(const DRECT& r, int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1) {
+    if (!(r.left == r.left && r.right == r.right && r.top == r.top && r.bottom == r.bottom)) return false;
+    x0 = Cell(std::min(r.left, r.right)), x1 = Cell(std::max(r.left, r.right));
+    y0 = Cell(std::min(r.top, r.bottom)), y1 = Cell(std::max(r.top, r.bottom));
+    return true;
+}
+
 void cBoxGrid::Clear() {
     m_vecEntry.clear();
     m_vecBit.clear();
@@ -23,10 +32,9 @@ void cBoxGrid::Add(const void* p, const DRECT& box) {
     m_vecBox.push_back(box);
     m_vecElem.push_back(p);
     m_vecByPtr.push_back(cPtr{p, seq});
-    const int32_t x0 = Cell(box.left), x1 = Cell(box.right), y0 = Cell(box.top), y1 = Cell(box.bottom);
-    // An empty, inverted or undefined box still goes aside: the exact test decides.
-    if (!(box.left <= box.right && box.top <= box.bottom) ||
-        (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) > MAX_BUCKETS) {
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    // An undefined box, or one over too many buckets, goes aside: the exact test decides.
+    if (!Span(box, x0, x1, y0, y1) || (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) > MAX_BUCKETS) {
         m_vecWide.push_back(seq);
         return;
     }
@@ -95,10 +103,10 @@ void cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t n
         std::fill(m_vecStamp.begin(), m_vecStamp.end(), 0);
         m_nStamp = 1;
     }
-    int32_t x0 = Cell(r.left), x1 = Cell(r.right), y0 = Cell(r.top), y1 = Cell(r.bottom);
-    const int64_t nCells = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
-    if (!(r.left <= r.right && r.top <= r.bottom) || nCells > int64_t(m_vecEntry.size()) + MAX_BUCKETS) {
-        // An inverted or undefined box, or one wider than the whole grid: every element is tested.
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    const bool bSpan = Span(r, x0, x1, y0, y1);
+    if (!bSpan || (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) > int64_t(m_vecEntry.size()) + MAX_BUCKETS) {
+        // An undefined box, or one wider than the whole grid: every element is tested.
         for (int32_t seq = nAfter + 1; seq < int32_t(m_vecBox.size()); ++seq) Meet(seq, nAfter, r, out, nBits);
     } else if (m_bDense) {
         x0 = std::max(x0, m_nX0), x1 = std::min(x1, m_nX0 + m_nW - 1);

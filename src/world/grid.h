@@ -119,6 +119,8 @@ private:
     void Finish();
     void Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out, uint32_t nBits);
     static int32_t Cell(double v);
+    // The buckets a box's edges range over; false for an undefined box.
+    static bool Span(const DRECT& r, int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1);
     // INT64_MAX for a dropped element.
     int64_t Dist(int32_t seq, int32_t x, int32_t y) const {
         const DRECT& b = m_vecBox[size_t(seq)];
