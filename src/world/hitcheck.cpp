@@ -47,14 +47,17 @@ int32_t cStageWorld::HandleZeroHp(cChara& c) {
 
 void cStageWorld::RemoveShot(cShot* s) {
     if (!s) return;
+    auto it = ListedPlace(m_listShot, *s);
+    if (it == m_listShot.end())
+        for (it = m_listShot.begin(); it != m_listShot.end() && &*it != s; ++it) {}
+    if (it != m_listShot.end()) {
+        EraseShot(m_listShot, it);
+        return;
+    }
+    // Not owned by the list: only out of the group lists.
     if (s->m_nGroup >= 0 && s->m_nGroup < int32_t(m_vecShotGroup.size())) m_vecShotGroup[size_t(s->m_nGroup)].remove(s);
     else
         for (cList<cShot*>& g : m_vecShotGroup) g.remove(s);
-    for (auto it = m_listShot.begin(); it != m_listShot.end(); ++it)
-        if (&*it == s) {
-            m_listShot.erase(it);
-            return;
-        }
 }
 
 namespace {
