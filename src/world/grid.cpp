@@ -6,17 +6,6 @@
 
 #include "world/units.h"
 
-int32_t cBoxGrid::Cell(double v) { return ClampToInt(std::floor(v / BUCKET)); }
-
-// An inverted box (a hit box of width or height 0 ends one pixel before it starts) still meets a
-// box that spans its edges, so it is bucketed over the edges' range either way round.
-bool cBoxGrid::Span(const DRECT& r, int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1) {
-    if (!(r.left == r.left && r.right == r.right && r.top == r.top && r.bottom == r.bottom)) return false;
-    x0 = Cell(std::min(r.left, r.right)), x1 = Cell(std::max(r.left, r.right));
-    y0 = Cell(std::min(r.top, r.bottom)), y1 = Cell(std::max(r.top, r.bottom));
-    return true;
-}
-
 void cBoxGrid::Clear() {
     m_vecEntry.clear();
     m_vecBit.clear();
@@ -126,12 +115,4 @@ void cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t n
     }
     for (int32_t seq : m_vecWide) Meet(seq, nAfter, r, out, nBits);
     if (out.size() > 1) std::sort(out.begin(), out.end(), [](const cHit& a, const cHit& b) { return a.seq < b.seq; });
-}
-
-uint32_t cBoxGrid::QueryMask(const DRECT& r) {
-    cVec<cHit>& hits = m_vecMaskHits;
-    Query(r, -1, hits);
-    uint32_t m = 0;
-    for (const cHit& h : hits) m |= m_vecBit.InRange(h.seq) ? m_vecBit[size_t(h.seq)] : 0;
-    return m;
 }
