@@ -20,7 +20,6 @@ void cBoxGrid::Add(const void* p, const DRECT& box) {
     const int32_t seq = int32_t(m_vecBox.size());
     m_vecBox.push_back(box);
     m_vecElem.push_back(p);
-    m_vecByPtr.push_back(cPtr{p, seq});
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     // An undefined box, or one over too many buckets, goes aside: the exact test decides.
     if (!Span(box, x0, x1, y0, y1) || (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) > MAX_BUCKETS) {
@@ -60,8 +59,10 @@ void cBoxGrid::Finish() {
 }
 
 int32_t cBoxGrid::SeqOf(const void* p) {
-    // Sorted on the first look-up only: most grids are never asked.
+    // Built on the first look-up only: most grids are never asked.
     if (!m_bByPtrSorted) {
+        m_vecByPtr.clear();
+        for (size_t i = 0; i < m_vecElem.size(); ++i) m_vecByPtr.push_back(cPtr{m_vecElem[i], int32_t(i)});
         std::sort(m_vecByPtr.begin(), m_vecByPtr.end(),
                   [](const cPtr& a, const cPtr& b) { return std::less<const void*>()(a.p, b.p); });
         m_bByPtrSorted = true;
