@@ -1,6 +1,7 @@
 // One frame of a crowded stage's world at speed level 10 (ten logic steps): 500 characters
 // (walkers and flyers, a tenth of them solid, all eight groups, invincible by definition so that
-// every hit still runs) and 500 piercing shots, on one thread. Then ten times as many on a map
+// every hit still runs) and 500 piercing shots of four courses, those that end refilled, on one
+// thread. Then ten times as many on a map
 // ten times as wide: the cost should grow about linearly.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "platform/clock.h"
 #include "stagedata/stage.h"
 #include "world/actors.h"
+#include "world/shot.h"
 #include "world/stageworld.h"
 
 namespace {
@@ -20,6 +22,38 @@ constexpr int32_t MAP_H = 30;        // cells
 constexpr int32_t CELLS_PER_100 = 100;  // map width in cells per 500 characters
 
 cStageWorld g_World;
+
+double g_dRight = 0, g_dBottom = 0;  // where shots start
+int32_t g_nShots = 0;
+
+// Tops the shots up to g_nShots, the kinds in turn: straight, wave, aim once at the nearest of a
+// group, home on the nearest of a group. A shot that ended is replaced this way.
+void RefillShots() {
+    static const uint8_t COURSES[4] = {0, 8, 2, 5};
+    for (int32_t i = int32_t(g_World.m_listShot.size()); i < g_nShots; ++i) {
+        cShot s;
+        s.m_nId = g_World.m_nNextShotId++;
+        s.m_nGroup = (s.m_nId + 3) % 8;
+        s.m_nFly = 1;
+        cEdShot& e = s.m_EdShot;
+        e.m_nPower = 1;
+        e.m_cHitFlag1 = e.m_cHitFlag2 = 1;  // piercing
+        e.m_cCourse = COURSES[s.m_nId % 4];
+        e.m_sSpeed = 30;
+        e.m_sCourseParam[0] = int16_t(e.m_cCourse == 8 ? 2 : 4);
+        e.m_sCourseParam[1] = int16_t(e.m_cCourse == 8 ? 20 : e.m_cCourse == 2 ? s.m_nId % 8 : 40);
+        e.m_sCourseParam[2] = int16_t(s.m_nId % 8);
+        const double dir = (s.m_nId % 2) ? 1.0 : -1.0;
+        s.m_dCourseX = dir * 3.0 / StepsD();
+        s.m_nDir = s.m_nId % 2;
+        s.m_nTravel = 60 * StepsI();
+        const double x = 330 + Rand() % int32_t(g_dRight - 330), y = 330 + Rand() % int32_t(g_dBottom - 330);
+        s.m_rcBox = DRECT{x, y, x + 15, y + 15};
+        s.m_HitBox.m_nW = s.m_HitBox.m_nW0 = s.m_HitBox.m_nH = s.m_HitBox.m_nH0 = 16;
+        s.m_HitBox.m_rc = s.m_rcBox;
+        AddShotToList(g_World.m_listShot, s);
+    }
+}
 
 // A world of n characters and n shots on a map of n / 5 cells by 30.
 void BuildWorld(int32_t n) {
@@ -69,22 +103,17 @@ void BuildWorld(int32_t n) {
         c.m_nFly = c.m_Def.m_cFly = uint8_t(i % 2);
         const double x = 330 + Rand() % int32_t(dRight - 330), y = 330 + Rand() % int32_t(dBottom - 330);
         c.m_rcBox = DRECT{x, y, x + 31, y + 31};
-        c.m_ShotBox.m_rc = c.m_ContactBox.m_rc = c.m_rcBox;
+        for (cHitBox* hb : {&c.m_ShotBox, &c.m_ContactBox}) {
+            hb->m_nW = hb->m_nW0 = hb->m_nH = hb->m_nH0 = 32;
+            hb->m_rc = c.m_rcBox;
+        }
         g_World.m_vecCharaGroup[size_t(c.m_nGroup)].push_back(&c);
         c.InitLinks(nullptr);
     }
-    for (int32_t i = 0; i < n; ++i) {
-        cShot& s = g_World.m_listShot.emplace_back();
-        s.m_nId = g_World.m_nNextShotId++;
-        s.m_nGroup = (i + 3) % 8;
-        s.m_nFly = 1;
-        s.m_EdShot.m_nPower = 1;
-        s.m_EdShot.m_cHitFlag1 = s.m_EdShot.m_cHitFlag2 = 1;  // piercing
-        const double x = 330 + Rand() % int32_t(dRight - 330), y = 330 + Rand() % int32_t(dBottom - 330);
-        s.m_rcBox = DRECT{x, y, x + 15, y + 15};
-        s.m_HitBox.m_rc = s.m_rcBox;
-        g_World.m_vecShotGroup[size_t(s.m_nGroup)].push_back(&s);
-    }
+    g_dRight = dRight;
+    g_dBottom = dBottom;
+    g_nShots = n;
+    RefillShots();
 }
 
 void ClearWorld() {
@@ -108,6 +137,7 @@ void BM_WorldFrame(benchmark::State& state) {
         g_World.BeginFrame();
         if (g_World.RunFrameSteps() != cStageWorld::STEP_GO_ON) state.SkipWithError("the frame ended");
         nMicros += platform::Clock().Micros() - t0;
+        RefillShots();
     }
     const double ms = double(nMicros) / 1000.0 / double(std::max<int64_t>(state.iterations(), 1));
     g_dMs[n > 500 ? 1 : 0] = ms;

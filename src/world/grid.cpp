@@ -6,8 +6,6 @@
 
 #include "world/units.h"
 
-int32_t cBoxGrid::Cell(double v) { return ClampToInt(std::floor(v / BUCKET)); }
-
 void cBoxGrid::Clear() {
     m_vecEntry.clear();
     m_vecBit.clear();
@@ -22,11 +20,9 @@ void cBoxGrid::Add(const void* p, const DRECT& box) {
     const int32_t seq = int32_t(m_vecBox.size());
     m_vecBox.push_back(box);
     m_vecElem.push_back(p);
-    m_vecByPtr.push_back(cPtr{p, seq});
-    const int32_t x0 = Cell(box.left), x1 = Cell(box.right), y0 = Cell(box.top), y1 = Cell(box.bottom);
-    // An empty, inverted or undefined box still goes aside: the exact test decides.
-    if (!(box.left <= box.right && box.top <= box.bottom) ||
-        (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) > MAX_BUCKETS) {
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    // An undefined box, or one over too many buckets, goes aside: the exact test decides.
+    if (!Span(box, x0, x1, y0, y1) || (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) > MAX_BUCKETS) {
         m_vecWide.push_back(seq);
         return;
     }
@@ -63,8 +59,10 @@ void cBoxGrid::Finish() {
 }
 
 int32_t cBoxGrid::SeqOf(const void* p) {
-    // Sorted on the first look-up only: most grids are never asked.
+    // Built on the first look-up only: most grids are never asked.
     if (!m_bByPtrSorted) {
+        m_vecByPtr.clear();
+        for (size_t i = 0; i < m_vecElem.size(); ++i) m_vecByPtr.push_back(cPtr{m_vecElem[i], int32_t(i)});
         std::sort(m_vecByPtr.begin(), m_vecByPtr.end(),
                   [](const cPtr& a, const cPtr& b) { return std::less<const void*>()(a.p, b.p); });
         m_bByPtrSorted = true;
@@ -95,10 +93,10 @@ void cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t n
         std::fill(m_vecStamp.begin(), m_vecStamp.end(), 0);
         m_nStamp = 1;
     }
-    int32_t x0 = Cell(r.left), x1 = Cell(r.right), y0 = Cell(r.top), y1 = Cell(r.bottom);
-    const int64_t nCells = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
-    if (!(r.left <= r.right && r.top <= r.bottom) || nCells > int64_t(m_vecEntry.size()) + MAX_BUCKETS) {
-        // An inverted or undefined box, or one wider than the whole grid: every element is tested.
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    const bool bSpan = Span(r, x0, x1, y0, y1);
+    if (!bSpan || (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) > int64_t(m_vecEntry.size()) + MAX_BUCKETS) {
+        // An undefined box, or one wider than the whole grid: every element is tested.
         for (int32_t seq = nAfter + 1; seq < int32_t(m_vecBox.size()); ++seq) Meet(seq, nAfter, r, out, nBits);
     } else if (m_bDense) {
         x0 = std::max(x0, m_nX0), x1 = std::min(x1, m_nX0 + m_nW - 1);
@@ -118,12 +116,4 @@ void cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t n
     }
     for (int32_t seq : m_vecWide) Meet(seq, nAfter, r, out, nBits);
     if (out.size() > 1) std::sort(out.begin(), out.end(), [](const cHit& a, const cHit& b) { return a.seq < b.seq; });
-}
-
-uint32_t cBoxGrid::QueryMask(const DRECT& r) {
-    cVec<cHit>& hits = m_vecMaskHits;
-    Query(r, -1, hits);
-    uint32_t m = 0;
-    for (const cHit& h : hits) m |= m_vecBit.InRange(h.seq) ? m_vecBit[size_t(h.seq)] : 0;
-    return m;
 }

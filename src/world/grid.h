@@ -5,6 +5,7 @@
 // rebuilds it from the list. Steady state allocates nothing.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -45,11 +46,11 @@ public:
         }
         Finish();
     }
-    // The bits of the groups that have an element overlapping r (built by RebuildGroups).
-    uint32_t QueryMask(const DRECT& r);
     // Elements after position nAfter whose box may overlap r, in list order, into out; with a
     // grid of groups, only those of the groups in nBits.
     void Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t nBits = ~0u);
+    // The group bit of the element at a position; 0 once dropped (built by RebuildGroups).
+    uint32_t BitOf(int32_t seq) const { return m_vecBit.InRange(seq) ? m_vecBit[size_t(seq)] : 0; }
     // The positions of group g's elements in a grid of groups: first - 1 and end.
     int32_t GroupBefore(int32_t g) const { return m_vecGroupStart.InRange(g) ? m_vecGroupStart[size_t(g)] - 1 : -1; }
     // Of the elements that accept(position) takes, the one whose point (its box's left and top)
@@ -118,7 +119,16 @@ private:
     void Add(const void* p, const DRECT& box);
     void Finish();
     void Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out, uint32_t nBits);
-    static int32_t Cell(double v);
+    static int32_t Cell(double v) { return ClampToInt(std::floor(v * (1.0 / BUCKET))); }
+    // The buckets a box's edges range over; false for an undefined box. An inverted box (a hit
+    // box of width or height 0 ends one pixel before it starts) still meets a box that spans its
+    // edges, so it is bucketed over the edges' range either way round.
+    static bool Span(const DRECT& r, int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1) {
+        if (!(r.left == r.left && r.right == r.right && r.top == r.top && r.bottom == r.bottom)) return false;
+        x0 = Cell(std::min(r.left, r.right)), x1 = Cell(std::max(r.left, r.right));
+        y0 = Cell(std::min(r.top, r.bottom)), y1 = Cell(std::max(r.top, r.bottom));
+        return true;
+    }
     // INT64_MAX for a dropped element.
     int64_t Dist(int32_t seq, int32_t x, int32_t y) const {
         const DRECT& b = m_vecBox[size_t(seq)];
@@ -135,8 +145,7 @@ private:
     int32_t m_nX0 = 0, m_nY0 = 0, m_nW = 0, m_nH = 0;  // extent in buckets
     cVec<int32_t> m_vecStart;
     cVec<int32_t> m_vecSeq;
-    cVec<int32_t> m_vecFill;
-    cVec<cHit> m_vecMaskHits;     // where each bucket's next position goes while filling
+    cVec<int32_t> m_vecFill;     // where each bucket's next position goes while filling
     cVec<int32_t> m_vecWide;     // positions of elements kept aside, rising
     cVec<DRECT> m_vecBox;        // by position
     cVec<const void*> m_vecElem; // by position

@@ -47,14 +47,17 @@ int32_t cStageWorld::HandleZeroHp(cChara& c) {
 
 void cStageWorld::RemoveShot(cShot* s) {
     if (!s) return;
+    auto it = ListedPlace(m_listShot, *s);
+    if (it == m_listShot.end())
+        for (it = m_listShot.begin(); it != m_listShot.end() && &*it != s; ++it) {}
+    if (it != m_listShot.end()) {
+        EraseShot(m_listShot, it);
+        return;
+    }
+    // Not owned by the list: only out of the group lists.
     if (s->m_nGroup >= 0 && s->m_nGroup < int32_t(m_vecShotGroup.size())) m_vecShotGroup[size_t(s->m_nGroup)].remove(s);
     else
         for (cList<cShot*>& g : m_vecShotGroup) g.remove(s);
-    for (auto it = m_listShot.begin(); it != m_listShot.end(); ++it)
-        if (&*it == s) {
-            m_listShot.erase(it);
-            return;
-        }
 }
 
 namespace {
@@ -68,10 +71,12 @@ int32_t Stop(int32_t r) { return VISIT_STOP | r; }
 
 // Walks the elements of a group list whose box may overlap the query box, in list order: through
 // the grid, or every element with plain loops. After a call-out the grids are stale and the walk
-// goes on after the element it was at, with the boxes as they are now.
+// goes on after the element it was at, with the boxes as they are now. pFirst: the overlaps of
+// every group found for the query box on the grid as it is, so that the first pass needs no query.
 template <class T, class BoxOf, class QueryBox, class Visit>
 int32_t WalkOverlaps(cStageWorld& w, cVec<cList<T*>>& groups, int32_t j, cBoxGrid& grid, BoxOf boxOf,
-                     QueryBox queryBox, Visit visit) {
+                     QueryBox queryBox, Visit visit, const cBoxGrid::cHit* pFirst = nullptr,
+                     const cBoxGrid::cHit* pFirstEnd = nullptr) {
     if (w.m_bPlainHitLoops) {
         // Appended elements are met later in the walk.
         cList<T*>& list = groups.At(j);
@@ -90,7 +95,14 @@ int32_t WalkOverlaps(cStageWorld& w, cVec<cList<T*>>& groups, int32_t j, cBoxGri
             nAfter = n >= 0 ? n : grid.GroupBefore(j);
         }
         cVec<cBoxGrid::cHit>& hits = w.m_vecGridHits;
-        grid.Query(queryBox(), nAfter, hits, 1u << j);
+        if (pFirst && !grid.IsStale()) {
+            hits.clear();
+            for (const cBoxGrid::cHit* h = pFirst; h != pFirstEnd; ++h)
+                if (grid.BitOf(h->seq) & (1u << j)) hits.push_back(*h);
+        } else {
+            grid.Query(queryBox(), nAfter, hits, 1u << j);
+        }
+        pFirst = nullptr;
         bool bAgain = false;
         for (const cBoxGrid::cHit& h : hits) {
             T* e = static_cast<T*>(const_cast<void*>(h.p));
@@ -124,18 +136,44 @@ public:
         if (!m_bValid || m_nEpoch != m_w.m_nHitEpoch) Compute();
         return k < m_w.m_vecGroupMask.size() ? m_w.m_vecGroupMask[k] : ~0u;
     }
+    // The overlaps of the object at position k, as of the last At(k); empty with plain loops or
+    // for an object added since.
+    const cBoxGrid::cHit* HitsBegin(size_t k) const { return Hit(k, m_w.m_vecMaskHitBegin); }
+    const cBoxGrid::cHit* HitsEnd(size_t k) const { return Hit(k, m_w.m_vecMaskHitEnd); }
     // The object at position k left the list.
     void Erase(size_t k) {
-        cVec<uint32_t>& v = m_w.m_vecGroupMask;
-        if (m_bValid && k < v.size()) v.erase(v.begin() + std::ptrdiff_t(k));
+        if (!m_bValid || k >= m_w.m_vecGroupMask.size()) return;
+        const auto at = std::ptrdiff_t(k);
+        m_w.m_vecGroupMask.erase(m_w.m_vecGroupMask.begin() + at);
+        m_w.m_vecMaskHitBegin.erase(m_w.m_vecMaskHitBegin.begin() + at);
+        m_w.m_vecMaskHitEnd.erase(m_w.m_vecMaskHitEnd.begin() + at);
     }
 
 private:
+    const cBoxGrid::cHit* Hit(size_t k, const cVec<int32_t>& v) const {
+        if (m_w.m_bPlainHitLoops || !m_bValid || k >= v.size()) return nullptr;
+        return m_w.m_vecMaskHits.data() + v[k];
+    }
     void Compute() {
         if (m_all.IsStale()) m_all.RebuildGroups(m_others, [this](const U& u) { return m_otherBox(u); });
         cVec<uint32_t>& v = m_w.m_vecGroupMask;
+        cVec<cBoxGrid::cHit>& all = m_w.m_vecMaskHits;
+        cVec<cBoxGrid::cHit>& hits = m_w.m_vecGridHits;
         v.clear();
-        for (T* e : m_list) v.push_back(m_all.QueryMask(m_box(*e)));
+        all.clear();
+        m_w.m_vecMaskHitBegin.clear();
+        m_w.m_vecMaskHitEnd.clear();
+        for (T* e : m_list) {
+            m_all.Query(m_box(*e), -1, hits);
+            uint32_t m = 0;
+            m_w.m_vecMaskHitBegin.push_back(int32_t(all.size()));
+            for (const cBoxGrid::cHit& h : hits) {
+                m |= m_all.BitOf(h.seq);
+                all.push_back(h);
+            }
+            m_w.m_vecMaskHitEnd.push_back(int32_t(all.size()));
+            v.push_back(m);
+        }
         m_nEpoch = m_w.m_nHitEpoch;
         m_bValid = true;
     }
@@ -212,7 +250,7 @@ int32_t ShotsAgainstCharas(cStageWorld& w) {
                 bool bVanish = false;
                 const int32_t v = WalkOverlaps(
                     w, w.m_vecCharaGroup, j, w.m_CharaShotGrid, ShotBoxOf, [S]() { return S->m_HitBox.m_rc; },
-                    [&](cChara* C) { return ShotMeetsChara(w, S, C, bVanish); });
+                    [&](cChara* C) { return ShotMeetsChara(w, S, C, bVanish); }, masks.HitsBegin(k), masks.HitsEnd(k));
                 if (v & VISIT_STOP) return v & VISIT_RESULT;
                 ++itS;
                 if (bVanish && !S->m_bDead) {
@@ -305,7 +343,7 @@ int32_t BodiesAgainstBodies(cStageWorld& w) {
                 if (!(masks.At(k) & (1u << j)) || !BodyTakesPart(*E)) continue;
                 const int32_t v = WalkOverlaps(
                     w, w.m_vecCharaGroup, j, w.m_CharaBodyGrid, BodyBoxOf, [E]() { return E->m_ContactBox.m_rc; },
-                    [&](cChara* F) { return BodyMeetsBody(w, E, F); });
+                    [&](cChara* F) { return BodyMeetsBody(w, E, F); }, masks.HitsBegin(k), masks.HitsEnd(k));
                 if (v & VISIT_STOP) return v & VISIT_RESULT;
             }
         }
@@ -349,7 +387,8 @@ void ShotsAgainstShots(cStageWorld& w) {
                                  }
                                  if (bRemoveB) vecGone.push_back(B);
                                  return 0;
-                             });
+                             },
+                             masks.HitsBegin(n), masks.HitsEnd(n));
                 for (cShot* B : vecGone) {
                     w.m_ShotGrid.Drop(B);
                     w.RemoveShot(B);

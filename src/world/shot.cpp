@@ -363,13 +363,26 @@ void cShot::Draw(DDSURFACEDATA* dst, int32_t bNoStep) {
 cShot* AddShotToList(cList<cShot>& list, const cShot& shot) {
     list.push_back(shot);
     cShot* p = &list.back();
-    cVec<cList<cShot*>>& groups = StageWorld().m_vecShotGroup;
-    groups.At(KeepGroup(p->m_nGroup)).push_back(p);
+    const int32_t g = KeepGroup(p->m_nGroup);
+    cList<cShot*>& group = StageWorld().m_vecShotGroup.At(g);
+    group.push_back(p);
+    p->m_pListed = p;
+    p->m_pListedIn = &list;
+    p->m_itListed = std::prev(list.end());
+    p->m_itGroup = std::prev(group.end());
+    p->m_nListedGroup = g;
     return p;
+}
+
+cList<cShot>::iterator ListedPlace(cList<cShot>& list, const cShot& shot) {
+    return shot.m_pListed == &shot && shot.m_pListedIn == &list ? shot.m_itListed : list.end();
 }
 
 cList<cShot>::iterator EraseShot(cList<cShot>& list, cList<cShot>::iterator it) {
     cShot* p = &*it;
-    for (cList<cShot*>& g : StageWorld().m_vecShotGroup) g.remove(p);
+    cVec<cList<cShot*>>& groups = StageWorld().m_vecShotGroup;
+    if (p->m_pListed == p && groups.InRange(p->m_nListedGroup)) groups[size_t(p->m_nListedGroup)].erase(p->m_itGroup);
+    else
+        for (cList<cShot*>& g : groups) g.remove(p);
     return list.erase(it);
 }

@@ -67,6 +67,13 @@ public:
     int32_t m_bDead = 0;          // to be erased after the hit check
     int32_t m_bReportToOwner = 0;
     int8_t m_cReportParam = 0;
+    // Where AddShotToList put the shot, so that it leaves both lists in constant time. Valid
+    // while m_pListed is this shot: a copy does not take the places over.
+    const cShot* m_pListed = nullptr;
+    const cList<cShot>* m_pListedIn = nullptr;
+    cList<cShot>::iterator m_itListed;
+    cList<cShot*>::iterator m_itGroup;
+    int32_t m_nListedGroup = 0;
 };
 
 // The built-in shot animation: patterns 0 and 1, SHOT_ANIM_TICKS frames each.
@@ -77,5 +84,7 @@ extern const cAnimFrame* const SHOT_ANIM_TABLE[];
 cShot* AddShotToList(cList<cShot>& list, const cShot& shot);
 // Takes the shot out of its group's list and destroys it; the next node.
 cList<cShot>::iterator EraseShot(cList<cShot>& list, cList<cShot>::iterator it);
+// Where the shot sits in list when AddShotToList put it there; list.end() otherwise.
+cList<cShot>::iterator ListedPlace(cList<cShot>& list, const cShot& shot);
 // A group number from data, kept to the eight groups.
 inline int32_t KeepGroup(int32_t n) { return n < 0 ? 0 : n > 7 ? 7 : n; }

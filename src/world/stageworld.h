@@ -178,6 +178,9 @@ public:
     cBoxGrid m_CharaShotGrid, m_CharaBodyGrid, m_ShotGrid;
     cVec<cBoxGrid::cHit> m_vecGridHits;
     cVec<uint32_t> m_vecGroupMask;
+    // Per position of the walked list, the range of its overlaps in m_vecMaskHits (all groups).
+    cVec<int32_t> m_vecMaskHitBegin, m_vecMaskHitEnd;
+    cVec<cBoxGrid::cHit> m_vecMaskHits;
     uint32_t m_nHitEpoch = 0;      // counts the times the grids went stale
     int32_t m_bPlainHitLoops = 0;  // walk every pair instead (the reference the grid is checked against)
     void MarkHitGridsStale();

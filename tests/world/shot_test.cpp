@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "core/format.h"
 #include "core/services.h"
@@ -534,6 +535,61 @@ TEST_F(ShotTest, SummonsOutsideThePaletteMoveNoCounter) {
     EXPECT_EQ(world.m_nNextShotId, 0);
     EXPECT_TRUE(g_listChara.empty());
     EXPECT_TRUE(g_listItem.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The ids of a list of shots, in order.
+template <class List>
+std::vector<int32_t> Ids(const List& list) {
+    std::vector<int32_t> v;
+    for (const auto& s : list) {
+        if constexpr (std::is_pointer_v<std::decay_t<decltype(s)>>) v.push_back(s->m_nId);
+        else v.push_back(s.m_nId);
+    }
+    return v;
+}
+
+// Shots leave the stage's list and their group's list by either way of removing them, listed or
+// put in by hand (a copy of a listed shot included), and both lists keep their order.
+TEST_F(ShotTest, RemovingShotsKeepsTheListsInOrder) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        world.m_listShot.clear();
+        for (auto& g : world.m_vecShotGroup) g.clear();
+        SeedRand(seed);
+        std::vector<int32_t> want;
+        std::vector<std::vector<int32_t>> wantGroup(GROUP_COUNT);
+        for (int32_t id = 0; id < 40; ++id) {
+            cShot s;
+            s.m_nId = id;
+            s.m_nGroup = id % 3 == 0 ? 9 : id % 3;  // 9: kept to group 7
+            if (id % 10 == 7) {
+                // By hand: a copy of the last listed shot under a new id.
+                cShot& c = world.m_listShot.emplace_back(world.m_listShot.back());
+                c.m_nId = id;
+                c.m_nGroup = 2;
+                world.m_vecShotGroup[2].push_back(&c);
+            } else {
+                AddShotToList(world.m_listShot, s);
+            }
+            want.push_back(id);
+            wantGroup[size_t(id % 10 == 7 ? 2 : KeepGroup(s.m_nGroup))].push_back(id);
+        }
+        while (!want.empty()) {
+            const int32_t id = want[size_t(RandRange(0, int32_t(want.size()) - 1))];
+            auto it = world.m_listShot.begin();
+            while (it->m_nId != id) ++it;
+            if (Rand() % 2) world.RemoveShot(&*it);
+            else EraseShot(world.m_listShot, it);
+            std::erase(want, id);
+            for (auto& g : wantGroup) std::erase(g, id);
+            ASSERT_EQ(Ids(world.m_listShot), want) << "seed " << seed;
+            for (int32_t g = 0; g < GROUP_COUNT; ++g)
+                ASSERT_EQ(Ids(world.m_vecShotGroup[size_t(g)]), wantGroup[size_t(g)]) << "seed " << seed << " group " << g;
+        }
+    }
 }
 
 }  // namespace
