@@ -189,6 +189,20 @@ TEST_F(ShotTest, InitTakesSizeGroupAndHitBoxFromRecordAndOwner) {
     EXPECT_EQ(t.m_EdShot.m_cGroup, 3);
 }
 
+// The attack box is inclusive and starts at the whole pixel of the box's edge.
+TEST_F(ShotTest, AttackBoxSpansWholePixels) {
+    cShot s;
+    s.m_HitBox.m_nW = s.m_HitBox.m_nH = 32;
+    s.m_rcBox.left = 10.7;
+    s.m_rcBox.top = 20.2;
+    s.UpdateHitBoxesX();
+    s.UpdateHitBoxesY();
+    EXPECT_EQ(s.m_HitBox.m_rc.left, 10);
+    EXPECT_EQ(s.m_HitBox.m_rc.right, 41);
+    EXPECT_EQ(s.m_HitBox.m_rc.top, 20);
+    EXPECT_EQ(s.m_HitBox.m_rc.bottom, 51);
+}
+
 TEST_F(ShotTest, SwordPlacements) {
     cSwordType type;
     type.m_vFrame.clear();
