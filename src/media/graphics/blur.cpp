@@ -1,31 +1,28 @@
 // Box blur through summed areas (cost independent of the radii) and the block mosaic.
+#include <cstdint>
 #include <vector>
 
 #include "media/graphics/effects.h"
 #include "media/graphics/effectpix.h"
 
-bool DDBlur(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, int rx, int ry, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag,
-            const int* state) {
-    if (rx <= 0 || ry <= 0) return true;
-    cEffectPixels e;
-    if (!e.Open(lpDstSD, lpSrcSD, keyFlag, state)) return false;
-    if (e.bpp != 16 && e.bpp != 32) return true;
-    if (!ClipEffectSource(*e.src, &x, &y, &w, &h, &sx, &sy)) return true;
-    // Sums of red, green, blue and the opaque count over [0, c) x [0, r) of the rectangle, in 64
-    // bits. Reused between calls.
-    static thread_local std::vector<int64_t> sat;
+namespace {
+// The box blur over summed areas of type T: red, green, blue and the opaque count over
+// [0, c) x [0, r) of the rectangle. Reused between calls.
+template <class T>
+void BoxBlur(cEffectPixels& e, int x, int y, int w, int h, int rx, int ry, int sx, int sy) {
+    static thread_local std::vector<T> sat;
     const size_t stride = size_t(w + 1) * 4;
     sat.assign(stride * size_t(h + 1), 0);
     for (int r = 0; r < h; ++r) {
-        int64_t row[4] = {0, 0, 0, 0};
-        int64_t* above = &sat[size_t(r) * stride];
-        int64_t* cur = &sat[size_t(r + 1) * stride];
+        T row[4] = {0, 0, 0, 0};
+        const T* above = &sat[size_t(r) * stride];
+        T* cur = &sat[size_t(r + 1) * stride];
         for (int c = 0; c < w; ++c) {
             const uint32_t v = e.SrcAt(sx + c, sy + r);
             if (!e.Transparent(v)) {
                 int rgb[3];
                 e.Channels(v, rgb);
-                row[0] += rgb[0], row[1] += rgb[1], row[2] += rgb[2], row[3] += 1;
+                row[0] += T(rgb[0]), row[1] += T(rgb[1]), row[2] += T(rgb[2]), row[3] += 1;
             }
             for (int k = 0; k < 4; ++k) cur[size_t(c + 1) * 4 + size_t(k)] = above[size_t(c + 1) * 4 + size_t(k)] + row[k];
         }
@@ -34,20 +31,33 @@ bool DDBlur(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, int rx, int ry, 
     const int r0 = std::max(0, -y), r1 = std::min(h, dh - y), c0 = std::max(0, -x), c1 = std::min(w, dw - x);
     for (int r = r0; r < r1; ++r) {
         // The window: rows r - ry .. r + ry - 1, columns c - rx .. c + rx - 1, within the rectangle.
-        const size_t top = size_t(std::max(r - ry, 0)) * stride, bottom = size_t(std::min(r + ry, h)) * stride;
+        const T* top = &sat[size_t(std::max(r - ry, 0)) * stride];
+        const T* bottom = &sat[size_t(std::min(r + ry, h)) * stride];
         for (int c = c0; c < c1; ++c) {
             if (e.Transparent(e.SrcAt(sx + c, sy + r))) continue;
             const size_t left = size_t(std::max(c - rx, 0)) * 4, right = size_t(std::min(c + rx, w)) * 4;
-            int64_t s[4];
-            for (int k = 0; k < 4; ++k)
-                s[k] = sat[bottom + right + size_t(k)] - sat[bottom + left + size_t(k)] - sat[top + right + size_t(k)] +
-                       sat[top + left + size_t(k)];
+            T s[4];
+            for (int k = 0; k < 4; ++k) s[k] = bottom[right + size_t(k)] - bottom[left + size_t(k)] - top[right + size_t(k)] + top[left + size_t(k)];
             if (s[3] == 0) continue;
             int rgb[3] = {int(s[0] / s[3]), int(s[1] / s[3]), int(s[2] / s[3])};
             e.Add(rgb);
             e.Write(x + c, y + r, rgb);
         }
     }
+}
+}  // namespace
+
+bool DDBlur(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, int rx, int ry, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag,
+            const int* state) {
+    if (rx <= 0 || ry <= 0) return true;
+    cEffectPixels e;
+    if (!e.Open(lpDstSD, lpSrcSD, keyFlag, state)) return false;
+    if (e.bpp != 16 && e.bpp != 32) return true;
+    if (!ClipEffectSource(*e.src, &x, &y, &w, &h, &sx, &sy)) return true;
+    // Sums of channels of at most 255 over the whole rectangle: 32 bits hold them for a rectangle
+    // of up to 8 million pixels (half the table, so faster), 64 bits beyond.
+    if (int64_t(w) * int64_t(h) * 255 <= int64_t(INT32_MAX)) BoxBlur<int32_t>(e, x, y, w, h, rx, ry, sx, sy);
+    else BoxBlur<int64_t>(e, x, y, w, h, rx, ry, sx, sy);
     return true;
 }
 
