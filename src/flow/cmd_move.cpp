@@ -263,6 +263,6 @@ void CmdMoveDisable(cChara& chara, cCmdRun& cmd) {
     chara.m_dSpeedX = chara.m_dSpeedY = 0;
     chara.m_dImpactX = chara.m_dImpactY = 0;
     Unpin(chara);
-    chara.m_bMoveStopped = 1;
+    chara.m_bNoGravity = 1;  // for the rest of this logic step
     chara.StopInertiaY();
 }

@@ -104,7 +104,6 @@ public:
     double m_dHomeX = 0, m_dHomeY = 0;
     int32_t m_bAnimRequest = 0, m_nAnimRequest = 0;
     cMoveRequest m_MoveReq;         // this logic step's movement from the movement commands
-    int32_t m_bMoveStopped = 0;     // a disable-move command ran in this logic step
     // Screen pin set by a warp to screen coordinates; a moving command clears it.
     int32_t m_bFixScreenX = 0, m_bFixScreenY = 0;
     int32_t m_nFixScreenX = 0, m_nFixScreenY = 0;

@@ -234,12 +234,8 @@ void cStageWorld::BeginFrame() {
     if (cHero* pHero = HeroChecked()) FlowServices().ClearFlowFrameFlags(*pHero);
     for (cNpc& c : g_listChara)
         if (!c.m_bDying) FlowServices().ClearFlowFrameFlags(c);
-    auto clearMoves = [](cChara& c) {
-        c.m_MoveReq = cMoveRequest();
-        c.m_bMoveStopped = 0;
-    };
-    if (cHero* pHero = HeroChecked()) clearMoves(*pHero);
-    for (cNpc& c : g_listChara) clearMoves(c);
+    if (cHero* pHero = HeroChecked()) pHero->m_MoveReq = cMoveRequest();
+    for (cNpc& c : g_listChara) c.m_MoveReq = cMoveRequest();
 }
 
 int32_t cStageWorld::HeroLost() {

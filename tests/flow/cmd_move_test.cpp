@@ -232,7 +232,7 @@ TEST_F(CmdBodyTest, DisableCancelsKnockBack) {
     EXPECT_EQ(chara.m_dSpeedY, 0);
     EXPECT_EQ(chara.m_dInertiaY, 0);
     EXPECT_EQ(chara.m_MoveReq.dMoveX, 0);
-    EXPECT_EQ(chara.m_bMoveStopped, 1);
+    EXPECT_EQ(chara.m_bNoGravity, 1);  // no gravity for the rest of the step
     EXPECT_EQ(chara.m_bFixScreenX, 0);
 }
 

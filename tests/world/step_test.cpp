@@ -141,12 +141,10 @@ TEST_F(StepTest, TheFrameClearsTheMovementRequests) {
     for (cChara* c : {static_cast<cChara*>(&g_vecHero[0]), static_cast<cChara*>(&a)}) {
         c->m_MoveReq.dMoveX = 2;
         c->m_MoveReq.dMoveY = -1;
-        c->m_bMoveStopped = 1;
     }
     world.BeginFrame();
     for (const cChara* c : {static_cast<cChara*>(&g_vecHero[0]), static_cast<cChara*>(&a)}) {
         EXPECT_EQ(c->m_MoveReq, cMoveRequest());
-        EXPECT_EQ(c->m_bMoveStopped, 0);
     }
 }
 
