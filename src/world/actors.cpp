@@ -65,6 +65,7 @@ int32_t cChara::Defeat() {
     if (StageWorld().m_nStageResult == 1 || nItemResult == 1) return 1;
     DetachLinks();
     m_bDying = 1;
+    StageWorld().MarkSolidsStale();
     StagePlay().StartCharaEffect(m_CharaEffect, m_Def.m_sDefeatEffect, m_Def.m_cDefeatEffectA, 0);
     return 0;
 }

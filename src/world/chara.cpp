@@ -35,6 +35,7 @@ void cChara::DropCopiedLinks() {
 
 void cChara::CopyChara(const cChara& src) {
     if (this == &src) return;
+    StageWorld().MarkSolidsStale();
     // What this character was linked to lets go of it first; the source's links stay the
     // source's.
     const int32_t bKeep = m_bKeepLinks;
@@ -46,6 +47,7 @@ void cChara::CopyChara(const cChara& src) {
 }
 
 void cChara::Reset(const cCharaDef* pDef, double dHomeX, double dHomeY, int16_t sCopyNo) {
+    StageWorld().MarkSolidsStale();
     m_sCopyNo = sCopyNo;
     m_vecLinkIn.clear();
     m_vecShotLink.clear();

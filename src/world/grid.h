@@ -33,6 +33,14 @@ public:
         for (const auto& e : list) Add(&*e, box(*e));
         Finish();
     }
+    // Rebuilds from the elements of a list that pick takes, in list order.
+    template <class List, class Pick, class BoxOf>
+    void RebuildIf(const List& list, Pick pick, BoxOf box) {
+        Clear();
+        for (const auto& e : list)
+            if (pick(e)) Add(&e, box(e));
+        Finish();
+    }
     // Rebuilds from the eight group lists, each element tagged with its group's bit.
     template <class Groups, class BoxOf>
     void RebuildGroups(const Groups& groups, BoxOf box) {

@@ -95,6 +95,17 @@ void cNpc::ScaleHitBoxes(int32_t nScale) {
     OnMovedY();
 }
 
+// A solid character that moves leaves the solid queries' grid behind.
+int32_t cNpc::OnMovedX() {
+    if (m_Def.m_bBlockChara) StageWorld().MarkSolidsStale();
+    return ClampX(2);
+}
+
+int32_t cNpc::OnMovedY() {
+    if (m_Def.m_bBlockChara) StageWorld().MarkSolidsStale();
+    return ClampY(2);
+}
+
 void cNpc::UpdateHitBoxesX() {
     m_ContactBox.UpdateX(m_rcBox.left);
     m_ShotBox.UpdateX(m_rcBox.left);

@@ -28,8 +28,8 @@ public:
     void UpdateHitBoxesX() override;
     void UpdateHitBoxesY() override;
     cItem* GetOwnItem() override { return &m_OwnItem; }
-    int32_t OnMovedX() override { return ClampX(2); }
-    int32_t OnMovedY() override { return ClampY(2); }
+    int32_t OnMovedX() override;
+    int32_t OnMovedY() override;
     // One step's move; the step's edge code, with a stop at the world edge reported as 4.
     int32_t MoveX() override;
     // 7 for a walker that left the map at the bottom, 8 for a flyer stopped at the world's top

@@ -213,6 +213,7 @@ void cObj::ScaleBoxAndSprite(int32_t n) {
 
 void cObj::SetScale(int32_t nNew, int32_t nOld, int32_t bAnchor) {
     if (nNew == nOld) return;
+    StageWorld().MarkSolidsStale();
     ScaleBoxAndSprite(nNew);
     KeepAnchorOnScale(nNew, nOld, bAnchor);
     ScaleHitBoxes(nNew);

@@ -54,12 +54,37 @@ cNpc* FindById(cList<cNpc>& list, int32_t nId) {
     return nullptr;
 }
 
+// Calls visit(s) for every solid character for c whose box overlaps rc, in list order, until
+// visit returns true; true when it did. Through the solid grid while it is live (visit must not
+// query again meanwhile), else over the whole list.
+template <class L, class Visit>
+bool ForSolidsOver(L& list, const cChara& c, const DRECT& rc, Visit visit) {
+    cStageWorld& w = StageWorld();
+    if (!w.m_bSolidGridLive || w.m_bPlainHitLoops || &list != &g_listChara) {
+        for (auto& s : list)
+            if (IsSolidFor(s, c) && s.m_rcBox.Intersects(rc) && visit(s)) return true;
+        return false;
+    }
+    cBoxGrid& grid = w.m_SolidGrid;
+    if (grid.IsStale()) grid.RebuildIf(g_listChara, IsSolid, [](const cNpc& s) { return s.m_rcBox; });
+    grid.Query(rc, -1, w.m_vecSolidHits);
+    for (const cBoxGrid::cHit& h : w.m_vecSolidHits) {
+        auto& s = *static_cast<cNpc*>(const_cast<void*>(h.p));
+        if (IsSolidFor(s, c) && s.m_rcBox.Intersects(rc) && visit(s)) return true;
+    }
+    return false;
+}
+
 // The first solid character other than c that overlaps the rectangle, skipping one id.
 template <class L>
 auto FirstSolidOver(L& list, const cChara& c, const DRECT& rc, const int32_t* pSkipId) -> decltype(&list.front()) {
-    for (auto& s : list)
-        if (IsSolidFor(s, c) && (!pSkipId || s.m_nId != *pSkipId) && s.m_rcBox.Intersects(rc)) return &s;
-    return nullptr;
+    decltype(&list.front()) pFound = nullptr;
+    ForSolidsOver(list, c, rc, [&](auto& s) {
+        if (pSkipId && s.m_nId == *pSkipId) return false;
+        pFound = &s;
+        return true;
+    });
+    return pFound;
 }
 
 // Whether the corner cells of a box that keeps c's columns but has its top at y are blocked.
@@ -188,13 +213,8 @@ int32_t cStageWorld::IsEnclosedBySolidCharas(const cChara& c, const DRECT& rcSav
     };
     for (int32_t i = 0; i < 4; ++i) {
         const DRECT now = lines(c.m_rcBox, i), before = lines(rcSaved, i);
-        bool bCovered = false;
-        for (const cNpc& s : g_listChara)
-            if (IsSolidFor(s, c) && (s.m_rcBox.Intersects(now) || s.m_rcBox.Intersects(before))) {
-                bCovered = true;
-                break;
-            }
-        if (!bCovered) return 0;
+        auto any = [](const cNpc&) { return true; };
+        if (!ForSolidsOver(g_listChara, c, now, any) && !ForSolidsOver(g_listChara, c, before, any)) return 0;
     }
     return 1;
 }
@@ -213,9 +233,10 @@ int32_t cStageWorld::FollowPlatform(cChara& rider, cList<cNpc>& list) {
 void cStageWorld::RecheckSolidContacts(cChara& c, int32_t bVertical) {
     cCandidate lo, hi;  // top or left first, then bottom or right
     const DRECT box = c.m_rcBox;
-    for (cNpc& s : g_listChara) {
-        if (IsSolidFor(s, c) && s.m_rcBox.Intersects(box)) EdgeContacts(c, s, box, bVertical != 0, lo, hi);
-    }
+    ForSolidsOver(g_listChara, c, box, [&](cNpc& s) {
+        EdgeContacts(c, s, box, bVertical != 0, lo, hi);
+        return false;
+    });
     for (const cCandidate* p : {&lo, &hi}) {
         if (!p->bSet) continue;
         if (bVertical) {
@@ -236,13 +257,13 @@ int32_t CollideFlyer(cStageWorld& w, cChara& c, cList<cNpc>& list) {
     cCandidate left, right, top, bottom;
     bool bAny = false;
     const DRECT box = c.m_rcBox;
-    for (cNpc& s : list) {
-        if (!IsSolidFor(s, c) || !s.m_rcBox.Intersects(box)) continue;
+    ForSolidsOver(list, c, box, [&](cNpc& s) {
         bAny = true;
         const cDepth d = Depth(box, s.m_rcBox);
         if (d.h < d.w) EdgeContacts(c, s, box, true, top, bottom);
         else EdgeContacts(c, s, box, false, left, right);
-    }
+        return false;
+    });
     if (bAny) c.StartFlowsByTrigger(TRIG_HIT_BLOCK_CHARA);
     if (fm == 3) return (left.bSet || right.bSet || top.bSet || bottom.bSet) ? 2 : 0;
 
@@ -300,8 +321,7 @@ int32_t cStageWorld::CollideSolidCharas(cChara& c, cList<cNpc>& list) {
 
     cCandidate land, head, left, right;
     bool bAny = false;
-    for (cNpc& s : list) {
-        if (!IsSolidFor(s, c) || !s.m_rcBox.Intersects(box)) continue;
+    ForSolidsOver(list, c, box, [&](cNpc& s) {
         bAny = true;
         const DRECT& r = s.m_rcBox;
         const cDepth U = Depth(upper, r), S = Depth(saved, r), SS = Depth(saved, s.m_rcSavedBox);
@@ -342,7 +362,8 @@ int32_t cStageWorld::CollideSolidCharas(cChara& c, cList<cNpc>& list) {
             if (r.Intersects(leftUpper)) asLeftWall();
             else if (r.Intersects(rightUpper)) asRightWall();
         }
-    }
+        return false;
+    });
 
     if (c.m_bRiding) {
         if (c.m_nFaction == 0) ClearHeroJumpBlock();

@@ -96,6 +96,7 @@ void SpawnPlacedChara(cList<cNpc>& list, int32_t nCol, int32_t nRow, int32_t& nI
         c.UpdateScreenRect();
         ++nIdCounter;
     }
+    StageWorld().MarkSolidsStale();
 }
 
 void SpawnPlacedItem(cList<cItem>& list, int32_t nCol, int32_t nRow, int32_t& nIdCounter, const cItemDef& placed) {
@@ -143,6 +144,7 @@ int32_t SpawnChara(cList<cNpc>& list, double x, double y, int32_t nGroup, int32_
         ++nIdCounter;
         ++nMade;
     }
+    w.MarkSolidsStale();
     return nMade;
 }
 
@@ -209,6 +211,7 @@ int32_t EmbedCharasUnderNewBlock(int32_t nIndex, int32_t nCol, int32_t nRow, con
 
 cList<cNpc>::iterator EraseChara(cList<cNpc>& list, cList<cNpc>::iterator it) {
     it->DetachLinks();
+    StageWorld().MarkSolidsStale();
     cChara* p = &*it;
     // A command may have moved it to another group: take it out of whichever list holds it.
     for (cList<cChara*>& group : StageWorld().m_vecCharaGroup) group.remove(p);

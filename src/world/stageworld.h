@@ -182,8 +182,16 @@ public:
     cVec<int32_t> m_vecMaskHitBegin, m_vecMaskHitEnd;
     cVec<cBoxGrid::cHit> m_vecMaskHits;
     uint32_t m_nHitEpoch = 0;      // counts the times the grids went stale
-    int32_t m_bPlainHitLoops = 0;  // walk every pair instead (the reference the grid is checked against)
+    int32_t m_bPlainHitLoops = 0;  // walk every pair instead (the reference the grids are checked against)
     void MarkHitGridsStale();
+
+    // The solid characters of g_listChara by box, for the solid queries of the hero's and the
+    // ordinary characters' steps (live only there: block characters stay put meanwhile). Whatever
+    // moves, resizes, adds, removes or defeats a character marks it stale.
+    cBoxGrid m_SolidGrid;
+    cVec<cBoxGrid::cHit> m_vecSolidHits;
+    int32_t m_bSolidGridLive = 0;
+    void MarkSolidsStale() { m_SolidGrid.MarkStale(); }
 };
 
 // The stage scene of the running stage; a default context when none is installed.

@@ -30,6 +30,18 @@ private:
     cStageWorld& m_w;
 };
 
+// The solid grid serves the queries for the lifetime of a scope.
+class cSolidGridLive {
+public:
+    explicit cSolidGridLive(cStageWorld& w) : m_w(w) { m_w.m_bSolidGridLive = 1; }
+    ~cSolidGridLive() { m_w.m_bSolidGridLive = 0; }
+    cSolidGridLive(const cSolidGridLive&) = delete;
+    cSolidGridLive& operator=(const cSolidGridLive&) = delete;
+
+private:
+    cStageWorld& m_w;
+};
+
 // Active and appeared and not dying.
 bool TakesPart(const cNpc& c) { return c.m_bActive && c.m_bAppeared && !c.m_bDying; }
 
@@ -61,6 +73,7 @@ void RemoveCharasIf(cStageWorld& w, Pred pick) {
 
 void cStageWorld::RemoveChara(cChara* c) {
     if (!c) return;
+    MarkSolidsStale();
     c->DetachLinks();
     if (c->m_nGroup >= 0 && c->m_nGroup < int32_t(m_vecCharaGroup.size()))
         m_vecCharaGroup[size_t(c->m_nGroup)].remove(c);
@@ -204,6 +217,7 @@ void cStageWorld::UpdateActivity() {
         pHero->m_bOnScreen = 1;
     }
     m_vecActiveFlag.assign(ACTIVE_FLAGS, 0);
+    MarkSolidsStale();
     for (cNpc& c : g_listChara) {
         setActive(c, FlowServices().EvalCharaCond(c) != 0);
         if (c.m_bActive) c.UpdateActive(m_vecActiveFlag);
@@ -452,10 +466,15 @@ int32_t cStageWorld::RunLogicStep() {
 
     if (!hero.m_bDying)
         if (const int32_t r = StepCharas(*this, true)) return r;
-    if (!hero.m_bDying)
-        if (const int32_t r = StepHero(*this, hero)) return r;
-    if (!hero.m_bDying)
-        if (const int32_t r = StepCharas(*this, false)) return r;
+    {
+        // The block characters have moved: the solid queries may use a grid from here.
+        MarkSolidsStale();
+        cSolidGridLive live(*this);
+        if (!hero.m_bDying)
+            if (const int32_t r = StepHero(*this, hero)) return r;
+        if (!hero.m_bDying)
+            if (const int32_t r = StepCharas(*this, false)) return r;
+    }
 
     for (auto it = m_listShot.begin(); it != m_listShot.end();) {
         cShot& s = *it;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/format.h"
 #include "core/services.h"
 #include "stagedata/flow.h"
 #include "world/actors.h"
+#include "world/hash.h"
 #include "world/world_fixture.h"
 
 namespace {
@@ -312,6 +316,89 @@ TEST_F(SolidTest, BlockedAtCellsAndSolidCharacters) {
         Place(c, k.x, k.y, 20, 30, 1, k.mode);
         EXPECT_EQ(world.IsBlockedAt(c), k.blocked) << k.x << "," << k.mode;
     }
+}
+
+// Every character asks to walk (and a flyer to climb or sink) by its id and the step, so that
+// solid characters, walkers and flyers keep running into each other.
+class PacingFlow : public testutil::RecordingFlow {
+public:
+    int32_t RunFlowPass(cChara& c, int32_t bDeathOnly) override {
+        const int32_t t = StageWorld().m_nLogicStepTotal + c.m_nId * 7;
+        c.m_MoveReq.dMoveX = (t / 16) % 2 ? 1.5 : -1.5;
+        if (c.m_nFly) c.m_MoveReq.dMoveY = (t / 24) % 2 ? 1.0 : -1.0;
+        // Now and then a flow moves someone else: the solid character after it in the list.
+        if (!c.m_Def.m_bBlockChara && c.m_nId % 6 == 0) {
+            auto it = std::find_if(g_listChara.begin(), g_listChara.end(), [&](cNpc& n) { return &n == &c; });
+            it = std::find_if(it, g_listChara.end(), [](cNpc& n) { return n.m_Def.m_bBlockChara != 0; });
+            if (it != g_listChara.end()) {
+                it->m_rcBox.left += (t / 8) % 2 ? 6 : -6;
+                it->OnMovedX();
+            }
+        }
+        return cFlowServices::RunFlowPass(c, bDeathOnly);
+    }
+    // Triggers by id at the time (removed characters are gone by the end).
+    std::string log;
+    int32_t nContacts = 0;
+    void StartFlowsByTrigger(cChara& c, int32_t nKind, cChara* pOther, uint8_t) override {
+        log += FormatS("%d:%d:%d ", nKind, c.m_nId, pOther ? pOther->m_nId : -1);
+        if (nKind == TRIG_HIT_BLOCK_CHARA) ++nContacts;
+    }
+};
+
+class SolidGridTest : public SolidTest {
+protected:
+    // Logic steps of a crowd drawn from the seed; what happened, as text.
+    std::string Run(uint32_t seed, int32_t bPlain) {
+        PacingFlow pacing;
+        SetFlowServices(&pacing);
+        SeedRand(seed);
+        std::vector<std::string> rows(12, std::string(60, '.'));
+        rows[11] = std::string(60, '#');
+        for (int32_t i = 0; i < 12; ++i) rows[size_t(RandRange(3, 10))][size_t(RandRange(0, 59))] = '#';
+        Build(rows);
+        ClearActors();
+        world.m_bKeepDefeated = int32_t(seed % 2);
+        world.m_bPlainHitLoops = bPlain;
+        cHero& h = AddHero();
+        Place(h, CellPx(5), CellPx(8), 20, 30, 0);
+        world.m_vecCharaGroup[0].push_back(&h);
+        for (int32_t i = 0; i < 70; ++i) {
+            cNpc& c = g_listChara.emplace_back();
+            c.m_nId = i + 1;
+            c.m_nGroup = RandRange(1, 7);
+            c.m_Def.m_nMaxHp = c.m_nHp = 10;
+            c.m_Def.m_bBlockChara = uint8_t(Rand() % 4 == 0);
+            c.m_Def.m_cFly = uint8_t(Rand() % 2);
+            const int32_t fm = c.m_Def.m_cFly ? RandRange(1, 3) : 0;
+            Place(c, CellPx(RandRange(0, 57)) + RandRange(0, 31), CellPx(RandRange(0, 9)), RandRange(16, 64),
+                  RandRange(16, 48), 1, fm);
+            if (Rand() % 10 == 0) c.m_nLife = RandRange(0, 30);  // leaves mid-run
+            world.m_vecCharaGroup[size_t(c.m_nGroup)].push_back(&c);
+        }
+        std::string log;
+        for (int32_t step = 0; step < 60; ++step) {
+            world.m_nLogicStep = 1 + step % 2;
+            world.BeginFrame();
+            const int32_t r = world.RunLogicStep();
+            log += FormatS("%d:%d:%016llx ", step, r, (unsigned long long)HashWorld(world));
+            if (r) break;
+        }
+        log += pacing.log;
+        nContacts += pacing.nContacts;
+        SetFlowServices(&flow);
+        return log;
+    }
+    int32_t nContacts = 0;
+};
+
+TEST_F(SolidGridTest, CrowdsStepAlikeWithTheSolidGridAndWithPlainLoops) {
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        const std::string plain = Run(seed, 1);
+        const std::string grid = Run(seed, 0);
+        ASSERT_EQ(grid, plain) << "seed " << seed;
+    }
+    EXPECT_GE(nContacts, 200);  // the crowds meet solid characters often
 }
 
 }  // namespace
