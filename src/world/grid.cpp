@@ -115,5 +115,7 @@ void cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t n
             }
     }
     for (int32_t seq : m_vecWide) Meet(seq, nAfter, r, out, nBits);
-    if (out.size() > 1) std::sort(out.begin(), out.end(), [](const cHit& a, const cHit& b) { return a.seq < b.seq; });
+    // Hits of one bucket come in rising order; several buckets may interleave.
+    auto bySeq = [](const cHit& a, const cHit& b) { return a.seq < b.seq; };
+    if (out.size() > 1 && !std::is_sorted(out.begin(), out.end(), bySeq)) std::sort(out.begin(), out.end(), bySeq);
 }

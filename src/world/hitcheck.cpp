@@ -353,11 +353,22 @@ int32_t BodiesAgainstBodies(cStageWorld& w) {
 
 // Phase 4: cancellable shots of different groups; the weaker goes, equal ones both go.
 void ShotsAgainstShots(cStageWorld& w) {
+    // A pair does something only when one of its shots is cancelled by shots: the groups that
+    // hold such a shot (removals during the phase only make this a wider filter).
+    uint32_t nCancelGroups = 0;
+    for (int32_t j = 0; j < GROUP_COUNT; ++j)
+        for (const cShot* s : ShotGroup(w, j))
+            if (ShotCancelledByShots(s->m_EdShot)) {
+                nCancelGroups |= 1u << j;
+                break;
+            }
+    if (!nCancelGroups) return;
     cVec<cShot*> vecGone;  // shots of group k removed during one A's walk
     for (int32_t j = 0; j < GROUP_COUNT; ++j) {
         cGroupMasks<cShot, cShot> masks(w, ShotGroup(w, j), ShotRect, w.m_ShotGrid, w.m_vecShotGroup, ShotRect);
         for (int32_t k = j + 1; k < GROUP_COUNT; ++k) {
             if (ShotGroup(w, j).empty() || ShotGroup(w, k).empty()) continue;
+            if (!(nCancelGroups & ((1u << j) | (1u << k)))) continue;
             cList<cShot*>& listA = ShotGroup(w, j);
             size_t n = 0;
             for (auto itA = listA.begin(); itA != listA.end();) {

@@ -4,9 +4,9 @@
 
 cStageWorld* g_lpStageScene = nullptr;
 
-cStageWorld& StageWorld() {
+cStageWorld& DefaultStageWorld() {
     static cStageWorld* s_pDefault = new cStageWorld();
-    return g_lpStageScene ? *g_lpStageScene : *s_pDefault;
+    return *s_pDefault;
 }
 
 cStageWorld::cStageWorld() : m_vecCharaGroup(GROUP_COUNT), m_vecShotGroup(GROUP_COUNT) {}

@@ -196,4 +196,5 @@ public:
 
 // The stage scene of the running stage; a default context when none is installed.
 extern cStageWorld* g_lpStageScene;
-cStageWorld& StageWorld();
+cStageWorld& DefaultStageWorld();
+inline cStageWorld& StageWorld() { return g_lpStageScene ? *g_lpStageScene : DefaultStageWorld(); }
