@@ -168,6 +168,16 @@ void cChara::SetAttackBoxSizes(int32_t bBottom, int32_t w, int32_t h) {
     b.m_nH = b.m_nH0 = h;
 }
 
+void cChara::SetContactBoxByHitKind(int32_t nKind, int32_t bRangeBottom, int32_t nRangeW, int32_t nRangeH,
+                                    int32_t nShotRangeW, int32_t nShotRangeH) {
+    switch (nKind) {
+    case 0: SetAttackBoxSizes(bRangeBottom, nRangeW, nRangeH); break;
+    case 1: SetAttackBoxSizes(0, nShotRangeW, nShotRangeH); break;
+    case 2: SetAttackBoxSizes(0, g_Stage.m_nShotPlayerW, g_Stage.m_nShotPlayerH); break;
+    default: SetAttackBoxSizes(0, 32, 32); break;
+    }
+}
+
 void cChara::AdjustYOnScale(int32_t nNew, int32_t nOld, int32_t bAnchor) {
     if (nNew == nOld) return;
     const int32_t d = nNew - nOld;

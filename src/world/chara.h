@@ -205,6 +205,10 @@ public:
     // unless an impact moves the character.
     int32_t SetAnimSet(int32_t n, int32_t bForce);
     void SetAttackBoxSizes(int32_t bBottom, int32_t w, int32_t h);
+    // The contact box of a hit kind with the side's sizes: 0 its attack range, 1 its shot
+    // range, 2 the player side's shot size, else a whole cell.
+    void SetContactBoxByHitKind(int32_t nKind, int32_t bRangeBottom, int32_t nRangeW, int32_t nRangeH,
+                                int32_t nShotRangeW, int32_t nShotRangeH);
 
     // Units and jumps.
     static int32_t HblToDot(int8_t n) { return n * 16; }

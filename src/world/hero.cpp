@@ -109,15 +109,10 @@ void cHero::ChangeFlyMode(int32_t nMode, int32_t bScale, int32_t bSave, int32_t 
     m_Sprite.m_nH = m_Sprite.m_nH0 = 32;
 
     const cStage& st = g_Stage;
-    switch (m_Def.m_cHitKind) {
-    case 0:
-        if (m_nFly) SetAttackBoxSizes(st.m_bHeroRangeFlyBottom, st.m_nHeroRangeFlyW, st.m_nHeroRangeFlyH);
-        else SetAttackBoxSizes(st.m_bHeroRangeBottom, st.m_nHeroRangeW, st.m_nHeroRangeH);
-        break;
-    case 1: SetAttackBoxSizes(0, st.m_nHeroShotRangeW, st.m_nHeroShotRangeH); break;
-    case 2: SetAttackBoxSizes(0, st.m_nShotPlayerW, st.m_nShotPlayerH); break;
-    default: SetAttackBoxSizes(0, 32, 32); break;
-    }
+    const bool bFly = m_nFly != 0;
+    SetContactBoxByHitKind(m_Def.m_cHitKind, bFly ? st.m_bHeroRangeFlyBottom : st.m_bHeroRangeBottom,
+                           bFly ? st.m_nHeroRangeFlyW : st.m_nHeroRangeW, bFly ? st.m_nHeroRangeFlyH : st.m_nHeroRangeH,
+                           st.m_nHeroShotRangeW, st.m_nHeroShotRangeH);
     CentreInCell(m_ShotBox, m_Sprite, st.m_nHeroShotRangeW, st.m_nHeroShotRangeH);
     CentreInCell(m_PickupBox, m_Sprite, st.m_nHeroPickW, st.m_nHeroPickH);
 

@@ -46,16 +46,10 @@ void cNpc::InitFromDef(int32_t nId, const cCharaDef& def, const cItem* pItem, do
         m_ShotBox.m_nW = m_ShotBox.m_nW0 = 32;
         m_ShotBox.m_nH = m_ShotBox.m_nH0 = 32;
     } else {
-        switch (d.m_cHitKind) {
-        case 0:
-            SetAttackBoxSizes(bFly ? st.m_bCharaRangeFlyBottom : st.m_bCharaRangeBottom,
-                              bFly ? st.m_nCharaRangeFlyW : st.m_nCharaRangeW,
-                              bFly ? st.m_nCharaRangeFlyH : st.m_nCharaRangeH);
-            break;
-        case 1: CentreBox(m_ContactBox, m_Sprite, st.m_nCharaShotRangeW, st.m_nCharaShotRangeH); break;
-        case 2: CentreBox(m_ContactBox, m_Sprite, st.m_nShotPlayerW, st.m_nShotPlayerH); break;
-        default: CentreBox(m_ContactBox, m_Sprite, 32, 32); break;
-        }
+        SetContactBoxByHitKind(d.m_cHitKind, bFly ? st.m_bCharaRangeFlyBottom : st.m_bCharaRangeBottom,
+                               bFly ? st.m_nCharaRangeFlyW : st.m_nCharaRangeW,
+                               bFly ? st.m_nCharaRangeFlyH : st.m_nCharaRangeH, st.m_nCharaShotRangeW,
+                               st.m_nCharaShotRangeH);
         CentreBox(m_ShotBox, m_Sprite, st.m_nCharaShotRangeW, st.m_nCharaShotRangeH);
     }
     SetScale(d.m_cScale, 1, 1);
