@@ -48,12 +48,6 @@ void SetTop(cChara& c, double y) {
     c.OnMovedY();
 }
 
-cNpc* FindById(cList<cNpc>& list, int32_t nId) {
-    for (cNpc& n : list)
-        if (n.m_nId == nId) return &n;
-    return nullptr;
-}
-
 // The first solid character other than c that overlaps the rectangle, skipping one id.
 template <class L>
 auto FirstSolidOver(L& list, const cChara& c, const DRECT& rc, const int32_t* pSkipId) -> decltype(&list.front()) {
@@ -163,7 +157,7 @@ int32_t cStageWorld::IsBlockedAt(const cChara& c) {
 }
 
 int32_t cStageWorld::IsOnRiddenChara(const cChara& c) {
-    const cNpc* pRidden = FindById(g_listChara, c.m_nRideWork);
+    const cNpc* pRidden = FindListedChara(c.m_nRideWork);
     if (!pRidden) return 0;
     const DRECT strip = Rect(c.m_rcBox.left, c.m_rcBox.bottom, c.m_rcBox.right, c.m_rcBox.bottom + RIDE_STRIP);
     return pRidden->m_rcBox.Intersects(strip) ? 1 : 0;
@@ -201,7 +195,7 @@ int32_t cStageWorld::IsEnclosedBySolidCharas(const cChara& c, const DRECT& rcSav
 
 int32_t cStageWorld::FollowPlatform(cChara& rider, cList<cNpc>& list) {
     if (rider.m_nFly) return 0;
-    cNpc* pRidden = FindById(list, rider.m_nRideWork);
+    cNpc* pRidden = FindCharaIn(list, rider.m_nRideWork);
     if (!pRidden) return 0;
     rider.m_dSpeedX += pRidden->m_rcBox.left - rider.m_rcWork.left;
     if (pRidden->m_nFly || !g_SystemData.m_bRiderKeepsSpeedY || pRidden->m_bAirborne)
@@ -439,7 +433,7 @@ int32_t cStageWorld::CollideSolidCharas(cChara& c, cList<cNpc>& list) {
             } else {
                 c.ReleaseCarry(0);
             }
-        } else if (const cNpc* p = FindById(g_listChara, c.m_nRideWork)) {
+        } else if (const cNpc* p = FindListedChara(c.m_nRideWork)) {
             c.m_rcWork = p->m_rcBox;
         }
     }
