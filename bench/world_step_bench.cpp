@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "core/format.h"
 #include "platform/clock.h"
@@ -107,7 +108,8 @@ void BuildWorld(int32_t n) {
             hb->m_nW = hb->m_nW0 = hb->m_nH = hb->m_nH0 = 32;
             hb->m_rc = c.m_rcBox;
         }
-        g_World.m_vecCharaGroup[size_t(c.m_nGroup)].push_back(&c);
+        IndexChara(g_listChara, std::prev(g_listChara.end()));
+        g_World.JoinCharaGroup(c);
         c.InitLinks(nullptr);
     }
     g_dRight = dRight;
@@ -119,7 +121,7 @@ void BuildWorld(int32_t n) {
 void ClearWorld() {
     g_World.m_listShot.clear();
     g_World.m_vecShotGroup.assign(GROUP_COUNT, cList<cShot*>());
-    g_World.m_vecCharaGroup.assign(GROUP_COUNT, cList<cChara*>());
+    g_World.ResetCharaGroups();
     g_listChara.clear();
     g_vecHero.clear();
 }

@@ -91,11 +91,9 @@ void CmdMoveGroundTurn(cChara& chara, cCmdRun& cmd) {
         if (chara.m_bTurnReq) {
             nReq = chara.m_nDir == 1 ? 1 : 2;
             vx = -vx;
-            for (const cNpc& c : g_listChara) {
-                if (c.m_nId != chara.m_nTurnAtId) continue;
-                const double d = c.m_rcBox.left - chara.m_dTurnAtX;
+            if (const cNpc* c = FindListedChara(chara.m_nTurnAtId)) {
+                const double d = c->m_rcBox.left - chara.m_dTurnAtX;
                 vx += ((chara.m_nDir == 1 && d < 0) || (chara.m_nDir == 0 && d > 0)) ? 2 * d : d;
-                break;
             }
             chara.m_bTurnReq = 0;
         } else {

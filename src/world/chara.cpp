@@ -4,6 +4,7 @@
 
 #include "gamedata/database.h"
 #include "gamedata/systemdata.h"
+#include "world/actors.h"
 #include "world/services.h"
 #include "world/shot.h"
 #include "world/stageworld.h"
@@ -24,6 +25,7 @@ cChara& cChara::operator=(const cChara& src) {
 
 cChara::~cChara() {
     if (!m_bKeepLinks) DetachLinks();
+    ForgetIndexedChara(*this);
 }
 
 void cChara::DropCopiedLinks() {

@@ -13,6 +13,7 @@
 #include "world/obj.h"
 
 class cChara;
+class cNpc;
 class cShot;
 class cItem;
 struct cMapCell;
@@ -151,6 +152,17 @@ public:
     cHitBox m_ShotBox;              // against shots
 };
 
+// Where a character sits in g_listChara (put there by the id index) and in a world's group
+// list, so that it leaves both in constant time.
+struct cCharaPlace {
+    int32_t m_bIndexed = 0;       // m_it is valid and the id index holds it under m_nIndexedId
+    int32_t m_nIndexedId = 0;
+    std::list<cNpc>::iterator m_it;
+    uint32_t m_nGroupEpoch = 0;   // m_itGroup is valid in group m_nGroup while the world's epoch matches
+    int32_t m_nGroup = -1;
+    std::list<cChara*>::iterator m_itGroup;
+};
+
 class cChara : public cCharaMembers {
 public:
     cChara();
@@ -278,6 +290,9 @@ public:
     int32_t GetAnimSetOffset(GRAPHICSOURCE& gs) const;
     void DrawHpGauge(DDSURFACEDATA* dst);
     void DrawSpGauge(DDSURFACEDATA* dst);
+
+    // Not a member of cCharaMembers: copies start unplaced and assignments keep their own place.
+    cCharaPlace m_Place;
 
 private:
     void DropCopiedLinks();

@@ -48,12 +48,6 @@ void SetTop(cChara& c, double y) {
     c.OnMovedY();
 }
 
-cNpc* FindById(cList<cNpc>& list, int32_t nId) {
-    for (cNpc& n : list)
-        if (n.m_nId == nId) return &n;
-    return nullptr;
-}
-
 // Calls visit(s) for every solid character for c whose box overlaps rc, in list order, until
 // visit returns true; true when it did. Through the solid grid while it is live (visit must not
 // query again meanwhile), else over the whole list.
@@ -188,7 +182,7 @@ int32_t cStageWorld::IsBlockedAt(const cChara& c) {
 }
 
 int32_t cStageWorld::IsOnRiddenChara(const cChara& c) {
-    const cNpc* pRidden = FindById(g_listChara, c.m_nRideWork);
+    const cNpc* pRidden = FindListedChara(c.m_nRideWork);
     if (!pRidden) return 0;
     const DRECT strip = Rect(c.m_rcBox.left, c.m_rcBox.bottom, c.m_rcBox.right, c.m_rcBox.bottom + RIDE_STRIP);
     return pRidden->m_rcBox.Intersects(strip) ? 1 : 0;
@@ -221,7 +215,7 @@ int32_t cStageWorld::IsEnclosedBySolidCharas(const cChara& c, const DRECT& rcSav
 
 int32_t cStageWorld::FollowPlatform(cChara& rider, cList<cNpc>& list) {
     if (rider.m_nFly) return 0;
-    cNpc* pRidden = FindById(list, rider.m_nRideWork);
+    cNpc* pRidden = FindCharaIn(list, rider.m_nRideWork);
     if (!pRidden) return 0;
     rider.m_dSpeedX += pRidden->m_rcBox.left - rider.m_rcWork.left;
     if (pRidden->m_nFly || !g_SystemData.m_bRiderKeepsSpeedY || pRidden->m_bAirborne)
@@ -460,7 +454,7 @@ int32_t cStageWorld::CollideSolidCharas(cChara& c, cList<cNpc>& list) {
             } else {
                 c.ReleaseCarry(0);
             }
-        } else if (const cNpc* p = FindById(g_listChara, c.m_nRideWork)) {
+        } else if (const cNpc* p = FindListedChara(c.m_nRideWork)) {
             c.m_rcWork = p->m_rcBox;
         }
     }

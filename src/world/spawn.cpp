@@ -94,6 +94,7 @@ void SpawnPlacedChara(cList<cNpc>& list, int32_t nCol, int32_t nRow, int32_t& nI
         c.PlaceAtBlock(nCol, nRow);
         if (!PlaceCopy(list, def, i)) continue;
         c.UpdateScreenRect();
+        IndexChara(list, std::prev(list.end()));
         ++nIdCounter;
     }
     StageWorld().MarkSolidsStale();
@@ -140,7 +141,8 @@ int32_t SpawnChara(cList<cNpc>& list, double x, double y, int32_t nGroup, int32_
         if (shot.m_bDistance) c.m_nLife = LifeSteps(shot.m_sDistance);
         c.m_bReportToParent = shot.m_bReport;
         c.m_cReportParam = int8_t(shot.m_cReportGroup);
-        w.m_vecCharaGroup.At(c.m_nGroup).push_back(&c);
+        IndexChara(list, std::prev(list.end()));
+        w.JoinCharaGroup(c);
         ++nIdCounter;
         ++nMade;
     }
@@ -212,9 +214,8 @@ int32_t EmbedCharasUnderNewBlock(int32_t nIndex, int32_t nCol, int32_t nRow, con
 cList<cNpc>::iterator EraseChara(cList<cNpc>& list, cList<cNpc>::iterator it) {
     it->DetachLinks();
     StageWorld().MarkSolidsStale();
-    cChara* p = &*it;
     // A command may have moved it to another group: take it out of whichever list holds it.
-    for (cList<cChara*>& group : StageWorld().m_vecCharaGroup) group.remove(p);
+    StageWorld().LeaveCharaGroup(*it, 1);
     return list.erase(it);
 }
 

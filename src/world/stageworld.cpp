@@ -1,5 +1,8 @@
 #include "world/stageworld.h"
 
+#include <atomic>
+#include <iterator>
+
 #include "world/chara.h"
 
 cStageWorld* g_lpStageScene = nullptr;
@@ -9,7 +12,46 @@ cStageWorld& DefaultStageWorld() {
     return *s_pDefault;
 }
 
-cStageWorld::cStageWorld() : m_vecCharaGroup(GROUP_COUNT), m_vecShotGroup(GROUP_COUNT) {}
+namespace {
+// Every set of group lists gets its own epoch: a place recorded in other lists never matches.
+uint32_t NewGroupEpoch() {
+    static std::atomic<uint32_t> s_nEpoch{0};
+    return ++s_nEpoch;
+}
+}  // namespace
+
+cStageWorld::cStageWorld()
+    : m_vecCharaGroup(GROUP_COUNT), m_nCharaGroupEpoch(NewGroupEpoch()), m_vecShotGroup(GROUP_COUNT) {}
+
+void cStageWorld::ResetCharaGroups() {
+    m_vecCharaGroup.assign(GROUP_COUNT, cList<cChara*>());
+    m_nCharaGroupEpoch = NewGroupEpoch();
+}
+
+void cStageWorld::JoinCharaGroup(cChara& c) {
+    cList<cChara*>& group = m_vecCharaGroup.At(c.m_nGroup);
+    group.push_back(&c);
+    if (!m_vecCharaGroup.InRange(c.m_nGroup)) return;  // the bad access's spare list
+    c.m_Place.m_nGroupEpoch = m_nCharaGroupEpoch;
+    c.m_Place.m_nGroup = c.m_nGroup;
+    c.m_Place.m_itGroup = std::prev(group.end());
+}
+
+void cStageWorld::LeaveCharaGroup(cChara& c, int32_t bAnyGroup) {
+    cCharaPlace& p = c.m_Place;
+    if (p.m_nGroupEpoch == m_nCharaGroupEpoch && m_vecCharaGroup.InRange(p.m_nGroup)) {
+        m_vecCharaGroup[size_t(p.m_nGroup)].erase(p.m_itGroup);
+        p.m_nGroupEpoch = 0;
+        p.m_nGroup = -1;
+        return;
+    }
+    // Put in by hand: walk.
+    if (bAnyGroup) {
+        for (cList<cChara*>& group : m_vecCharaGroup) group.remove(&c);
+    } else if (m_vecCharaGroup.InRange(c.m_nGroup)) {
+        m_vecCharaGroup[size_t(c.m_nGroup)].remove(&c);
+    }
+}
 
 void cStageWorld::MarkHitGridsStale() {
     for (cBoxGrid* g : {&m_CharaShotGrid, &m_CharaBodyGrid, &m_ShotGrid}) g->MarkStale();

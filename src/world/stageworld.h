@@ -45,6 +45,14 @@ public:
     cScrollAxis m_ScrollX, m_ScrollY;
     cList<cShot> m_listShot;                    // owns the shots
     cVec<cList<cChara*>> m_vecCharaGroup;       // 8 lists, by m_nGroup
+    // Characters enter the group lists through JoinCharaGroup and leave through LeaveCharaGroup
+    // in constant time; ones put in by hand are found by a walk. The epoch changes whenever
+    // the lists are replaced, which drops the places recorded in the old ones.
+    uint32_t m_nCharaGroupEpoch = 0;
+    void ResetCharaGroups();
+    void JoinCharaGroup(cChara& c);
+    // Out of the group list that holds c: its own group's, or with bAnyGroup any of them.
+    void LeaveCharaGroup(cChara& c, int32_t bAnyGroup);
     cVec<cList<cShot*>> m_vecShotGroup;         // 8 lists, by m_nGroup
     // Flow context while flows run.
     cChara* m_lpCurChara = nullptr;

@@ -75,19 +75,16 @@ void cStageWorld::RemoveChara(cChara* c) {
     if (!c) return;
     MarkSolidsStale();
     c->DetachLinks();
-    if (c->m_nGroup >= 0 && c->m_nGroup < int32_t(m_vecCharaGroup.size()))
-        m_vecCharaGroup[size_t(c->m_nGroup)].remove(c);
-    for (auto it = g_listChara.begin(); it != g_listChara.end(); ++it) {
-        if (&*it != c) continue;
-        auto next = std::next(it);
-        for (cCharaWalk* w : m_vecWalk)
-            if (w->it == it) {
-                w->it = next;
-                w->bRemoved = 1;
-            }
-        g_listChara.erase(it);
-        return;
-    }
+    LeaveCharaGroup(*c, 0);
+    const auto it = ListedNode(*c);
+    if (it == g_listChara.end()) return;
+    const auto next = std::next(it);
+    for (cCharaWalk* w : m_vecWalk)
+        if (w->it == it) {
+            w->it = next;
+            w->bRemoved = 1;
+        }
+    g_listChara.erase(it);
 }
 
 cVec<int32_t> cStageWorld::BuildStepFlags(int32_t nSteps, int32_t nHitChecks) {
@@ -107,7 +104,7 @@ void cStageWorld::SetupWorld() {
     // Shots first: they let go of their owners and targets.
     m_listShot.clear();
     m_vecShotGroup.assign(GROUP_COUNT, cList<cShot*>());
-    m_vecCharaGroup.assign(GROUP_COUNT, cList<cChara*>());
+    ResetCharaGroups();
     g_listChara.clear();
     g_listItem.clear();
     m_nNextCharaId = m_nNextItemId = m_nNextShotId = 0;
@@ -164,8 +161,8 @@ void cStageWorld::SetupWorld() {
     }
     for (const cItemDef& d : st.m_vecItem) SpawnPlacedItem(g_listItem, d.m_sCellX, d.m_sCellY, m_nNextItemId, d);
 
-    m_vecCharaGroup.At(hero.m_nGroup).push_back(&hero);
-    for (cNpc& c : g_listChara) m_vecCharaGroup.At(c.m_nGroup).push_back(&c);
+    JoinCharaGroup(hero);
+    for (cNpc& c : g_listChara) JoinCharaGroup(c);
 
     m_bCullCharas = st.m_optChara.IsOn() ? 1 : 0;
     m_bCullBlockCharas = st.m_optBlockChara.IsOn() ? 1 : 0;
