@@ -457,6 +457,8 @@ int32_t cStageWorld::RunLogicStep() {
     if (!hero.m_bDying)
         if (const int32_t r = StepCharas(*this, false)) return r;
 
+    // Characters hold still while the shots run.
+    m_NearestChara.Open();
     for (auto it = m_listShot.begin(); it != m_listShot.end();) {
         cShot& s = *it;
         if (s.UpdateCourse()) {
@@ -472,6 +474,7 @@ int32_t cStageWorld::RunLogicStep() {
         if (bLeft || s.HitMap()) it = EraseShot(m_listShot, it);
         else ++it;
     }
+    m_NearestChara.Close();
 
     if (m_nLogicStep == 1 && !hero.m_bDying) {
         const cStage& st = g_Stage;
