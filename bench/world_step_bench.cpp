@@ -26,6 +26,7 @@ cStageWorld g_World;
 
 double g_dRight = 0, g_dBottom = 0;  // where shots start
 int32_t g_nShots = 0;
+bool g_bSearchAtOnce = false;  // aiming and homing shots search from their first step
 
 // Tops the shots up to g_nShots, the kinds in turn: straight, wave, aim once at the nearest of a
 // group, home on the nearest of a group. A shot that ended is replaced this way.
@@ -41,7 +42,7 @@ void RefillShots() {
         e.m_cHitFlag1 = e.m_cHitFlag2 = 1;  // piercing
         e.m_cCourse = COURSES[s.m_nId % 4];
         e.m_sSpeed = 30;
-        e.m_sCourseParam[0] = int16_t(e.m_cCourse == 8 ? 2 : 4);
+        e.m_sCourseParam[0] = int16_t(e.m_cCourse == 8 ? 2 : g_bSearchAtOnce ? 0 : 4);
         e.m_sCourseParam[1] = int16_t(e.m_cCourse == 8 ? 20 : e.m_cCourse == 2 ? s.m_nId % 8 : 40);
         e.m_sCourseParam[2] = int16_t(s.m_nId % 8);
         const double dir = (s.m_nId % 2) ? 1.0 : -1.0;
@@ -129,8 +130,9 @@ void ClearWorld() {
 double g_dMs[2] = {0, 0};
 
 // Milliseconds of one frame's logic steps, over the benchmark's iterations.
-void BM_WorldFrame(benchmark::State& state) {
+double TimeFrames(benchmark::State& state, bool bSearchAtOnce) {
     const int32_t n = int32_t(state.range(0));
+    g_bSearchAtOnce = bSearchAtOnce;
     BuildWorld(n);
     for (int32_t f = 0; f < 3; ++f) g_World.RunFrameSteps();  // settle the walkers
     uint64_t nMicros = 0;
@@ -142,13 +144,20 @@ void BM_WorldFrame(benchmark::State& state) {
         RefillShots();
     }
     const double ms = double(nMicros) / 1000.0 / double(std::max<int64_t>(state.iterations(), 1));
-    g_dMs[n > 500 ? 1 : 0] = ms;
     state.counters["ms_per_frame"] = ms;
     state.counters["charas"] = double(g_listChara.size());
     state.counters["shots"] = double(g_World.m_listShot.size());
     ClearWorld();
+    return ms;
 }
+
+void BM_WorldFrame(benchmark::State& state) { g_dMs[state.range(0) > 500 ? 1 : 0] = TimeFrames(state, false); }
 BENCHMARK(BM_WorldFrame)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The same with every aiming and homing shot searching for its nearest character at every step
+// (in the frames above they start only after 4 half blocks of flight, about 200 steps).
+void BM_WorldFrameSearching(benchmark::State& state) { TimeFrames(state, true); }
+BENCHMARK(BM_WorldFrameSearching)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -309,7 +309,10 @@ cChara* FindLinkedChara(const cVec<cCharaLink>& links, int32_t nRelation, int32_
 // Mode 0 on screen first, then off screen; 1 all active; 2 on screen only.
 cChara* FindNearestChara(int32_t x, int32_t y, const cList<cChara*>& list, int32_t nMode, const cSearchFilter& f,
                          int32_t nId);
+// The shot courses' search: mode 2 when hits count on screen only, else 0, with ShotTargetFilter.
 cChara* FindNearestCharaAt(int32_t x, int32_t y, const cList<cChara*>& list);
+// Invincibility 2 is never a shot's target.
+const cSearchFilter& ShotTargetFilter();
 
 // Speeds toward a point; the direction code 1 left, 2 right, 0 none.
 int32_t CalcSpeedToward(double& dSpeedX, double& dSpeedY, int32_t& nDir, const cObj* pMover, double dFromX,

@@ -9,6 +9,7 @@
 #include "core/vec.h"
 #include "stagedata/paletteobj.h"
 #include "world/grid.h"
+#include "world/nearest.h"
 #include "world/scroll.h"
 #include "world/shot.h"
 
@@ -191,6 +192,7 @@ public:
     cVec<cBoxGrid::cHit> m_vecMaskHits;
     uint32_t m_nHitEpoch = 0;      // counts the times the grids went stale
     int32_t m_bPlainHitLoops = 0;  // walk every pair instead (the reference the grids are checked against)
+    cNearestChara m_NearestChara;  // the shot loop's nearest searches (off with m_bPlainHitLoops)
     void MarkHitGridsStale();
 
     // The solid characters of g_listChara by box, for the solid queries of the hero's and the

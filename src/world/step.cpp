@@ -473,6 +473,8 @@ int32_t cStageWorld::RunLogicStep() {
             if (const int32_t r = StepCharas(*this, false)) return r;
     }
 
+    // Characters hold still while the shots run.
+    m_NearestChara.Open();
     for (auto it = m_listShot.begin(); it != m_listShot.end();) {
         cShot& s = *it;
         if (s.UpdateCourse()) {
@@ -488,6 +490,7 @@ int32_t cStageWorld::RunLogicStep() {
         if (bLeft || s.HitMap()) it = EraseShot(m_listShot, it);
         else ++it;
     }
+    m_NearestChara.Close();
 
     if (m_nLogicStep == 1 && !hero.m_bDying) {
         const cStage& st = g_Stage;

@@ -217,10 +217,21 @@ cChara* FindNearestChara(int32_t x, int32_t y, const cList<cChara*>& list, int32
     }
 }
 
+const cSearchFilter& ShotTargetFilter() {
+    static const cSearchFilter s_Filter = [] {
+        cSearchFilter f;
+        f.m_bExcludeInvincible2 = 1;
+        return f;
+    }();
+    return s_Filter;
+}
+
 cChara* FindNearestCharaAt(int32_t x, int32_t y, const cList<cChara*>& list) {
-    cSearchFilter f;
-    f.m_bExcludeInvincible2 = 1;
-    return FindNearestChara(x, y, list, g_Stage.m_bHitOnScreenOnly ? 2 : 0, f, 0);
+    const bool bOnScreenOnly = g_Stage.m_bHitOnScreenOnly != 0;
+    cStageWorld& w = StageWorld();
+    cChara* c = nullptr;
+    if (!w.m_bPlainHitLoops && w.m_NearestChara.Find(w.m_vecCharaGroup, list, x, y, bOnScreenOnly, c)) return c;
+    return FindNearestChara(x, y, list, bOnScreenOnly ? 2 : 0, ShotTargetFilter(), 0);
 }
 
 cChara* cObj::FindNearestChara(const cList<cChara*>& list) const {
