@@ -90,6 +90,31 @@ struct cSearchFilter {
 // The members of a character, copied as a whole by cChara's copies.
 class cCharaMembers : public cObj {
 public:
+    // Read by every logic step and hit check: kept together at the front.
+    cMoveRequest m_MoveReq;         // this logic step's movement from the movement commands
+    double m_dInertiaX = 0, m_dInertiaY = 0;
+    int32_t m_bImpactHit = 0;
+    double m_dPrevInertiaY = 0;
+    int32_t m_bNoGravity = 0;
+    int32_t m_nLastWallSide = 0;    // 0 left, 1 right; -1 after Reset
+    int32_t m_bAirborne = 0;
+    int32_t m_bJumpCut = 0;
+    int32_t m_bJumpStarted = 0;
+    int32_t m_nJumpWork = 0;
+    int32_t m_bJumpKeyLock = 0;
+    int32_t m_nAirCount = 0;
+    int32_t m_bDying = 0;
+    int32_t m_nDyingWork = 0;
+    cContact m_Contact;
+    int32_t m_bDropped = 0;
+    int32_t m_bRiding = 0;
+    int32_t m_nRideWork = 0;        // id of the ridden character
+    DRECT m_rcSavedBox;
+    int32_t m_nHp = 0;
+    int32_t m_nInvincible = 0;      // logic steps
+    int32_t m_bVanished = 0;
+    cHitBox m_ContactBox;           // against characters
+    cHitBox m_ShotBox;              // against shots
     int32_t m_bKeepLinks = 0;       // destruction leaves the link lists alone
     cVec<cChara*> m_vecTarget;      // targets 1..4; target 1 is the hero after InitLinks
     cChara* m_pParent = nullptr;
@@ -104,7 +129,6 @@ public:
     int32_t m_bFlowRemovePending = 0;
     double m_dHomeX = 0, m_dHomeY = 0;
     int32_t m_bAnimRequest = 0, m_nAnimRequest = 0;
-    cMoveRequest m_MoveReq;         // this logic step's movement from the movement commands
     // Screen pin set by a warp to screen coordinates; a moving command clears it.
     int32_t m_bFixScreenX = 0, m_bFixScreenY = 0;
     int32_t m_nFixScreenX = 0, m_nFixScreenY = 0;
@@ -112,44 +136,21 @@ public:
     int32_t m_bTurnReq = 0, m_nTurnAtId = 0;
     double m_dTurnAtX = 0;
     int32_t m_nFrameWork = 0;
-    double m_dInertiaX = 0, m_dInertiaY = 0;
-    int32_t m_bImpactHit = 0;
-    double m_dPrevInertiaY = 0;
-    int32_t m_bNoGravity = 0;
-    int32_t m_nLastWallSide = 0;    // 0 left, 1 right; -1 after Reset
-    int32_t m_bAirborne = 0;
-    int32_t m_bJumpCut = 0;
-    int32_t m_bJumpStarted = 0;
-    int32_t m_nJumpWork = 0;
-    int32_t m_bJumpKeyLock = 0;
-    int32_t m_nAirCount = 0;
     cMapCell* m_pFootBlock = nullptr;
     cMapCell* m_pLandBlock = nullptr;
     cMapCell* m_pPrevLandBlock = nullptr;
     int32_t m_nFlyChangeWait = 0;
     int32_t m_nCmdWork[4] = {};     // the character commands' and the drawing's
-    int32_t m_bDying = 0;
-    int32_t m_nDyingWork = 0;
-    cContact m_Contact;
-    int32_t m_bDropped = 0;
-    int32_t m_bRiding = 0;
-    int32_t m_nRideWork = 0;        // id of the ridden character
     DRECT m_rcWork;                 // its box at the last landing or refresh
-    DRECT m_rcSavedBox;
-    int32_t m_nHp = 0;
     GAUGEDATA m_HpGauge;
     int32_t m_nSp = 0;
     GAUGEDATA m_SpGauge;
     cVec<int32_t> m_vecVar;
-    int32_t m_nInvincible = 0;      // logic steps
     std::list<cImmune> m_listImmune;
     std::list<cAnimEffect> m_listAnimEffect;
     cCharaEffect m_CharaEffect;
-    int32_t m_bVanished = 0;
     int32_t m_nSightSize = 0;       // pixels
     int32_t m_nFrameWork2 = 0;
-    cHitBox m_ContactBox;           // against characters
-    cHitBox m_ShotBox;              // against shots
 };
 
 // Where a character sits in g_listChara (put there by the id index) and in a world's group

@@ -13,12 +13,12 @@ public:
     cNpc& operator=(const cNpc&) = default;
 
     int32_t m_bInRange = 0;     // the activity range held this frame
-    int32_t m_nNpcWork = 0;
-    cItem m_OwnItem;            // its definition's graphic number 0 when the character has none
-    int32_t m_nBlinkCount = 0;  // own-item sign, 0..95
-    int32_t m_bSkipRangeX = 0, m_bSkipRangeY = 0;  // the activity range ignores that axis
     int32_t m_bAppeared = 0;
+    int32_t m_bSkipRangeX = 0, m_bSkipRangeY = 0;  // the activity range ignores that axis
+    int32_t m_nNpcWork = 0;
     int32_t m_nNpcWork2 = 0;
+    int32_t m_nBlinkCount = 0;  // own-item sign, 0..95
+    cItem m_OwnItem;            // its definition's graphic number 0 when the character has none
 
     // pItem (or none) becomes the own item. A definition scale of 0 counts as 1.
     void InitFromDef(int32_t nId, const cCharaDef& def, const cItem* pItem, double dHomeX, double dHomeY,

@@ -112,7 +112,7 @@ TEST_F(GfxTools, WindowOnAVirtualScreenShowsTheDumpedFrame) {
     SetIni(s_sample->dir, "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=0\n");
     std::string dump = s_sample->root + "/x.ppm", grab = s_sample->root + "/x.xwd";
     std::string cmd = "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 800x600x24' sh -c \"" + Player() + " --project '" +
-                      s_sample->dir + "' --frames 360 --dump '" + dump + "' & sleep 3; xwd -root -silent > '" + grab +
+                      s_sample->dir + "' --frames 600 --dump '" + dump + "' & sleep 5; xwd -root -silent > '" + grab +
                       "'; wait\" 2>&1";
     testutil::CommandResult r = testutil::RunCommand(cmd);
     ASSERT_EQ(r.status, 0) << r.out;
