@@ -127,7 +127,13 @@ private:
     void Add(const void* p, const DRECT& box);
     void Finish();
     void Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out, uint32_t nBits);
-    static int32_t Cell(double v) { return ClampToInt(std::floor(v * (1.0 / BUCKET))); }
+    // floor(v / BUCKET) clamped to int; NaN 0. Truncation corrected by one below zero.
+    static int32_t Cell(double v) {
+        const double q = v * (1.0 / BUCKET);
+        if (!(q > -2147483648.0 && q < 2147483647.0)) return ClampToInt(q);
+        const int32_t i = int32_t(q);
+        return double(i) > q ? i - 1 : i;
+    }
     // The buckets a box's edges range over; false for an undefined box. An inverted box (a hit
     // box of width or height 0 ends one pixel before it starts) still meets a box that spans its
     // edges, so it is bucketed over the edges' range either way round.
