@@ -59,9 +59,9 @@ public:
     // Reading.
     const cVec<T>& Get() const { return m_p ? m_p->vec : Empty(); }
     operator const cVec<T>&() const { return Get(); }
-    size_t size() const { return Get().size(); }
-    int32_t Size() const { return Get().Size(); }
-    bool empty() const { return Get().empty(); }
+    size_t size() const { return m_p ? m_p->vec.size() : 0; }
+    int32_t Size() const { return int32_t(size()); }
+    bool empty() const { return !m_p || m_p->vec.empty(); }
     bool InRange(int32_t i) const { return Get().InRange(i); }
     const T& operator[](size_t i) const { return Get()[i]; }
     const T& At(int32_t i) const { return Get().At(i); }

@@ -101,10 +101,29 @@ void cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t n
     } else if (m_bDense) {
         x0 = std::max(x0, m_nX0), x1 = std::min(x1, m_nX0 + m_nW - 1);
         y0 = std::max(y0, m_nY0), y1 = std::min(y1, m_nY0 + m_nH - 1);
+        // Meet spelled out for the common case; one bucket needs no stamps (an element is in
+        // a bucket once).
+        const int32_t* start = m_vecStart.data();
+        const int32_t* seqs = m_vecSeq.data();
+        const DRECT* boxes = m_vecBox.data();
+        const void* const* elems = m_vecElem.data();
+        const uint32_t* bits = m_vecBit.empty() ? nullptr : m_vecBit.data();
+        uint32_t* stamps = m_vecStamp.data();
+        const uint32_t stamp = m_nStamp;
+        const bool bOne = x0 == x1 && y0 == y1;
         for (int32_t y = y0; y <= y1; ++y)
             for (int32_t x = x0; x <= x1; ++x) {
                 const size_t b = size_t(x - m_nX0 + int64_t(y - m_nY0) * m_nW);
-                for (int32_t i = m_vecStart[b]; i < m_vecStart[b + 1]; ++i) Meet(m_vecSeq[size_t(i)], nAfter, r, out, nBits);
+                for (int32_t i = start[b]; i < start[b + 1]; ++i) {
+                    const int32_t seq = seqs[i];
+                    if (seq <= nAfter) continue;
+                    if (!bOne) {
+                        if (stamps[seq] == stamp) continue;
+                        stamps[seq] = stamp;
+                    }
+                    if (bits && !(bits[seq] & nBits)) continue;
+                    if (boxes[seq].Intersects(r)) out.push_back(cHit{elems[seq], seq});
+                }
             }
     } else if (!m_vecEntry.empty()) {
         for (int32_t y = y0; y <= y1; ++y)
