@@ -196,8 +196,9 @@ public:
     void MarkHitGridsStale();
 
     // The solid characters of g_listChara by box, for the solid queries of the hero's and the
-    // ordinary characters' steps (live only there: block characters stay put meanwhile). Whatever
-    // moves, resizes, adds, removes or defeats a character marks it stale.
+    // ordinary characters' steps (live only there: block characters stay put meanwhile). Entering
+    // those steps marks it stale; within them, whatever moves, resizes, adds, removes or defeats a
+    // character does.
     cBoxGrid m_SolidGrid;
     cVec<cBoxGrid::cHit> m_vecSolidHits;
     int32_t m_bSolidGridLive = 0;

@@ -214,7 +214,6 @@ void cStageWorld::UpdateActivity() {
         pHero->m_bOnScreen = 1;
     }
     m_vecActiveFlag.assign(ACTIVE_FLAGS, 0);
-    MarkSolidsStale();
     for (cNpc& c : g_listChara) {
         setActive(c, FlowServices().EvalCharaCond(c) != 0);
         if (c.m_bActive) c.UpdateActive(m_vecActiveFlag);
