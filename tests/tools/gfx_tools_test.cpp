@@ -3,6 +3,7 @@
 // xwd installed) the window's real pixels on a 24-bit X screen against the dumped frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -107,46 +108,68 @@ TEST_F(GfxTools, PlayerShowsTheTitleFramesInBothRenderers) {
     EXPECT_TRUE(a.rgb == b.rgb) << "the title differs between the renderers";
 }
 
+// One screen grab of xwd: header fields are big-endian 32-bit words.
+struct cXwd {
+    std::vector<uint8_t> x;
+    uint32_t width = 0, height = 0, byteOrder = 0, bpp = 0, bpl = 0;
+    size_t data = 0;
+    uint32_t Be(size_t i) const { return uint32_t(x[i]) << 24 | uint32_t(x[i + 1]) << 16 | uint32_t(x[i + 2]) << 8 | x[i + 3]; }
+    bool Read(const std::string& path) {
+        x = testutil::ReadBytes(path);
+        if (x.size() < 100) return false;
+        uint32_t headerSize = Be(0), ncolors = Be(76);
+        width = Be(16), height = Be(20), byteOrder = Be(28), bpp = Be(44), bpl = Be(48);
+        data = headerSize + size_t(ncolors) * 12;
+        return (bpp == 24 || bpp == 32) && x.size() >= data + size_t(bpl) * height;
+    }
+    uint32_t At(int gx, int gy) const {
+        size_t i = data + size_t(gy) * bpl + size_t(gx) * (bpp / 8);
+        if (byteOrder) return (bpp == 32 ? Be(i) : Be(i) >> 8) & 0xFFFFFF;  // most significant byte first
+        return uint32_t(x[i + 2]) << 16 | uint32_t(x[i + 1]) << 8 | x[i];
+    }
+};
+
 TEST_F(GfxTools, WindowOnAVirtualScreenShowsTheDumpedFrame) {
     if (!Have("xvfb-run") || !Have("xwd")) GTEST_SKIP() << "xvfb-run or xwd is not installed (scripts/deps.sh adds xvfb and x11-apps)";
     SetIni(s_sample->dir, "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=0\n");
-    std::string dump = s_sample->root + "/x.ppm", grab = s_sample->root + "/x.xwd";
+    // Grab the screen once a second while the player runs: a loaded machine can be slow to
+    // start it or to map its window, and one grab that shows the whole frame is enough.
+    const int kGrabs = 8;
+    std::string dump = s_sample->root + "/x.ppm", grab = s_sample->root + "/x";
     std::string cmd = "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 800x600x24' sh -c \"" + Player() + " --project '" +
-                      s_sample->dir + "' --frames 600 --dump '" + dump + "' & sleep 5; xwd -root -silent > '" + grab +
-                      "'; wait\" 2>&1";
+                      s_sample->dir + "' --frames 720 --dump '" + dump + "' & sleep 2; for i in 1 2 3 4 5 6 7 8; do xwd -root -silent > '" + grab +
+                      "'\\$i.xwd; sleep 1; done; wait\" 2>&1";
     testutil::CommandResult r = testutil::RunCommand(cmd);
     ASSERT_EQ(r.status, 0) << r.out;
     cPpm p;
-    ASSERT_TRUE(ReadPpm(dump, p));
-    std::vector<uint8_t> x = testutil::ReadBytes(grab);
-    ASSERT_GE(x.size(), 100u);
-    auto be = [&](size_t i) { return uint32_t(x[i]) << 24 | uint32_t(x[i + 1]) << 16 | uint32_t(x[i + 2]) << 8 | x[i + 3]; };
-    uint32_t headerSize = be(0), width = be(16), height = be(20), byteOrder = be(28), bpp = be(44), bpl = be(48), ncolors = be(76);
-    ASSERT_TRUE(bpp == 24 || bpp == 32) << bpp;
-    size_t data = headerSize + size_t(ncolors) * 12;
-    ASSERT_GE(x.size(), data + size_t(bpl) * height);
-    auto grabbed = [&](int gx, int gy) {
-        size_t i = data + size_t(gy) * bpl + size_t(gx) * (bpp / 8);
-        if (byteOrder) return (bpp == 32 ? be(i) : be(i) >> 8) & 0xFFFFFF;  // most significant byte first
-        return uint32_t(x[i + 2]) << 16 | uint32_t(x[i + 1]) << 8 | x[i];
-    };
+    ASSERT_TRUE(ReadPpm(dump, p)) << r.out;
     auto dumped = [&](int dx, int dy) {
         const uint8_t* q = &p.rgb[(size_t(dy) * 640 + size_t(dx)) * 3];
         return uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
     };
     // The window sits somewhere on the screen: find it, then compare everything above the
     // frame counter, which changes from frame to frame.
-    int found = 0, ox = 0, oy = 0;
-    for (int y = 0; y + 480 <= int(height) && !found; ++y)
-        for (int xx = 0; xx + 640 <= int(width) && !found; ++xx)
-            if (grabbed(xx, y) == dumped(0, 0) && grabbed(xx + 320, y + 200) == dumped(320, 200) &&
-                grabbed(xx + 639, y + 400) == dumped(639, 400) && grabbed(xx + 130, y + 380) == dumped(130, 380))
-                found = 1, ox = xx, oy = y;
-    ASSERT_TRUE(found) << "the title is not on the screen";
-    int bad = 0;
-    for (int y = 0; y < 450; ++y)
-        for (int xx = 0; xx < 640; ++xx) bad += grabbed(ox + xx, oy + y) != dumped(xx, y);
-    EXPECT_EQ(bad, 0);
+    std::string seen;
+    bool shown = false;
+    for (int g = 1; g <= kGrabs && !shown; ++g) {
+        cXwd x;
+        ASSERT_TRUE(x.Read(grab + std::to_string(g) + ".xwd")) << "grab " << g << " is not a 24- or 32-bit xwd";
+        int found = 0, ox = 0, oy = 0;
+        for (int y = 0; y + 480 <= int(x.height) && !found; ++y)
+            for (int xx = 0; xx + 640 <= int(x.width) && !found; ++xx)
+                if (x.At(xx, y) == dumped(0, 0) && x.At(xx + 320, y + 200) == dumped(320, 200) &&
+                    x.At(xx + 639, y + 400) == dumped(639, 400) && x.At(xx + 130, y + 380) == dumped(130, 380))
+                    found = 1, ox = xx, oy = y;
+        int bad = 0;
+        for (int y = 0; found && y < 450; ++y)
+            for (int xx = 0; xx < 640; ++xx) bad += x.At(ox + xx, oy + y) != dumped(xx, y);
+        shown = found && bad == 0;
+        char line[96];
+        std::snprintf(line, sizeof line, "grab %d: %s, %d pixels differ, screen centre %06X\n", g, found ? "window found" : "no window",
+                      bad, x.At(int(x.width) / 2, int(x.height) / 2));
+        seen += line;
+    }
+    EXPECT_TRUE(shown) << "the title is not on the screen\n" << seen << r.out;
 }
 
 TEST_F(GfxTools, EffectScenesDrawAndRepeat) {
