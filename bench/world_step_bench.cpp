@@ -119,14 +119,6 @@ void BuildWorld(int32_t n) {
     RefillShots();
 }
 
-void ClearWorld() {
-    g_World.m_listShot.clear();
-    g_World.m_vecShotGroup.assign(GROUP_COUNT, cList<cShot*>());
-    g_World.ResetCharaGroups();
-    g_listChara.clear();
-    g_vecHero.clear();
-}
-
 double g_dMs[2] = {0, 0};
 
 // Milliseconds of one frame's logic steps, over the benchmark's iterations.
@@ -147,7 +139,7 @@ double TimeFrames(benchmark::State& state, bool bSearchAtOnce) {
     state.counters["ms_per_frame"] = ms;
     state.counters["charas"] = double(g_listChara.size());
     state.counters["shots"] = double(g_World.m_listShot.size());
-    ClearWorld();
+    g_World.ClearObjects();
     return ms;
 }
 

@@ -146,6 +146,8 @@ public:
     // Builds the world of an attempt from g_Stage: lists, counters, axes, map, hero, placed
     // characters and items, group lists, culling switches, step flags, timer, links.
     void SetupWorld();
+    // Every shot, character, item and hero leaves the world; the group lists start empty.
+    void ClearObjects();
     // The stage's step-flag table: which logic steps of a frame run the shot hits.
     static cVec<int32_t> BuildStepFlags(int32_t nSteps, int32_t nHitChecks);
     // The stage time: 1 when it has run out (counts on every 60th call).

@@ -100,13 +100,18 @@ cVec<int32_t> cStageWorld::BuildStepFlags(int32_t nSteps, int32_t nHitChecks) {
     return v;
 }
 
-void cStageWorld::SetupWorld() {
+void cStageWorld::ClearObjects() {
     // Shots first: they let go of their owners and targets.
     m_listShot.clear();
     m_vecShotGroup.assign(GROUP_COUNT, cList<cShot*>());
     ResetCharaGroups();
     g_listChara.clear();
     g_listItem.clear();
+    g_vecHero.clear();
+}
+
+void cStageWorld::SetupWorld() {
+    ClearObjects();
     m_nNextCharaId = m_nNextItemId = m_nNextShotId = 0;
 
     cStage& st = g_Stage;
@@ -121,7 +126,6 @@ void cStageWorld::SetupWorld() {
         }
     m_vecBlockSpawn.clear();
 
-    g_vecHero.clear();
     g_vecHero.reserve(1);
     g_vecHero.emplace_back();
     cHero& hero = g_vecHero[0];

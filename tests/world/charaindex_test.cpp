@@ -22,11 +22,6 @@ protected:
         Build(std::vector<std::string>(8, std::string(40, '.')));
         AddHero().m_nId = 0;
     }
-    void TearDown() override {
-        world.m_vecWalk.clear();
-        ClearActors();
-        WorldFixture::TearDown();
-    }
     // Summoned the way commands do it: indexed and placed in the group list.
     std::vector<cNpc*> Spawn(int32_t nGroup, int32_t nCopies, int32_t& nId) {
         cCharaDef def;
@@ -121,7 +116,7 @@ TEST_F(CharaIndexTest, LookupsAndGroupListsFollowEveryKindOfChange) {
             }
             Check(what, nNextId + 2);
         }
-        ClearActors();
+        world.ClearObjects();
         AddHero().m_nId = 0;
         m_setJoined.clear();
         Check(FormatS("seed %u cleared", seed), nNextId);

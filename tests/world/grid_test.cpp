@@ -78,13 +78,9 @@ TEST(BoxGrid, NearestMatchesThePlainSearch) {
 
 class GridHitTest : public WorldFixture {
 protected:
-    void TearDown() override {
-        ClearActors();
-        WorldFixture::TearDown();
-    }
     // A world drawn from the seed: characters and shots of every group crowded together.
     void MakeWorld(uint32_t seed) {
-        ClearActors();
+        world.ClearObjects();
         SeedRand(seed);
         g_Stage.m_nHitChecks = 0;
         g_Stage.m_bHitOnScreenOnly = int32_t(seed % 2);

@@ -21,10 +21,6 @@ protected:
         flow.triggers.clear();
         media.sounds.clear();
     }
-    void TearDown() override {
-        ClearActors();
-        WorldFixture::TearDown();
-    }
     static DRECT Box(double x, double y) { return DRECT{x, y, x + 15, y + 15}; }
 
     cChara& Chara(int32_t nGroup, double x, int32_t nHp = 10) {

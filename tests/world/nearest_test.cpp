@@ -123,14 +123,10 @@ TEST(NearestChara, ScreenPreferenceAndTies) {
 
 class NearestStepTest : public WorldFixture {
 protected:
-    void TearDown() override {
-        ClearActors();
-        WorldFixture::TearDown();
-    }
     // A map wider and taller than the view; moving characters of every group, homing and aiming
     // shots of every group, and sword swings whose owners' sprites catch up in the shot loop.
     void MakeWorld(uint32_t seed) {
-        ClearActors();
+        world.ClearObjects();
         SeedRand(seed);
         std::vector<std::string> rows(40, std::string(80, '.'));
         Build(rows, 1, 0);

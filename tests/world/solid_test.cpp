@@ -357,7 +357,7 @@ protected:
         rows[11] = std::string(60, '#');
         for (int32_t i = 0; i < 12; ++i) rows[size_t(RandRange(3, 10))][size_t(RandRange(0, 59))] = '#';
         Build(rows);
-        ClearActors();
+        world.ClearObjects();
         world.m_bKeepDefeated = int32_t(seed % 2);
         world.m_bPlainHitLoops = bPlain;
         cHero& h = AddHero();

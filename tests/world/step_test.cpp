@@ -21,10 +21,6 @@ protected:
         world.m_vecCharaGroup[0].push_back(&h);
         world.m_nLogicStep = 1;
     }
-    void TearDown() override {
-        ClearActors();
-        WorldFixture::TearDown();
-    }
     // A flyer at rest on cell (col, 1).
     static void Place(cChara& c, int32_t nCol) {
         c.m_nFly = 1;
@@ -199,7 +195,7 @@ TEST_F(StepTest, ShotsLeaveTheAreaInAFramesFirstStepOnly) {
 // Set-up from the placed records: the hero from its entry (at the save data's start when one is
 // set), every other placed character and every placed item.
 TEST_F(StepTest, SetupPlacesTheHeroCharactersAndItems) {
-    ClearActors();
+    world.ClearObjects();
     const cSaveData saved = g_SaveData;
     // A record with its graphic on cell (x, 1).
     auto placed = [](auto rec, int16_t sGraphic, int16_t x) {

@@ -15,6 +15,8 @@ void WorldFixture::SetUp() {
 }
 
 void WorldFixture::TearDown() {
+    world.m_vecWalk.clear();
+    world.ClearObjects();
     g_lpStageScene = nullptr;
     SetFlowServices(nullptr);
     SetStagePlay(nullptr);
@@ -65,12 +67,4 @@ cHero& WorldFixture::AddHero() {
     h.m_bActive = 1;
     h.m_Def.m_nMaxHp = h.m_nHp = 10;
     return h;
-}
-
-void WorldFixture::ClearActors() {
-    world.m_listShot.clear();
-    world.m_vecShotGroup.assign(GROUP_COUNT, cList<cShot*>());
-    world.m_vecCharaGroup.assign(GROUP_COUNT, cList<cChara*>());
-    g_listChara.clear();
-    g_vecHero.clear();
 }

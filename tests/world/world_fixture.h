@@ -26,8 +26,6 @@ protected:
                       int32_t fm = 0);
     // A fresh hero as the only element of g_vecHero: player side, active, 10 HP.
     cHero& AddHero();
-    // Empties the shots, the group lists, the characters and the hero.
-    void ClearActors();
 
     cStageWorld world;
     testutil::RecordingFlow flow;
