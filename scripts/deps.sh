@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the player needs, when any is missing. xvfb and x11-apps (xwd)
-# let a test show the player on a virtual X screen and grab it.
+# let a test show the player on a virtual X screen and grab it; ccache keeps compiled objects
+# across builds and clean checkouts on the same machine.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   libsdl2-dev libsdl2-image-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libvorbis-dev libfluidsynth-dev timgm6mb-soundfont
