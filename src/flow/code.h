@@ -105,7 +105,8 @@ int GetCodeY(int32_t& out, cChara* pChara, int32_t nMode, int32_t nAnchor, cChar
 int SetCharaX(int32_t nValue, cChara* pChara, int32_t nMode);
 int SetCharaY(int32_t nValue, cChara* pChara, int32_t nMode, int32_t nAnchor);
 
-// A failing command shows its box once per stage; later failures of it go to the run log.
+// A failing command shows its boxes in one run per stage (a failing group yields 0 and the text
+// goes on, so one run may show several); the failures of its later runs go to the run log.
 struct cCodeBoxGate {
     int32_t nStage = 0;
     bool bShown = false;

@@ -17,10 +17,12 @@ struct cRun {
     cChara* pSelf = nullptr;
     cCodeHost* pHost = nullptr;
     cCodeBoxGate* pGate = nullptr;
+    bool bShowing = false;  // this run opened the gate: each later failure of it shows its box too
 };
 
 // Records the error (the first one stays) and shows the box text, when there is one, through the
-// gate. fmt null: no message.
+// gate: the run that first fails in a stage shows every box it meets, later runs log theirs.
+// fmt null: no message.
 void Fail(cRun& run, int32_t nCode, const char* fmt, ...) PLAYER_PRINTF(3, 4);
 
 // The flat statement as the box texts show it: the compiled form keeps a one-character stand-in

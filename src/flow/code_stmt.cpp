@@ -328,12 +328,13 @@ void Fail(cRun& run, int32_t nCode, const char* fmt, ...) {
     va_end(ap);
     if (cCodeBoxGate* g = run.pGate) {
         const int32_t nStage = run.pHost->StageSerial();
-        if (g->bShown && g->nStage == nStage) {
+        if (g->bShown && g->nStage == nStage && !run.bShowing) {
             ReportLog(s);
             return;
         }
         g->bShown = true;
         g->nStage = nStage;
+        run.bShowing = true;
     }
     ErrorBox(s);
 }

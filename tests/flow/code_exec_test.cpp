@@ -93,6 +93,60 @@ TEST_F(CodeExecTest, FailingCommandShowsItsBoxOncePerStage) {
     EXPECT_EQ(g_bCodeError, CODE_ERR_DIV0);
 }
 
+// A failing group or argument yields 0 and the text goes on: the run that fails first in a stage
+// shows every box it meets and keeps what it wrote; the next run logs the same texts.
+TEST_F(CodeExecTest, FailingRunGoesOnAndShowsEachBox) {
+    const char* const div0 = "0除算が行われました！( 1 / 0 )";
+    struct Case {
+        const char* text;
+        bool bOlderEditor;  // only the left operand and the operator are replaced
+        int32_t err;
+        int32_t value;
+        std::vector<std::string> boxes;
+        std::vector<std::pair<const char*, int32_t>> after;  // before the run: fA 7, pl.stop 9, sys.time 300
+    };
+    const std::vector<Case> cases = {
+        {"tg.stop = 20 % ( 7 / 0 ) % 3", false, CODE_ERR_DIV0, 0,
+         {"0除算が行われました！( 7 / 0 )", "0除算が行われました！(tg.stop = 20 % 0 % 3)"}, {{"pl.stop", 9}}},
+        {"tg.stop = 20 % ( 7 / 0 ) % 3", true, CODE_ERR_DIV0, 0,
+         {"0除算が行われました！( 7 / 0 )", "0除算が行われました！(tg.stop = 20 % 0 % 3)"}, {{"pl.stop", 9}}},
+        // The time takes rA before the second = meets a number.
+        {"sys.time = rA = ( 1 / 0 )", false, CODE_ERR_DIV0, 0, {div0, "代入先が不正です！"}, {{"sys.time", 7}, {"fA", 7}}},
+        {"sys.time = rA = ( 1 / 0 )", true, CODE_ERR_DIV0, 0, {div0}, {{"sys.time", 7}, {"fA", 0}}},
+        // A write made by a group stays.
+        {"C1 = ( C2 = 3 ) + ( 1 / 0 ) / 0", false, CODE_ERR_DIV0, 0, {div0, "0除算が行われました！(C1 = 3 + 0 / 0)"},
+         {{"C1", 0}, {"C2", 3}}},
+        {"C1 = 4 + ( 1 / 0 ) C2 = ( tg4.v1 ) + 6", false, CODE_ERR_DIV0, 6, {div0}, {{"C1", 4}, {"C2", 6}}},
+        {"C1 = rand( ( 1 / 0 ) , 0 ) + 2", false, CODE_ERR_DIV0, 2, {div0}, {{"C1", 2}}},
+        {"C1 = ( rand(1) ) + ( foo.v1 ) + 2", false, CODE_ERR_ARGS, 2,
+         {"関数 rand の引数が不正です！", "オブジェクト \"foo.\" が認識できません！"}, {{"C1", 2}}},
+        {"C1 = ( tg4.v1 ) + 2", false, CODE_ERR_NO_TARGET, 2, {}, {{"C1", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.bOlderEditor ? " (older editor)" : ""));
+        g_SystemData.m_bLegacy752 = c.bOlderEditor;
+        codetest::cFakeHost h;
+        h.flow[0] = 7;
+        h.pl.st[CF_STOP] = 9;
+        SetCodeHost(&h);
+        boxes.shown.clear();
+        const size_t nLog = ReportLines().size();
+        cFlowCmd cmd;
+        cmd.m_strText = c.text;
+        int32_t value = -1;
+        EXPECT_EQ(ExecCode(cmd, codetest::H(&h.my), &value), 0);
+        EXPECT_EQ(g_bCodeError, c.err);
+        EXPECT_EQ(value, c.value);
+        for (auto& [name, want] : c.after) EXPECT_EQ(h.Ref(name), want) << name;
+        EXPECT_EQ(Boxes(), c.boxes);
+        ExecCode(cmd, codetest::H(&h.my));
+        EXPECT_EQ(Boxes(), c.boxes);
+        const std::vector<std::string> log = ReportLines();
+        EXPECT_EQ(std::vector<std::string>(log.begin() + std::ptrdiff_t(nLog), log.end()), c.boxes);
+    }
+    SetCodeHost(&host);
+}
+
 TEST_F(CodeExecTest, SplicesThatRunIntoATokenKeepTheTextProcedure) {
     struct Case {
         const char* text;

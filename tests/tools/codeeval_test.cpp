@@ -22,6 +22,11 @@ TEST(Codeeval, PrintsTheValueTheBoxesTheChangesAndTheError) {
         {"--set tg2.hp=5 \"tg.v2 = tg2.hp * 3\"", "value=15\npl.v2=15\nerr=0\n"},
         {"--compat-eval \"C5 = 2 * 3 + 4\"", "value=6\nC5=6\nerr=0\n"},
         {"\"tg3.hp = 1\"", "value=0\nerr=5\n"},
+        // A failing group yields 0 and the statement goes on to its own failure.
+        {"\"C1 = 20 % ( 7 / 0 ) % 3\"", "value=0\nbox=" + U("0除算が行われました！( 7 / 0 )") + "\nbox=" +
+                                            U("0除算が行われました！(C1 = 20 % 0 % 3)") + "\nerr=7\n"},
+        {"--set sys.time=5 --set fA=7 \"sys.time = rA = ( 1 / 0 )\"",
+         "value=0\nbox=" + U("0除算が行われました！( 1 / 0 )") + "\nbox=" + U("代入先が不正です！") + "\nsys.time=7\nerr=7\n"},
         {"--set fA=2 --set sys.life=999999 \"fB = sys.life + fA\"", "value=102\nfB=102\nerr=0\n"},
     };
     for (const Case& c : cases) {
