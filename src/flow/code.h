@@ -28,7 +28,7 @@ enum eCodeError : int32_t {
     CODE_ERR_VAR_INDEX = 10,  // a variable number outside its vector
     CODE_ERR_OPERAND = 11,    // an operator without an operand on one side
     CODE_ERR_NO_FLOW = 12,    // flow variables without a current flow run
-    CODE_ERR_NO_CHARA = 13,   // a character field of no character (sys), or no coordinate
+    CODE_ERR_NO_CHARA = 13,   // a character field other than a coordinate of no character (sys)
 };
 extern int32_t g_bCodeError;
 

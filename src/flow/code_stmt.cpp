@@ -145,7 +145,8 @@ bool ReadToken(code::cRun& run, const code::cTok& t, const code::cStmtText& text
         else if (bRead && def.nAfter == CAFTER_Y) bRead = GetCodeY(v, pObj, def.nMode, 0, run.pSelf);
         else if (bRead) v = host.GetStatus(pObj, t.nIndex);
         if (!bRead) {
-            code::Fail(run, CODE_ERR_NO_CHARA, nullptr);
+            // A coordinate that cannot be read stops the statement without failing the command.
+            if (def.nAfter != CAFTER_X && def.nAfter != CAFTER_Y) code::Fail(run, CODE_ERR_NO_CHARA, nullptr);
             return false;
         }
         it.m_nKind = CI_FIELD;

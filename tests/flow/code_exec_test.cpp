@@ -29,6 +29,8 @@ TEST_F(CodeExecTest, GaugesFollowSuccessfulChangesOnly) {
         {"my.hp = 50", 1, {}},   // no change
         // The first group writes, the second fails: the write stays, no gauge.
         {"my.hp = ( my.hp = 10 ) + ( 1 / 0 )", 0, {}},
+        // An unreadable coordinate yields 0 and fails nothing.
+        {"my.hp = ( sys.x_scr ) + 10", 1, {"hpgauge my -40"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

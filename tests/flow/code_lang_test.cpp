@@ -244,7 +244,9 @@ TEST_F(CodeLangTest, EveryErrorCode) {
         {"= 5", 0, {}, CODE_ERR_OPERAND, {"演算子の前後に値がありません！(= 5)"}},
         {"my.v1 = 1 + * 2", 0, {{"my.v1", 0}}, CODE_ERR_OPERAND, {"演算子の前後に値がありません！(my.v1 = 1 + * 2)"}},
         {"sys.hp", 0, {}, CODE_ERR_NO_CHARA},
-        {"sys.x_abs = 3", 0, {}, CODE_ERR_NO_CHARA},
+        // A coordinate of no character stops the statement, and that is no error.
+        {"sys.x_abs = 3", 0, {}, CODE_OK},
+        {"my.v1 = 3 + sys.y_rel", 0, {{"my.v1", 0}}, CODE_OK},
         // A failing group yields 0 and the statement goes on; the first code stays.
         {"my.v1 = ( 1 / 0 ) + ( 5 = 1 ) + 4", 4, {{"my.v1", 4}}, CODE_ERR_DIV0,
          {"0除算が行われました！( 1 / 0 )", "代入先が不正です！"}},
