@@ -1,6 +1,6 @@
-// The flow engine's part of the stage scene: the stage variables, the timer, the requests of the
-// flow commands and the replay's data version; and the flow engine's triggers, key sequences and
-// conditions.
+// The flow engine's part of the stage scene: the stage variables, the requests of the flow
+// commands and the replay's data version; and the flow engine's triggers, key sequences and
+// conditions. The stage time is the world's (it counts it down).
 #pragma once
 #include <cstdint>
 
@@ -18,8 +18,6 @@ class cFlowScene : public cStageWorld {
 public:
     cFlowScene() { m_vecStageVal.assign(STAGE_VAL_COUNT, 0); }
     cVec<int32_t> m_vecStageVal;
-    int32_t m_nTimer = 0;
-    int32_t m_bTimerOff = 0;
     int32_t m_bSaveAfterClear = 0;
     int32_t m_bQuitRequest = 0;
     int32_t m_nReplayVersion = 0;  // data version of the replay being played; 0 none

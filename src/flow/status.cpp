@@ -320,9 +320,8 @@ std::span<int32_t> GameVars(int32_t nScope) {
 }
 
 int32_t RawSystemStatus(int32_t nStatus) {
-    const cFlowScene* s = FlowScene();
     switch (nStatus) {
-    case SS_TIME: return s ? s->m_nTimer : 0;
+    case SS_TIME: return StageWorld().m_nTimer;
     case SS_SCROLL_X: return g_Stage.m_nAutoScrollX;
     case SS_SCROLL_Y: return g_Stage.m_nAutoScrollY;
     case SS_SCORE: return g_SaveData.m_nStageScore;
@@ -333,10 +332,7 @@ int32_t RawSystemStatus(int32_t nStatus) {
 
 int32_t ReadSystemStatus(int32_t nStatus) {
     const int32_t v = RawSystemStatus(nStatus);
-    if (nStatus == SS_TIME) {
-        const cFlowScene* s = FlowScene();
-        return s && s->m_bTimerOff ? 0 : v;
-    }
+    if (nStatus == SS_TIME) return StageWorld().m_bTimerOff ? 0 : v;
     if (nStatus == SS_LIFE && v == LIFE_UNLIMITED) return g_SystemData.m_bLegacy819 ? 0 : 100;
     return v;
 }
@@ -344,9 +340,7 @@ int32_t ReadSystemStatus(int32_t nStatus) {
 void WriteSystemStatus(int32_t nStatus, int32_t v) {
     cStageWorld& w = StageWorld();
     switch (nStatus) {
-    case SS_TIME:
-        if (cFlowScene* s = FlowScene()) s->m_nTimer = v;
-        break;
+    case SS_TIME: w.m_nTimer = v; break;
     case SS_SCROLL_X:
         g_Stage.m_nAutoScrollX = v;
         w.m_ScrollX.SetAutoScroll(g_Stage.m_bAutoScrollX, v);

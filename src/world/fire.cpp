@@ -300,8 +300,8 @@ void RunPattern(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot
 
 // The fire angle of a volley: mirrored for an owner facing right, spread at random.
 int32_t VolleyAngle(int32_t a, const cEdShot& rec, const cChara& owner) {
-    // An angle of 0 stays 0: mirrored it is no angled start.
-    if (rec.m_bAngleMirror && owner.m_nDir == 1 && a != 0) a = 360 - a;
+    // Mirrored, 0 becomes 360, which takes the angled start (on the rim with the rim flag).
+    if (rec.m_bAngleMirror && owner.m_nDir == 1) a = 360 - a;
     if (rec.m_sSpread != 0) a += RandRange(-rec.m_sSpread, rec.m_sSpread);
     return a;
 }

@@ -111,6 +111,8 @@ void cNpc::UpdateHitBoxesY() {
 }
 
 int32_t cNpc::RunFlows(int32_t bDeathOnly) {
+    // Only what this pass's commands hurt or remove calls for the life-zero pass after it.
+    StageWorld().m_bCheckCharas = 0;
     StartFrameSpeeds(!g_SystemData.m_bScrollAddsSpeed && m_bScrollSync);
     m_nFrameWork = m_nFrameWork2 = 0;
     m_bAnimRequest = 0;

@@ -69,6 +69,8 @@ public:
     int32_t m_nLogicStep = 1;          // 1..s within the frame
     int32_t m_nLogicStepTotal = 0;
     cVec<int32_t> m_vecStepFlag;       // per logic step: shots hit in this step
+    // Set by commands that hurt or remove another character, cleared when a character's flow pass
+    // begins: set after a pass, the logic step runs the life-zero pass.
     int32_t m_bCheckCharas = 0;
     int32_t m_nNextCharaId = 0, m_nNextItemId = 0, m_nNextShotId = 0;
     cVec<int32_t> m_vecBlockSpawn;     // cells toggled by block summons

@@ -433,6 +433,27 @@ TEST_F(StatusCondTest, NarrowStatusesAndTheSystem) {
     EXPECT_DOUBLE_EQ(other.m_dDecel, CentiToSpeed(25));
 }
 
+TEST_F(StatusCondTest, FlowsReadAndSetTheStagesCountdown) {
+    // After set-up the flows see the stage's limit.
+    g_Stage.m_bTimeLimit = 1;
+    g_Stage.m_nTimeLimit = 200;
+    world.SetupWorld();
+    EXPECT_EQ(Eval(Cond(0, 5, SS_TIME, 0, 200)), 1);
+    EXPECT_EQ(ExecCode("C1 = sys.time", &chara), 1);
+    EXPECT_EQ(g_SaveData.m_vCommonVal[1], 200);
+    // A status operation sets the time the world counts down, every 60th frame.
+    Run(Op(CMD_STATUS_OP, {{3, 5}, {4, SS_TIME}, {6, 0}, {8, 2}}));
+    EXPECT_EQ(world.m_nTimer, 2);
+    for (int f = 0; f < 60; ++f) EXPECT_EQ(world.TickTimer(-1), 0);
+    EXPECT_EQ(world.m_nTimer, 1);
+    // Time added by the code language delays the time-up.
+    EXPECT_EQ(ExecCode("sys.time = sys.time + 2", &chara), 1);
+    int32_t nUp = 0;
+    for (int f = 1; f <= 200 && !nUp; ++f)
+        if (world.TickTimer(-1)) nUp = f;
+    EXPECT_EQ(nUp, 180);
+}
+
 TEST_F(StatusTest, CommandBodiesAndItemKindsShareTheBodies) {
     cFlowCmd op = Op(CMD_STATUS_OP, {{4, ST_SP}, {6, 0}, {8, 3}, {24, 1}});
     chara.m_Def.m_nMaxSp = 10;

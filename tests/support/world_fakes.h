@@ -2,6 +2,7 @@
 // Header-only, so that any layer's tests can use them without more libraries than they have.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ public:
     }
     std::vector<const cChara*> cleared;  // ClearFlowFrameFlags, in order
     void ClearFlowFrameFlags(cChara& chara) override { cleared.push_back(&chara); }
+    // Runs first in each character's flow pass, where the commands would run.
+    std::function<void(cChara&)> onPass;
+    int32_t RunFlowPass(cChara& chara, int32_t bDeathOnly) override {
+        if (onPass) onPass(chara);
+        return cFlowServices::RunFlowPass(chara, bDeathOnly);
+    }
     std::vector<int32_t> Kinds() const {
         std::vector<int32_t> v;
         for (const Trigger& t : triggers) v.push_back(t.kind);

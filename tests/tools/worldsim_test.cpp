@@ -4,9 +4,16 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "datadump_run.h"
+#include "stagedata/flow.h"
+#include "stagedata/flowcmd.h"
+#include "stagedata/stage.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -77,6 +84,13 @@ std::string LastLine(const std::string& out) {
     return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
+// How often a text occurs in the output.
+size_t Count(const std::string& out, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+}
+
 // The sample's stages played by their flows to each outcome.
 TEST(Worldsim, SampleOutcomes) {
     const SimProject& p = Project();
@@ -98,6 +112,92 @@ TEST(Worldsim, SampleOutcomes) {
         EXPECT_EQ(r.rc, 0) << c.args << "\n" << r.out;
         EXPECT_EQ(LastLine(r.out).rfind(c.outcome, 0), 0u) << c.args << "\n" << LastLine(r.out);
     }
+}
+
+// A command with its parameters set (the rest 0).
+cFlowCmd Command(uint8_t kind, std::initializer_list<std::pair<int, int32_t>> params) {
+    cFlowCmd c;
+    c.m_cKind = kind;
+    c.Normalize();
+    for (auto [i, v] : params) c.m_vecParam.At(i) = v;
+    return c;
+}
+
+// A flow started on every step while all its conditions hold.
+cFlow Always(std::initializer_list<cCond> conds, std::initializer_list<cFlowCmd> cmds) {
+    cFlow f = cCharaDef::BlankFlow();
+    f.m_cTrigger = TRIG_ALWAYS;
+    for (const cCond& c : conds) f.m_vecCond.push_back(c);
+    for (const cFlowCmd& c : cmds) f.m_vecCmd.push_back(c);
+    return f;
+}
+
+cCond StageVarIs(int16_t n, int32_t v) {
+    cCond c;
+    c.m_cKind = COND_STAGE_VAR;
+    c.m_sLeftVar = n;
+    c.m_nValue = v;
+    return c;
+}
+
+// Status operations: stage variable n = v; the time += v (system object 5, status 0).
+cFlowCmd SetStageVar(int32_t n, int32_t v) { return Command(CMD_STATUS_OP, {{0, 1}, {1, 1}, {2, n}, {8, v}}); }
+cFlowCmd AddTime(int32_t v) { return Command(CMD_STATUS_OP, {{3, 5}, {4, 0}, {6, 1}, {8, v}}); }
+
+// A hero on a floor under a 3-second limit, with flows on a stage variable and on the time:
+// flow 0 sets S1 once, flow 1 runs while S1 is 1, flow 2 adds 2 seconds when 1 is left (once,
+// by S3).
+void WriteTimedStage(const std::string& path) {
+    auto st = std::make_unique<cStage>();
+    st->SetDefaults();
+    st->m_nMapWidth = 20;
+    st->m_nMapHeight = 8;
+    st->m_nAreaExtraX = st->m_nMapWidth * 32;
+    st->m_nAreaExtraY = st->m_nMapHeight * 32;
+    st->m_bTimeLimit = 1;
+    st->m_nTimeLimit = 3;
+    for (int16_t x = 0; x < 20; ++x) {
+        cPaletteObj b;
+        b.m_sGraphicNo = 1;
+        b.m_cHitMode = 1;
+        b.m_sCellX = x;
+        b.m_sCellY = 7;
+        st->m_vecBlock.push_back(b);
+    }
+    cCharaDef hero;
+    hero.m_cFaction = 0;
+    hero.m_sGraphicNo = 1;
+    hero.m_sCellX = 2;
+    hero.m_sCellY = 6;
+    cCond oneSecond;  // the system's time == 1
+    oneSecond.m_cKind = COND_STATUS;
+    oneSecond.m_cLeftObject = 5;
+    oneSecond.m_nValue = 1;
+    hero.m_vecFlow = {
+        Always({StageVarIs(1, 0)}, {SetStageVar(1, 1)}),
+        Always({StageVarIs(1, 1)}, {Command(CMD_STATUS_OP, {{2, 1}, {6, 1}, {8, 1}})}),  // V1 += 1
+        Always({oneSecond, StageVarIs(3, 0)}, {AddTime(2), SetStageVar(3, 1)}),
+    };
+    st->m_vecChara.push_back(hero);
+    ASSERT_TRUE(st->Save(path));
+}
+
+// Flows test stage variables and the time as in play: the time starts at the stage's limit and
+// what they add delays the time-up.
+TEST(Worldsim, FlowsSeeStageVariablesAndTheTime) {
+    testutil::TempDir dir;
+    WriteTimedStage("timed.stgm");
+    const DumpRun r = RunTool("worldsim", "--project '" + dir.Path() + "' timed.stgm --frames 400 --trace");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    auto count = [&](const std::string& text) { return Count(r.out, text); };
+    EXPECT_EQ(count(" chara=0 flow=0 cmd=0 "), 1u);
+    EXPECT_GT(count(" chara=0 flow=1 cmd=0 "), 100u);
+    // The 2 seconds are added in frame 120, when 1 is left: time is up 3 seconds later.
+    EXPECT_EQ(count(" chara=0 flow=2 cmd=0 "), 1u);
+    const size_t added = r.out.find(" chara=0 flow=2 cmd=0 ");
+    EXPECT_LT(r.out.find("frame=119 "), added);
+    EXPECT_GT(r.out.find("frame=120 "), added);
+    EXPECT_EQ(LastLine(r.out), "outcome=TIMEUP frame=300");
 }
 
 // The trace shows the hero's walk, the coin's and the goal's item commands and the sounds.
@@ -124,11 +224,7 @@ TEST(Worldsim, SampleMovesByItsFlows) {
     const DumpRun r = RunTool("worldsim", "--project '" + p.dir + "' " + STAGE + " --frames 120 --input '" + keys +
                                               "' --trace");
     ASSERT_EQ(r.rc, 0) << r.out;
-    auto count = [&](const std::string& text) {
-        size_t n = 0;
-        for (size_t at = r.out.find(text); at != std::string::npos; at = r.out.find(text, at + 1)) ++n;
-        return n;
-    };
+    auto count = [&](const std::string& text) { return Count(r.out, text); };
     EXPECT_GT(count(" chara=0 flow=1 cmd=0 kind=2\n"), 10u);
     EXPECT_EQ(count(" kind=10\n"), 1u);
     // Per-frame positions: x never falls back while Right is held; y rises after A, then returns.

@@ -168,7 +168,9 @@ TEST_F(HitCheckTest, CancellingShotsByStrength) {
         int32_t a, b;
         bool aStays, bStays;
     };
-    for (const Case& k : {Case{3, 3, false, false}, Case{2, 5, false, true}, Case{5, 2, true, false}}) {
+    // Strengths are signed bytes: 200 is -56.
+    for (const Case& k : {Case{3, 3, false, false}, Case{2, 5, false, true}, Case{5, 2, true, false},
+                          Case{200, 5, false, true}, Case{5, 200, true, false}}) {
         cShot& a = Shot(1, 0, 1);
         cShot& b = Shot(4, 3, 1);
         a.m_EdShot.m_cHitFlag3 = b.m_EdShot.m_cHitFlag3 = 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "core/format.h"
 #include "core/services.h"
@@ -267,6 +268,7 @@ TEST_F(ShotTest, SwordPlacements) {
 
 TEST_F(ShotTest, AimOnceTurnsAfterItsDistance) {
     cEdShot r = Rec(0, 1, 0, 40);
+    r.m_bAngleMirror = 0;  // fired right along the axis (mirrored, 0 would be an angled 360)
     r.m_cCourse = 1;
     r.m_sCourseParam[0] = 4;  // 64 pixels at 4 a step: 16 steps
     owner.m_nDir = 1;
@@ -289,6 +291,7 @@ TEST_F(ShotTest, AimOnceTurnsAfterItsDistance) {
 
 TEST_F(ShotTest, HomingEndsAtItsEndDistance) {
     cEdShot r = Rec(0, 1, 0, 40);
+    r.m_bAngleMirror = 0;  // fired right along the axis (mirrored, 0 would be an angled 360)
     r.m_cCourse = 4;
     Place(hero(), 700, 300);
     owner.m_nDir = 1;
@@ -450,6 +453,23 @@ TEST_F(ShotTest, MirroredAngleAndSpread) {
         EXPECT_NEAR(Angle(*v[i]), std::fmod(want[i] + 360.0, 360.0), 1e-9) << i;
         EXPECT_EQ(v[i]->m_sCopyNo, i);
     }
+}
+
+TEST_F(ShotTest, AMirroredZeroIs360AndStartsOnTheRim) {
+    // {facing, mirror, angle}: the start of a rim-flagged shot, beside the owner or on its rim.
+    cEdShot r = Rec(0, 1, 0, 40);
+    r.m_cFlag56 = 1;
+    auto start = [&](int32_t dir, int32_t mirror, int32_t angle) {
+        owner.m_nDir = dir;
+        r.m_bAngleMirror = uint8_t(mirror);
+        r.m_sAngle = int16_t(angle);
+        const cShot& s = *Fire(r)[0];
+        return std::pair<double, double>{s.m_rcBox.left, s.m_rcBox.top};
+    };
+    const auto beside = start(1, 0, 0), rim = start(1, 0, 360);
+    EXPECT_NE(beside, rim);
+    EXPECT_EQ(start(1, 1, 0), rim);
+    EXPECT_EQ(start(0, 1, 0), start(0, 0, 0)) << "facing left it stays 0";
 }
 
 TEST_F(ShotTest, DirectionModes) {

@@ -85,10 +85,12 @@ TEST_F(StepTest, CullingOnlyInAFramesFirstStep) {
 }
 
 TEST_F(StepTest, RemovalsDuringTheWalk) {
-    // The first block character is removed by the life pass it runs itself; the walk goes on.
-    world.m_bCheckCharas = 1;
+    // The first block character is removed by the life pass its own flows ask for; the walk goes on.
     cNpc& gone = Chara(3, true);
     gone.m_bVanished = 1;
+    flow.onPass = [&](cChara& c) {
+        if (&c == &gone) world.m_bCheckCharas = 1;
+    };
     cNpc& next = Chara(5, true);
     cNpc& expired = Chara(7, false);
     expired.m_nLife = 0;
@@ -97,6 +99,37 @@ TEST_F(StepTest, RemovalsDuringTheWalk) {
     EXPECT_EQ(&g_listChara.front(), &next);
     EXPECT_EQ(AlwaysOrder().size(), 3u) << "both block characters' flows and the hero's";
     EXPECT_EQ(world.m_vecCharaGroup[1].size(), 1u);
+}
+
+TEST_F(StepTest, ALifePassFollowsOnlyThePassThatAskedForIt) {
+    // A defeated character kept in the list sounds 10 at every life-zero pass.
+    world.m_bKeepDefeated = 1;
+    cNpc& kept = Chara(11, false);
+    kept.m_bDying = 1;
+    kept.m_nHp = 0;
+    Chara(3, true);
+    cNpc& hurter = Chara(5, false);
+    Chara(7, false);
+    std::vector<int32_t> seen;  // the flag as each pass begins: block, hero, hurter, last
+    bool bHurt = true;
+    flow.onPass = [&](cChara& c) {
+        seen.push_back(world.m_bCheckCharas);
+        if (&c == &hurter && bHurt) world.m_bCheckCharas = 1;  // a command hurt another character
+    };
+    world.m_bCheckCharas = 1;  // left by the previous step
+    auto lifePasses = [&]() {
+        const int32_t n = int32_t(std::count(media.sounds.begin(), media.sounds.end(), 10));
+        media.sounds.clear();
+        return n;
+    };
+    EXPECT_EQ(world.RunLogicStep(), cStageWorld::STEP_GO_ON);
+    EXPECT_EQ(lifePasses(), 1) << "after the hurter's pass only";
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(world.m_bCheckCharas, 0);
+    bHurt = false;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(world.RunLogicStep(), cStageWorld::STEP_GO_ON);
+    EXPECT_EQ(lifePasses(), 0);
+    EXPECT_EQ(kept.m_bDying, 1);
 }
 
 TEST_F(StepTest, AHeroHitToZeroHpIsLostWithSound9) {

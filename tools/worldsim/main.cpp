@@ -254,7 +254,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    static cStageWorld world;
+    // The flow engine's scene, as in play: stage variables, the time and the clear's requests.
+    static cFlowScene world;
     g_lpStageScene = &world;
     cKeyFlows flows;
     cRecordingPresenter presenter;
