@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "core/record.h"
 #include "platform/clock.h"
+#include "platform/fs.h"
 #include "stagedata/labels.h"
 #include "stagedata/stage.h"
 #include "stagedata/stage_load.h"
@@ -20,7 +19,7 @@ namespace {
 const char BENCH_FILE[] = "bench_large.stgm";
 constexpr int GOAL_MS = 30;  // a game start may take this long to load a large stage
 
-void WriteLargeStage() {
+bool WriteLargeStage() {
     cStage& s = g_Stage;
     s.SetDefaults();
     s.m_nMapWidth = 1000;
@@ -55,16 +54,15 @@ void WriteLargeStage() {
             }
         }
     }
-    if (!s.Save(BENCH_FILE)) {
-        std::fprintf(stderr, "cannot write %s\n", BENCH_FILE);
-        std::exit(1);
-    }
+    if (s.Save(BENCH_FILE)) return true;
+    std::fprintf(stderr, "cannot write %s\n", BENCH_FILE);
+    return false;
 }
 
 // Runs load() once per iteration and reports the wall-clock time of one load in milliseconds,
-// as the counter load_ms and in the label.
+// as the counter load_ms and in the label; returns it.
 template <class Load>
-void TimeLoads(benchmark::State& state, Load load) {
+double TimeLoads(benchmark::State& state, Load load) {
     uint64_t nMicros = 0;
     for (auto _ : state) {
         uint64_t t0 = platform::Clock().Micros();
@@ -77,10 +75,13 @@ void TimeLoads(benchmark::State& state, Load load) {
     char label[64];
     std::snprintf(label, sizeof label, "load %.1f ms (goal: under %d ms)", ms, GOAL_MS);
     state.SetLabel(label);
+    return ms;
 }
 
+double g_dLoadMs = 0;  // a game start's load, for the closing line
+
 void BM_LoadLargeStage(benchmark::State& state) {
-    TimeLoads(state, [] { return LoadStageFile(BENCH_FILE, 0, &g_StageSnap, &g_HeroDef) != 0; });
+    g_dLoadMs = TimeLoads(state, [] { return LoadStageFile(BENCH_FILE, 0, &g_StageSnap, &g_HeroDef) != 0; });
     state.counters["blocks"] = double(g_Stage.m_vecBlock.size());
     state.counters["charas"] = double(g_Stage.m_vecChara.size());
 }
@@ -96,13 +97,16 @@ BENCHMARK(BM_ReadLargeStage)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    char tmpl[] = "/tmp/stage_bench_XXXXXX";
-    if (!::mkdtemp(tmpl) || ::chdir(tmpl) != 0) return 1;
-    WriteLargeStage();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::remove(BENCH_FILE);
-    ::rmdir(tmpl);
-    return 0;
+    const std::string dir = platform::MakeTempDirectory("stage_bench");
+    if (dir.empty() || !platform::ChangeDirectory(dir)) return 1;
+    const bool bWritten = WriteLargeStage();
+    if (bWritten) {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        std::printf("load_ms=%.1f (goal: under %d ms)\n", g_dLoadMs, GOAL_MS);
+    }
+    platform::RemoveFile(BENCH_FILE);
+    platform::RemoveEmptyDirectory(dir);
+    return bWritten ? 0 : 1;
 }

@@ -119,7 +119,8 @@ void BuildWorld(int32_t n) {
     RefillShots();
 }
 
-double g_dMs[2] = {0, 0};
+double g_dMs[2] = {0, 0};  // 500 and 5000 of each
+double g_dMsSearching = 0;  // 500, searching at every step
 
 // Milliseconds of one frame's logic steps, over the benchmark's iterations.
 double TimeFrames(benchmark::State& state, bool bSearchAtOnce) {
@@ -148,7 +149,10 @@ BENCHMARK(BM_WorldFrame)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The same with every aiming and homing shot searching for its nearest character at every step
 // (in the frames above they start only after 4 half blocks of flight, about 200 steps).
-void BM_WorldFrameSearching(benchmark::State& state) { TimeFrames(state, true); }
+void BM_WorldFrameSearching(benchmark::State& state) {
+    const double ms = TimeFrames(state, true);
+    if (state.range(0) == 500) g_dMsSearching = ms;
+}
 BENCHMARK(BM_WorldFrameSearching)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("ms_per_frame=%.3f (goal: under %.0f ms)\n", g_dMs[0], GOAL_MS);
     std::printf("ms_per_frame_5000=%.3f\n", g_dMs[1]);
+    std::printf("ms_per_frame_searching=%.3f\n", g_dMsSearching);
     std::printf("ratio=%.2f (linear: about 10)\n", g_dMs[0] > 0 ? g_dMs[1] / g_dMs[0] : 0.0);
     g_lpStageScene = nullptr;
     return 0;

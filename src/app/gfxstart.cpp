@@ -10,6 +10,7 @@
 #include "gamedata/systemini.h"
 #include "media/graphics/graphics.h"
 #include "platform/clock.h"
+#include "platform/encoding.h"
 #include "platform/fs.h"
 #include "platform/window.h"
 
@@ -157,11 +158,10 @@ int RunTitleFrames(int nFrames, const std::string& dumpPath) {
         if (!platform::WindowPump()) break;
     }
     int rc = 0;
-    if (!dumpPath.empty()) {
-        std::string ppm = DDPpmBytes(g_vLastFrame, g_nLastW, g_nLastH);
-        FILE* fp = platform::OpenFile(dumpPath, "wb");
-        if (!fp || std::fwrite(ppm.data(), 1, ppm.size(), fp) != ppm.size()) rc = 1;
-        if (fp && std::fclose(fp) != 0) rc = 1;
+    std::string why;
+    if (!dumpPath.empty() && !platform::WriteWholeFile(dumpPath, DDPpmBytes(g_vLastFrame, g_nLastW, g_nLastH), &why)) {
+        std::fprintf(stderr, "player: cannot write %s: %s\n", platform::Cp932ToUtf8(dumpPath).c_str(), why.c_str());
+        rc = 1;
     }
     StopGraphics();
     return rc;

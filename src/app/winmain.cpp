@@ -59,16 +59,20 @@ bool ParseCommandLine(int argc, char** argv, cCommandLine& cmd, std::string& err
             } else {
                 char* end = nullptr;
                 long n = std::strtol(v, &end, 10);
-                if (*end || n < 1 || n > 1000000) {
-                    err = "--frames needs a count of 1 to 1000000";
+                if (!*v || *end || n < 1 || n > 1000000) {
+                    err = std::string("--frames needs a count of 1 to 1000000, not '") + v + "'";
                     return false;
                 }
                 cmd.nFrames = int(n);
             }
         } else {
-            err = std::string("unknown option ") + a;
+            err = std::string(a[0] == '-' ? "unknown option " : "unexpected argument ") + a;
             return false;
         }
+    }
+    if (!cmd.strDump.empty() && cmd.nFrames == 0) {
+        err = "--dump needs --frames N";
+        return false;
     }
     return true;
 }
@@ -100,5 +104,8 @@ int PlayerMain(int argc, char** argv) {
         return 0;
     }
     if (cmd.nFrames > 0) return RunTitleFrames(cmd.nFrames, cmd.strDump.empty() ? "" : platform::Utf8ToCp932(cmd.strDump));
+    // The game's screens do not run yet: say what was done and what the options show.
+    std::printf("player: wrote the start-up report to %s (--report prints it, --frames N shows the title)\n",
+                platform::Cp932ToUtf8(g_szReportLogPath).c_str());
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/encoding.h"
@@ -197,6 +198,36 @@ bool SyncFile(FILE* fp) {
     return ::fsync(::fileno(fp)) == 0;
 }
 
+bool ReadWholeFile(std::string_view path, std::string& out, size_t nMaxBytes) {
+    out.clear();
+    FILE* fp = OpenFile(path, "rb");
+    if (!fp) return false;
+    // Reading a folder fails with EISDIR: the error flag, not the end, stops the loop.
+    char buf[65536];
+    bool ok = true;
+    for (size_t n; ok && (n = std::fread(buf, 1, sizeof buf, fp)) > 0;) {
+        ok = n <= nMaxBytes - out.size();
+        if (ok) out.append(buf, n);
+    }
+    ok = ok && !std::ferror(fp);
+    std::fclose(fp);
+    if (!ok) out.clear();
+    return ok;
+}
+
+bool WriteWholeFile(std::string_view path, std::string_view bytes, std::string* pWhy) {
+    errno = 0;
+    FILE* fp = OpenFile(path, "wb");
+    bool ok = fp && std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+    int err = errno;
+    if (fp && std::fclose(fp) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok && pWhy) *pWhy = std::strerror(err ? err : EIO);
+    return ok;
+}
+
 int64_t FileSize(std::string_view path) {
     struct stat st;
     if (!StatPath(NativePath(path), st)) return -1;
@@ -245,6 +276,13 @@ std::string CurrentDirectory() {
 bool ChangeDirectory(std::string_view path) {
     std::string n = NativePath(path);
     return !n.empty() && ::chdir(n.c_str()) == 0;
+}
+
+std::string MakeTempDirectory(std::string_view prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + std::string(prefix) + "-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) return std::string();
+    return ProgramPath(tmpl);
 }
 
 int64_t DiskFree(std::string_view path) {

@@ -34,6 +34,12 @@ bool RenameFile(std::string_view from, std::string_view to);  // replaces 'to' a
 // (a partial 'to' is removed).
 bool CopyFile(std::string_view from, std::string_view to);
 bool SyncFile(FILE* fp);                  // fflush + fsync; false on any failure
+// A whole file's bytes into out. False when it cannot be opened or read (a folder is refused,
+// not read as empty) or holds more than nMaxBytes.
+bool ReadWholeFile(std::string_view path, std::string& out, size_t nMaxBytes = SIZE_MAX);
+// Writes bytes as the whole file, created or emptied first. False when any step fails (a
+// full disk shows when the file is closed), with the system's reason in *pWhy.
+bool WriteWholeFile(std::string_view path, std::string_view bytes, std::string* pWhy = nullptr);
 int64_t FileSize(std::string_view path);  // -1 when it does not exist
 // Last write time in seconds since 1970; false when the file cannot be read.
 bool FileTimes(std::string_view path, int64_t* pCreate, int64_t* pAccess, int64_t* pWrite);
@@ -48,6 +54,9 @@ bool ListDirectory(std::string_view path, std::vector<DirEntry>& out);
 
 std::string CurrentDirectory();  // program path with '/' separators, no trailing separator
 bool ChangeDirectory(std::string_view path);
+// A new empty folder "PREFIX-XXXXXX" under $TMPDIR (else /tmp), only the caller's to use; its
+// program path, or "" when none could be made.
+std::string MakeTempDirectory(std::string_view prefix);
 // Free bytes available to the caller on the file system that holds path; -1 on failure.
 int64_t DiskFree(std::string_view path);
 

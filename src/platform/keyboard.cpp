@@ -133,11 +133,16 @@ bool PushKeyEvent(std::string_view keyName, bool bDown) {
     return SDL_PushEvent(&e) == 1;
 }
 
-void PumpInputEvents() {
+bool PumpInputEvents() {
     SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) KeyboardOnEvent(e);
+    bool bQuit = false;
+    while (SDL_PollEvent(&e)) {
+        bQuit |= e.type == SDL_QUIT;
+        KeyboardOnEvent(e);
+    }
     KeyboardPublish();
+    return !bQuit;
 }
 
 }  // namespace platform

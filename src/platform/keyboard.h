@@ -28,7 +28,8 @@ void InputSubsystemsQuit();
 // Pushes a key event for an SDL key name ("Left", "Z", "F1", "Return"); false for an unknown name
 // or when the event queue refuses it.
 bool PushKeyEvent(std::string_view keyName, bool bDown);
-// Pumps SDL's queue, hands every event to KeyboardOnEvent and publishes the table.
-void PumpInputEvents();
+// Pumps SDL's queue, hands every event to KeyboardOnEvent and publishes the table. False once
+// a quit was asked (SDL turns SIGINT and SIGTERM into one): the caller should end.
+bool PumpInputEvents();
 
 }  // namespace platform

@@ -27,7 +27,12 @@ protected:
 };
 
 TEST_F(WinMainTest, StartWritesTheVersionAndTheReport) {
+    testing::internal::CaptureStdout();
     ASSERT_EQ(RunPlayer({}), 0);
+    // Without options the player says what it did.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "player: wrote the start-up report to " + dir.Path() +
+                  "/Report_Game.txt (--report prints it, --frames N shows the title)\n");
     std::string text = testutil::ReadText("Report_Game.txt");
     EXPECT_EQ(text.rfind("App : ver 997\nOS : ", 0), 0u) << text;
     EXPECT_NE(text.find("\nSystem Font : "), std::string::npos);
@@ -60,11 +65,21 @@ TEST_F(WinMainTest, BadCommandLines) {
     struct {
         std::vector<std::string> args;
         int rc;
-    } cases[] = {{{"--bogus"}, 2}, {{"--project"}, 2}, {{"--project", "no_such_folder"}, 1}};
+        std::string text;
+    } cases[] = {
+        {{"--bogus"}, 2, "player: unknown option --bogus\nusage: player"},
+        {{"game"}, 2, "player: unexpected argument game"},
+        {{"--project"}, 2, "player: --project needs a folder"},
+        {{"--frames", "0"}, 2, "player: --frames needs a count of 1 to 1000000, not '0'"},
+        {{"--frames", ""}, 2, "player: --frames needs a count of 1 to 1000000, not ''"},
+        {{"--dump", "x.ppm"}, 2, "player: --dump needs --frames N"},
+        {{"--project", "no_such_folder"}, 1, "player: cannot change to the folder no_such_folder"},
+    };
     for (auto& c : cases) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(RunPlayer(c.args), c.rc);
-        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.text), std::string::npos) << err;
     }
     EXPECT_FALSE(platform::Exists("Report_Game.txt"));
 }

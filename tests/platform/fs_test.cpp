@@ -124,6 +124,44 @@ TEST_F(FsTest, CopyFileCopiesBytesAndRefusesWhatIsNotAFile) {
     EXPECT_FALSE(fs::exists("x.bin") || fs::exists("y.bin") || fs::exists("z.bin"));
 }
 
+// A folder read as a file must fail, not read as empty; a full disk shows when the file closes.
+TEST_F(FsTest, WholeFilesReadAndWriteOrSayWhyNot) {
+    std::string bytes(100000, 'x');
+    std::string why, got = "stale";
+    EXPECT_TRUE(platform::WriteWholeFile("Out.bin", bytes, &why)) << why;
+    EXPECT_TRUE(platform::ReadWholeFile("out.BIN", got));
+    EXPECT_EQ(got, bytes);
+    EXPECT_FALSE(platform::ReadWholeFile("out.bin", got, bytes.size() - 1));
+    EXPECT_EQ(got, "");
+    EXPECT_TRUE(platform::ReadWholeFile("out.bin", got, bytes.size()));
+
+    fs::create_directory("folder");
+    EXPECT_FALSE(platform::ReadWholeFile("folder", got));
+    EXPECT_FALSE(platform::ReadWholeFile("missing", got));
+    const struct {
+        const char* path;
+        const char* why;
+    } refused[] = {{"folder", "Is a directory"}, {"missing/out.bin", "No such file or directory"},
+                   {"/dev/full", "No space left on device"}};
+    for (const auto& r : refused) {
+        why.clear();
+        EXPECT_FALSE(platform::WriteWholeFile(r.path, bytes, &why)) << r.path;
+        EXPECT_EQ(why, r.why) << r.path;
+    }
+}
+
+TEST(FsTempTest, TempDirectoriesAreNewAndEmpty) {
+    const std::string a = platform::MakeTempDirectory("fs_test"), b = platform::MakeTempDirectory("fs_test");
+    ASSERT_NE(a, "");
+    EXPECT_NE(a, b);
+    std::vector<platform::DirEntry> entries;
+    EXPECT_TRUE(platform::ListDirectory(a, entries));
+    EXPECT_TRUE(entries.empty());
+    EXPECT_NE(a.find("/fs_test-"), std::string::npos) << a;
+    EXPECT_TRUE(platform::RemoveEmptyDirectory(a));
+    EXPECT_TRUE(platform::RemoveEmptyDirectory(b));
+}
+
 TEST_F(FsTest, RemoveFileRemovesALinkNotItsTarget) {
     fs::create_directory("target");
     fs::create_directory_symlink("target", "link");

@@ -36,9 +36,17 @@ TEST(Codeeval, PrintsTheValueTheBoxesTheChangesAndTheError) {
     }
 }
 
-TEST(Codeeval, BadUsageExitsWithTwo) {
-    for (const char* args : {"", "--set my.nothing=1 \"C1 = 1\"", "--set C1=x \"C1 = 1\"", "--seed", "--frobnicate \"C1\""})
-        EXPECT_EQ(RunTool("codeeval", args).rc, 2) << args;
+TEST(Codeeval, BadUsageExitsWithTwoNamingTheArgument) {
+    datadumprun::ExpectCases("codeeval", {
+        {"", 2, "codeeval: no CODE given\nusage: codeeval"},
+        {"--set my.nothing=1 \"C1 = 1\"", 2, "codeeval: bad name in my.nothing=1"},
+        {"--set C1=x \"C1 = 1\"", 2, "codeeval: bad value in C1=x"},
+        {"--set C1001=1 \"C1 = 1\"", 2, "codeeval: bad name in C1001=1"},
+        {"--seed", 2, "codeeval: --seed needs a seed"},
+        {"--seed 1x \"C1\"", 2, "codeeval: --seed needs a seed from -2147483648 to 4294967295, not '1x'"},
+        {"--frobnicate \"C1\"", 2, "codeeval: unknown option --frobnicate"},
+        {"\"C1\" \"C2\"", 2, "codeeval: unexpected argument C2"},
+    });
 }
 
 }  // namespace

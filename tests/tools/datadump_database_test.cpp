@@ -56,4 +56,19 @@ TEST(DatadumpDatabase, MissingNewerAndDamagedFilesExitWithTheLoaderMessage) {
     EXPECT_NE(r.out.find(U("CharaEffect.dat の読み込みに失敗しました！")), std::string::npos) << r.out;
 }
 
+// A name of no kind is a file it cannot read (exit 1, with the kinds it reads); bad arguments
+// are usage errors naming the argument.
+TEST(DatadumpDatabase, UnknownNamesAndBadArguments) {
+    testutil::TempDir dir;
+    testutil::WriteText("notes.txt", "text");
+    datadumprun::ExpectCases("datadump", {
+        {"notes.txt", 1, "datadump: cannot tell the kind of notes.txt from its name; give --kind with one of: animeset "},
+        {"--kind bogus Bgm.dat", 2, "datadump: unknown kind 'bogus'\nusage: datadump"},
+        {"", 2, "datadump: no PATH given"},
+        {"Bgm.dat Sound.dat", 2, "datadump: unexpected argument Sound.dat"},
+        {"Bgm.dat --resave", 2, "datadump: --resave needs an output file"},
+        {"--frob Bgm.dat", 2, "datadump: unknown option --frob"},
+    });
+}
+
 }  // namespace

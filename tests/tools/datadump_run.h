@@ -32,6 +32,24 @@ inline DumpRun RunTool(const char* tool, const std::string& args, const std::str
 
 inline DumpRun Datadump(const std::string& args) { return RunTool("datadump", args); }
 
+// A run of a tool that must exit with rc and print text (on standard output or error).
+struct ToolCase {
+    std::string args;
+    int rc;
+    std::string text;
+};
+// Runs each case with argsBefore put in front of its arguments; the runs, for further checks.
+inline std::vector<DumpRun> ExpectCases(const char* tool, const std::vector<ToolCase>& cases,
+                                        const std::string& argsBefore = "") {
+    std::vector<DumpRun> runs;
+    for (const ToolCase& c : cases) {
+        runs.push_back(RunTool(tool, argsBefore + c.args));
+        EXPECT_EQ(runs.back().rc, c.rc) << tool << " " << c.args << "\n" << runs.back().out;
+        EXPECT_NE(runs.back().out.find(c.text), std::string::npos) << tool << " " << c.args << "\n" << runs.back().out;
+    }
+    return runs;
+}
+
 // The sample project written by mksample into a fresh folder, removed at the end.
 struct SampleProject {
     std::string root, dir;

@@ -108,6 +108,26 @@ TEST_F(GfxTools, PlayerShowsTheTitleFramesInBothRenderers) {
     EXPECT_TRUE(a.rgb == b.rgb) << "the title differs between the renderers";
 }
 
+// Usage errors name the argument; a dump that cannot be written is exit 1 with the reason,
+// from the probe and from the player (the player's used to be silent).
+TEST_F(GfxTools, BadArgumentsAndUnwritableDumps) {
+    const std::string none = s_sample->root + "/none/x.ppm";
+    datadumprun::ExpectCases("gfxprobe", {
+        {"--bpp 24 --scene basic", 2, "gfxprobe: --bpp needs 32, 16 or 8, not '24'\nusage: gfxprobe"},
+        {"--renderer gl --scene basic", 2, "gfxprobe: --renderer needs d3d or dd, not 'gl'"},
+        {"--scene basic --dump", 2, "gfxprobe: --dump needs an output file"},
+        {"--scene basic --load bmp/Character1.bmp", 2, "gfxprobe: give one of --load and --scene"},
+        {"--scene basic extra", 2, "gfxprobe: unexpected argument extra"},
+        {"--scene basic --dump /dev/full", 1, "gfxprobe: cannot write /dev/full: No space left on device"},
+        {"--load bmp/Character1.bmp --dump '" + none + "'", 1, "gfxprobe: cannot write " + none + ": No such file"},
+    }, "--project '" + s_sample->dir + "' ");
+    SetIni(s_sample->dir, "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=0\n");
+    testutil::CommandResult r =
+        testutil::RunCommand(Player() + " --project '" + s_sample->dir + "' --frames 1 --dump /dev/full 2>&1");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("player: cannot write /dev/full: No space left on device"), std::string::npos) << r.out;
+}
+
 // One screen grab of xwd: header fields are big-endian 32-bit words.
 struct cXwd {
     std::vector<uint8_t> x;

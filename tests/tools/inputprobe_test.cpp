@@ -1,4 +1,5 @@
 // inputprobe: key scripts through SDL events, the keyboard snapshot and the input record.
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,13 +66,42 @@ TEST(Inputprobe, ConfiguredKeysFromTheCurrentFolder) {
               (std::vector<std::string>{"frame=0 dir=3 button=0 code=5 repeat=3 trigger=0"}));
 }
 
-TEST(Inputprobe, BadScriptsAreRefused) {
+TEST(Inputprobe, BadArgumentsAndScriptsAreRefused) {
     testutil::TempDir dir;
-    for (const char* args : {"--keys \"0*Left\" --frames 2", "--keys \"x+Left\" --frames 2", "--keys \"0+\" --frames 2",
-                             "--keys \"0+NoSuchKey\" --frames 2", "--frames 2 --keys", "--keys @missing.txt --frames 1"}) {
-        datadumprun::DumpRun r = datadumprun::RunTool("inputprobe", args);
-        EXPECT_NE(r.rc, 0) << args;
-        EXPECT_EQ(r.out.find("frame=1"), std::string::npos) << args;
+    platform::MakeDirectory("folder");
+    const std::vector<datadumprun::DumpRun> runs = datadumprun::ExpectCases("inputprobe", {
+        {"--keys \"0*Left\" --frames 2", 2, "inputprobe: bad event \"0*Left\" (expected F+KEY or F-KEY)"},
+        {"--keys \"x+Left\" --frames 2", 2, "inputprobe: bad event \"x+Left\""},
+        {"--keys \"0+\" --frames 2", 2, "inputprobe: bad event \"0+\""},
+        {"--keys \"0+NoSuchKey\" --frames 2", 2, "inputprobe: unknown key \"NoSuchKey\""},
+        {"--frames 2 --keys", 2, "inputprobe: --keys needs a script\nusage: inputprobe"},
+        {"--keys @missing.txt --frames 1", 2, "inputprobe: missing.txt: cannot be read"},
+        {"--keys @folder --frames 1", 2, "inputprobe: folder: cannot be read"},
+        {"--keys 0+Left --frames 1000001", 2, "inputprobe: --frames needs a count from 0 to 1000000, not '1000001'"},
+        {"--keys 0+Left --frames -1", 2, "inputprobe: --frames needs a count from 0 to 1000000, not '-1'"},
+        {"--keys 0+Left", 2, "inputprobe: --frames N is required"},
+        {"--keys 0+Left --frames 2 extra", 2, "inputprobe: unexpected argument extra"},
+    });
+    for (const datadumprun::DumpRun& r : runs) EXPECT_EQ(r.out.find("frame=1"), std::string::npos) << r.out;
+}
+
+// SDL turns both signals into a quit event, which the probe used to drain and ignore. The
+// signal goes once the first lines are out, so SDL's handlers are in place; env restores the
+// default SIGINT that a shell takes from commands it starts in the background.
+TEST(Inputprobe, EndsOnInterruptAndTerminate) {
+    testutil::TempDir dir;
+    const char* tools = std::getenv("PLAYER_TOOLS_DIR");
+    for (const char* sig : {"INT", "TERM"}) {
+        const testutil::CommandResult r = testutil::RunCommand(
+            std::string("env --default-signal=INT ") + (tools ? tools : "tools") +
+            "/inputprobe --keys 0+Left --frames 1000000 >out.txt 2>err.txt & p=$!; "
+            "n=0; while [ ! -s out.txt ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done; kill -" + sig +
+            " $p; wait $p; echo rc=$?");
+        EXPECT_EQ(r.out, "rc=1\n") << sig;
+        const std::string err = testutil::ReadText("err.txt");
+        EXPECT_EQ(err.rfind("inputprobe: stopped by a quit request after ", 0), 0u) << sig << err;
+        EXPECT_LT(Lines(testutil::ReadText("out.txt")).size(), 1000000u) << sig;
+        platform::RemoveFile("out.txt");
     }
 }
 

@@ -348,6 +348,15 @@ TEST_F(Mksample, SummaryListsWhatTheLoadersRead) {
     EXPECT_NE(r.out.find("No numbered stage"), std::string::npos) << r.out;
 }
 
+TEST(MksampleArgs, UsageErrorsNameTheArgument) {
+    datadumprun::ExpectCases("mksample", {
+        {"", 2, "mksample: no DIR given\nusage: mksample DIR"},
+        {"--summary", 2, "mksample: no DIR given"},
+        {"-x", 2, "mksample: unknown option -x"},
+        {"a b", 2, "mksample: unexpected argument b"},
+    });
+}
+
 TEST_F(Mksample, WritesTheSameBytesAgain) {
     Project again;
     ASSERT_EQ(again.run.rc, 0) << again.run.out;

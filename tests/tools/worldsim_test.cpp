@@ -52,28 +52,27 @@ TEST(Worldsim, TwoRunsPrintTheSameBytes) {
 TEST(Worldsim, ErrorsAndExitCodes) {
     const SimProject& p = Project();
     const std::string stage = STAGE;
-    struct Case {
-        std::string args;
-        int rc;
-        std::string text;
-    };
     const std::string bad1 = p.Script("bad1.txt", "10 Right\n5 Jump\n");
     const std::string bad2 = p.Script("bad2.txt", "0 Right\n");
     const std::string bad3 = p.Script("bad3.txt", "7\n");
     const std::string project = "--project '" + p.dir + "' ";
-    const Case cases[] = {
-        {project + stage, 2, "usage: worldsim"},
-        {project + stage + " --frames x", 2, "usage: worldsim"},
+    const std::string frames = " --frames 3";
+    datadumprun::ExpectCases("worldsim", {
+        {project + stage, 2, "worldsim: --frames N is required\nusage: worldsim"},
+        {project + stage + " --frames x", 2, "worldsim: --frames needs a count from 0 to 2147483647, not 'x'\nusage:"},
+        {project + stage + frames + " --seed -1", 2, "worldsim: --seed needs a seed from 0 to 4294967295, not '-1'"},
+        {project + stage + frames + " --bogus", 2, "worldsim: unknown option --bogus"},
+        {project + stage + " other" + frames, 2, "worldsim: unexpected argument other"},
+        {project + frames, 2, "worldsim: no STAGEFILE given"},
+        {project + stage + frames + " --input", 2, "worldsim: --input needs a key script"},
+        // A folder is no script: it used to read as an empty one.
+        {project + stage + frames + " --input '" + p.root + "'", 2, p.root + ": cannot be read"},
+        {project + stage + frames + " --input '" + p.root + "/none.txt'", 2, p.root + "/none.txt: cannot be read"},
         {project + stage + " --frames 3 --input '" + bad1 + "'", 2, bad1 + ":2: unknown key 'Jump'"},
         {project + stage + " --frames 3 --input '" + bad2 + "'", 2, bad2 + ":1: frame count '0'"},
         {project + stage + " --frames 3 --input '" + bad3 + "'", 2, bad3 + ":1: expected FRAMES KEYS"},
         {project + "data/stgm/none.stgm --frames 3", 1, "none.stgm"},
-    };
-    for (const Case& c : cases) {
-        const DumpRun r = RunTool("worldsim", c.args);
-        EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.out;
-        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args << "\n" << r.out;
-    }
+    });
 }
 
 // The last line of the output.

@@ -4,15 +4,14 @@
 // once from sample 0 as a table sound, each --bgm loops from sample 0 on the flows' music slot
 // (a later one takes over, as the manager does). Writes the mix as 16-bit stereo at 44,100 Hz
 // and prints per source its level alone over the same length, or the loader's message.
-// Exit 1 when any source was refused, 2 on bad arguments or an unwritable output.
-#include <unistd.h>
-
+// Exit 1 when any source was refused or the output cannot be written, 2 on bad arguments.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/args.h"
 #include "core/log.h"
 #include "media/sound/bgm.h"
 #include "media/sound/dsound.h"
@@ -26,10 +25,8 @@ struct Source {
     std::string file;
 };
 
-int Usage() {
-    std::fprintf(stderr, "usage: audioprobe [--project DIR] (--se FILE | --bgm FILE)... --render SECONDS OUT.wav\n");
-    return 2;
-}
+const char USAGE[] = "usage: audioprobe [--project DIR] (--se FILE | --bgm FILE)... --render SECONDS OUT.wav\n";
+constexpr double MAX_SECONDS = 3600;
 
 std::string g_logPath;
 
@@ -94,48 +91,63 @@ std::vector<float> Render(const std::vector<Source>& sources, int frames, std::s
     return out;
 }
 
-bool WriteWave(const std::string& path, const std::vector<float>& mix) {
-    std::vector<uint8_t> b;
+// The mix as a 16-bit stereo wave file's bytes.
+std::string WaveBytes(const std::vector<float>& mix) {
+    std::string b;
     auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < n; ++i) b.push_back(char(uint8_t(v >> (8 * i))));
     };
     uint32_t data = uint32_t(mix.size() * 2);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    b += "RIFF";
     put(36 + data, 4);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    b += "WAVEfmt ";
     put(16, 4), put(1, 2), put(2, 2), put(MIX_RATE, 4), put(MIX_RATE * 4, 4), put(4, 2), put(16, 2);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    b += "data";
     put(data, 4);
     for (float x : mix) put(uint32_t(uint16_t(int16_t(std::lrint(std::clamp(x, -1.0f, 1.0f) * 32767.0f)))), 2);
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return false;
-    bool ok = std::fwrite(b.data(), 1, b.size(), fp) == b.size();
-    return std::fclose(fp) == 0 && ok;
+    return b;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<Source> sources;
-    std::string project, out;
+    std::string project, out, file;
     double seconds = -1;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--project" && i + 1 < argc) project = argv[++i];
-        else if (a == "--se" && i + 1 < argc) sources.push_back({false, argv[++i]});
-        else if (a == "--bgm" && i + 1 < argc) sources.push_back({true, argv[++i]});
-        else if (a == "--render" && i + 2 < argc) seconds = std::atof(argv[++i]), out = argv[++i];
-        else return Usage();
+    toolargs::cArgs args(argc, argv, "audioprobe", USAGE);
+    while (args.Next()) {
+        if (args.Is("--project")) {
+            if (!args.Value(project, "a folder")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--se") || args.Is("--bgm")) {
+            const bool bBgm = args.Is("--bgm");
+            if (!args.Value(file, "a sound file")) return toolargs::EXIT_USAGE;
+            sources.push_back({bBgm, file});
+        } else if (args.Is("--render")) {
+            if (!args.Number(0, MAX_SECONDS, seconds, "seconds")) return toolargs::EXIT_USAGE;
+            if (!args.Value(out, "SECONDS and OUT.wav")) return toolargs::EXIT_USAGE;
+        } else {
+            return args.Unexpected();
+        }
     }
-    if (seconds < 0 || seconds > 3600 || out.empty() || sources.empty()) return Usage();
+    if (sources.empty()) return args.Fail("no --se or --bgm given");
+    if (seconds < 0) return args.Fail("--render SECONDS OUT.wav is required");
+    if (out.empty()) return args.Fail("--render needs an output file name");
     // The output is named from where the tool was started.
-    if (out[0] != '/') out = platform::NativePath(platform::CurrentDirectory()) + "/" + out;
+    const std::string outArg = out;
+    out = platform::Utf8ToCp932(out);
+    if (out[0] != '/') out = platform::CurrentDirectory() + "/" + out;
     if (!project.empty() && !platform::ChangeDirectory(platform::Utf8ToCp932(project))) {
         std::fprintf(stderr, "audioprobe: no folder %s\n", project.c_str());
         return 2;
     }
-    g_logPath = "/tmp/audioprobe-" + std::to_string(getpid()) + ".log";
-    InitReportLog(g_logPath.c_str());
+    // The report log catches the loaders' messages; it lives in a folder of this run's own.
+    const std::string logDir = platform::MakeTempDirectory("audioprobe");
+    g_logPath = logDir + "/report.log";
+    if (logDir.empty() || !InitReportLog(g_logPath.c_str())) {
+        std::fprintf(stderr, "audioprobe: cannot create a report log in a temporary folder\n");
+        if (!logDir.empty()) platform::RemoveEmptyDirectory(logDir);
+        return 1;
+    }
     for (Source& s : sources) s.file = platform::Utf8ToCp932(s.file);
 
     const int frames = int(std::lround(seconds * MIX_RATE));
@@ -154,10 +166,12 @@ int main(int argc, char** argv) {
         for (float x : alone) sum += double(x) * x;
         std::printf("source=%s ok rms=%.4f\n", name.c_str(), alone.empty() ? 0.0 : std::sqrt(sum / double(alone.size())));
     }
-    std::remove(g_logPath.c_str());
-    if (!WriteWave(out, mix)) {
-        std::fprintf(stderr, "audioprobe: cannot write %s\n", out.c_str());
-        return 2;
+    platform::RemoveFile(g_logPath);
+    platform::RemoveEmptyDirectory(logDir);
+    std::string why;
+    if (!platform::WriteWholeFile(out, WaveBytes(mix), &why)) {
+        std::fprintf(stderr, "audioprobe: cannot write %s: %s\n", outArg.c_str(), why.c_str());
+        return 1;
     }
     return status;
 }

@@ -5,14 +5,13 @@
 // sys.FIELD; --set writes the raw value before the run (a coordinate moves the character there).
 // Prints value=V, each box as box=TEXT, each value that changed as NAME=VALUE, then err=N.
 // Exit 0 when the statement ran, 2 on bad usage.
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <list>
 #include <string>
 #include <vector>
 
+#include "common/args.h"
 #include "core/format.h"
 #include "flow/code.h"
 #include "flow/code_host_world.h"
@@ -27,21 +26,7 @@
 
 namespace {
 
-int Usage(const char* why) {
-    std::fprintf(stderr, "codeeval: %s\nusage: codeeval [--set NAME=VALUE ...] [--compat-eval] [--seed S] \"CODE\"\n",
-                 why);
-    return 2;
-}
-
-bool ParseInt32(const std::string& s, int32_t& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno || !end || *end || v < INT32_MIN || v > INT32_MAX) return false;
-    out = int32_t(v);
-    return true;
-}
+const char USAGE[] = "usage: codeeval [--set NAME=VALUE ...] [--compat-eval] [--seed S] \"CODE\"\n";
 
 // The game of the run.
 struct cGame {
@@ -111,8 +96,8 @@ bool ParseName(const std::string& s, cName& n) {
         return true;
     }
     if (!s.empty() && (s[0] == 'C' || s[0] == 'S')) {
-        int32_t v;
-        if (!ParseInt32(s.substr(1), v) || v < 0 || v >= (s[0] == 'C' ? 1001 : STAGE_VAL_COUNT)) return false;
+        int64_t v;
+        if (!toolargs::ParseInt(s.substr(1), 0, (s[0] == 'C' ? 1001 : STAGE_VAL_COUNT) - 1, v)) return false;
         n.nKind = 1;
         n.obj = s.substr(0, 1);
         n.nIndex = v;
@@ -198,33 +183,32 @@ int main(int argc, char** argv) {
     uint32_t nSeed = 1;
     std::string code;
     bool bCode = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--set" && i + 1 < argc) {
-            const std::string nv = argv[++i];
+    toolargs::cArgs args(argc, argv, "codeeval", USAGE);
+    while (args.Next()) {
+        const std::string& a = args.Arg();
+        if (args.Is("--set")) {
+            std::string nv;
+            if (!args.Value(nv, "NAME=VALUE")) return toolargs::EXIT_USAGE;
             const size_t eq = nv.find('=');
             cName n;
-            int32_t v;
-            if (eq == std::string::npos || !ParseName(nv.substr(0, eq), n)) return Usage(("bad name in " + nv).c_str());
-            if (!ParseInt32(nv.substr(eq + 1), v)) return Usage(("bad value in " + nv).c_str());
-            sets.emplace_back(n, v);
-        } else if (a == "--compat-eval") {
+            int64_t v;
+            if (eq == std::string::npos || !ParseName(nv.substr(0, eq), n)) return args.Fail("bad name in " + nv);
+            if (!toolargs::ParseInt(nv.substr(eq + 1), INT32_MIN, INT32_MAX, v)) return args.Fail("bad value in " + nv);
+            sets.emplace_back(n, int32_t(v));
+        } else if (args.Is("--compat-eval")) {
             bCompat = true;
-        } else if (a == "--seed" && i + 1 < argc) {
-            const std::string t = argv[++i];
-            errno = 0;
-            char* end = nullptr;
-            const long long v = std::strtoll(t.c_str(), &end, 10);
-            if (t.empty() || errno || !end || *end || v < INT32_MIN || v > int64_t(UINT32_MAX)) return Usage("bad seed");
+        } else if (args.Is("--seed")) {
+            int64_t v;
+            if (!args.Int(INT32_MIN, UINT32_MAX, v, "a seed")) return toolargs::EXIT_USAGE;
             nSeed = uint32_t(v);
         } else if (!bCode && (a.empty() || a[0] != '-' || a.size() == 1 || (a[1] >= '0' && a[1] <= '9') || a[1] == ' ')) {
             code = a;
             bCode = true;
         } else {
-            return Usage(("unexpected argument " + a).c_str());
+            return args.Unexpected();
         }
     }
-    if (!bCode) return Usage("no CODE");
+    if (!bCode) return args.Fail("no CODE given");
 
     platform::cScriptedBoxes boxes;
     platform::SetMessageBoxService(&boxes);

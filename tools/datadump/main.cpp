@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/args.h"
 #include "core/record.h"
 #include "datadump/datadump.h"
 #include "platform/encoding.h"
@@ -31,11 +32,11 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: datadump [--project DIR] [--kind K] [--resave OUT] PATH\nkinds:");
-    for (auto& k : datadump::Kinds()) std::fprintf(stderr, " %s", k.name);
-    std::fprintf(stderr, "\n");
-    return 2;
+// The names of --kind, space-separated.
+std::string KindNames() {
+    std::string names;
+    for (auto& k : datadump::Kinds()) names += std::string(names.empty() ? "" : " ") + k.name;
+    return names;
 }
 
 std::string LowerFileName(const std::string& path) {
@@ -88,16 +89,26 @@ int LoadAndPrint(const datadump::Kind& k, const std::string& file, const std::st
 
 int main(int argc, char** argv) {
     std::string project, kind, resave, path;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--project" && i + 1 < argc) project = argv[++i];
-        else if (a == "--kind" && i + 1 < argc) kind = argv[++i];
-        else if (a == "--resave" && i + 1 < argc) resave = argv[++i];
-        else if (!a.empty() && a[0] == '-') return Usage();
-        else if (path.empty()) path = a;
-        else return Usage();
+    toolargs::cArgs args(argc, argv, "datadump",
+                         "usage: datadump [--project DIR] [--kind K] [--resave OUT] PATH\nkinds: " + KindNames() + "\n");
+    while (args.Next()) {
+        if (args.Is("--project")) {
+            if (!args.Value(project, "a folder")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--kind")) {
+            if (!args.Value(kind, "a kind")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--resave")) {
+            if (!args.Value(resave, "an output file")) return toolargs::EXIT_USAGE;
+        } else if (args.IsOption() || !path.empty()) {
+            return args.Unexpected();
+        } else {
+            path = args.Arg();
+        }
     }
-    if (path.empty()) return Usage();
+    if (path.empty()) return args.Fail("no PATH given");
+    const datadump::Kind* k = nullptr;
+    for (auto& c : datadump::Kinds())
+        if (!k && kind == c.name) k = &c;
+    if (!kind.empty() && !k) return args.Fail("unknown kind '" + kind + "'");
 
     std::string startDir = platform::CurrentDirectory();
     std::string file = ArgPath(path, startDir);
@@ -107,16 +118,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const datadump::Kind* k = nullptr;
-    std::string lower = LowerFileName(file);
+    // Without --kind, the file's name tells its kind.
+    const std::string lower = LowerFileName(file);
     for (auto& c : datadump::Kinds())
-        if (kind.empty() ? c.match(lower) : kind == c.name) {
-            k = &c;
-            break;
-        }
+        if (!k && c.match(lower)) k = &c;
     if (!k) {
-        std::fprintf(stderr, "datadump: unknown kind of file: %s\n", path.c_str());
-        return Usage();
+        std::fprintf(stderr, "datadump: cannot tell the kind of %s from its name; give --kind with one of: %s\n",
+                     path.c_str(), KindNames().c_str());
+        return 1;
     }
 
     // A file may ask for more memory than there is: that is an error of this file, not a crash.

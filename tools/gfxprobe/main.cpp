@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/args.h"
 #include "core/log.h"
 #include "gamedata/systemdata.h"
 #include "media/graphics/graphics.h"
@@ -15,18 +16,15 @@
 
 namespace {
 
-int Usage(const char* why) {
-    std::fprintf(stderr, "gfxprobe: %s\nusage: gfxprobe [--project DIR] [--renderer d3d|dd] [--bpp 32|16|8] "
-                         "(--load FILE | --scene NAME) [--dump OUT.ppm]\n", why);
-    return 2;
-}
+const char USAGE[] =
+    "usage: gfxprobe [--project DIR] [--renderer d3d|dd] [--bpp 32|16|8] (--load FILE | --scene NAME) [--dump OUT.ppm]\n";
 
-bool WritePpm(const std::string& path, const std::vector<uint32_t>& px, int w, int h) {
-    std::string ppm = DDPpmBytes(px, w, h);
-    FILE* fp = platform::OpenFile(path, "wb");
-    if (!fp) return false;
-    bool ok = std::fwrite(ppm.data(), 1, ppm.size(), fp) == ppm.size();
-    return std::fclose(fp) == 0 && ok;
+// The dump named on the command line; false after the message.
+bool WritePpm(const std::string& path, const std::string& arg, const std::vector<uint32_t>& px, int w, int h) {
+    std::string why;
+    if (platform::WriteWholeFile(path, DDPpmBytes(px, w, h), &why)) return true;
+    std::fprintf(stderr, "gfxprobe: cannot write %s: %s\n", arg.c_str(), why.c_str());
+    return false;
 }
 
 // The colour loaded pictures treat as transparent, as 0xRRGGBB.
@@ -69,26 +67,38 @@ bool DrawBasicScene() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string project, load, dump, scene;
+    std::string project, load, dump, scene, v;
     int renderer = 1, bpp = 32;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc) return Usage(("missing value of " + a).c_str());
-        std::string v = argv[++i];
-        if (a == "--project") project = v;
-        else if (a == "--load") load = v;
-        else if (a == "--dump") dump = v;
-        else if (a == "--scene") scene = v;
-        else if (a == "--renderer" && (v == "d3d" || v == "dd")) renderer = v == "d3d";
-        else if (a == "--bpp" && (v == "32" || v == "16" || v == "8")) bpp = std::stoi(v);
-        else return Usage(("bad option " + a + " " + v).c_str());
+    toolargs::cArgs args(argc, argv, "gfxprobe", USAGE);
+    while (args.Next()) {
+        if (args.Is("--project")) {
+            if (!args.Value(project, "a folder")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--load")) {
+            if (!args.Value(load, "a picture file")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--dump")) {
+            if (!args.Value(dump, "an output file")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--scene")) {
+            if (!args.Value(scene, "a scene name")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--renderer")) {
+            if (!args.Value(v, "d3d or dd")) return toolargs::EXIT_USAGE;
+            if (v != "d3d" && v != "dd") return args.Fail("--renderer needs d3d or dd, not '" + v + "'");
+            renderer = v == "d3d";
+        } else if (args.Is("--bpp")) {
+            if (!args.Value(v, "32, 16 or 8")) return toolargs::EXIT_USAGE;
+            if (v != "32" && v != "16" && v != "8") return args.Fail("--bpp needs 32, 16 or 8, not '" + v + "'");
+            bpp = std::stoi(v);
+        } else {
+            return args.Unexpected();
+        }
     }
-    if (load.empty() == scene.empty()) return Usage("give one of --load and --scene");
+    const std::string dumpArg = dump;
+    if (load.empty() == scene.empty()) return args.Fail("give one of --load and --scene");
     const cEffectScene* effect = scene.empty() || scene == "basic" ? nullptr : FindEffectScene(scene);
     if (!scene.empty() && scene != "basic" && !effect) {
         std::fprintf(stderr, "gfxprobe: unknown scene %s; the scenes are: %s\n", scene.c_str(), EffectSceneNames().c_str());
         return 2;
     }
+    dump = platform::Utf8ToCp932(dump);
     if (!dump.empty() && dump[0] != '/') dump = platform::CurrentDirectory() + "/" + dump;
     if (!project.empty() && !platform::ChangeDirectory(platform::Utf8ToCp932(project))) {
         std::fprintf(stderr, "gfxprobe: cannot change to %s\n", project.c_str());
@@ -117,7 +127,7 @@ int main(int argc, char** argv) {
             std::printf("w=%d h=%d key=%06X\n", sd.nWidth, sd.nHeight, LoadKey());
             std::vector<uint32_t> px;
             DDSurfaceARGB(&sd, px, g_palMain);
-            if (!dump.empty() && !WritePpm(dump, px, sd.nWidth, sd.nHeight)) rc = 1;
+            if (!dump.empty() && !WritePpm(dump, dumpArg, px, sd.nWidth, sd.nHeight)) rc = 1;
         }
         DDReleaseSurface(&sd);
     } else {
@@ -130,7 +140,7 @@ int main(int argc, char** argv) {
             std::string ppm = DDPpmBytes(px, g_sdBackBuffer.nWidth, g_sdBackBuffer.nHeight);
             size_t head = ppm.find("255\n") + 4;
             std::printf("hash=%016llX\n", (unsigned long long)Fnv1a64(reinterpret_cast<const uint8_t*>(ppm.data()) + head, ppm.size() - head));
-            if (!dump.empty() && !WritePpm(dump, px, g_sdBackBuffer.nWidth, g_sdBackBuffer.nHeight)) rc = 1;
+            if (!dump.empty() && !WritePpm(dump, dumpArg, px, g_sdBackBuffer.nWidth, g_sdBackBuffer.nHeight)) rc = 1;
         }
     }
     DDRelease();

@@ -2,17 +2,21 @@
 // (SDL key events, the keyboard snapshot, the input record) under the dummy video driver and
 // prints, per frame, the polled words, the direction code and what the menu filters let pass.
 // SCRIPT: events "F+KEY" (press before frame F) and "F-KEY" (release), KEY an SDL key name,
-// separated by spaces or new lines; "@FILE" reads the script from FILE.
+// separated by spaces or new lines; "@FILE" reads the script from FILE. N is at most 1000000;
+// SIGINT or SIGTERM ends the run after the frame it arrives in (exit 1).
 #include <cctype>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/args.h"
 #include "media/input/input_poll.h"
 #include "media/input/keyconfig.h"
+#include "platform/encoding.h"
+#include "platform/fs.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 
@@ -24,10 +28,9 @@ struct KEYEVENT {
     std::string key;
 };
 
-int Usage() {
-    std::fprintf(stderr, "usage: inputprobe --keys SCRIPT|@FILE --frames N\n");
-    return 2;
-}
+const char USAGE[] = "usage: inputprobe --keys SCRIPT|@FILE --frames N\n";
+constexpr int64_t MAX_FRAMES = 1000000;
+constexpr size_t MAX_SCRIPT_BYTES = size_t(16) << 20;
 
 bool ParseScript(const std::string& text, std::vector<KEYEVENT>& out) {
     std::istringstream in(text);
@@ -48,29 +51,24 @@ bool ParseScript(const std::string& text, std::vector<KEYEVENT>& out) {
 
 int main(int argc, char** argv) {
     std::string script;
-    long nFrames = -1;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--keys" && i + 1 < argc) {
-            script = argv[++i];
-        } else if (a == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            nFrames = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || nFrames < 0) return Usage();
+    int64_t nFrames = -1;
+    toolargs::cArgs args(argc, argv, "inputprobe", USAGE);
+    while (args.Next()) {
+        if (args.Is("--keys")) {
+            if (!args.Value(script, "a script")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--frames")) {
+            if (!args.Int(0, MAX_FRAMES, nFrames, "a count")) return toolargs::EXIT_USAGE;
         } else {
-            return Usage();
+            return args.Unexpected();
         }
     }
-    if (nFrames < 0) return Usage();
+    if (nFrames < 0) return args.Fail("--frames N is required");
     if (!script.empty() && script[0] == '@') {
-        std::ifstream f(script.substr(1), std::ios::binary);
-        if (!f) {
-            std::fprintf(stderr, "inputprobe: cannot read %s\n", script.c_str() + 1);
-            return 1;
+        const std::string file = script.substr(1);
+        if (!platform::ReadWholeFile(platform::Utf8ToCp932(file), script, MAX_SCRIPT_BYTES)) {
+            std::fprintf(stderr, "inputprobe: %s: cannot be read\n", file.c_str());
+            return 2;
         }
-        std::stringstream ss;
-        ss << f.rdbuf();
-        script = ss.str();
     }
     std::vector<KEYEVENT> events;
     if (!ParseScript(script, events)) return 2;
@@ -86,7 +84,7 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     int32_t bEnumerated = 0;
-    for (long f = 0; f < nFrames; ++f) {
+    for (int64_t f = 0; f < nFrames; ++f) {
         for (const KEYEVENT& e : events) {
             if (e.nFrame != f) continue;
             if (!platform::PushKeyEvent(e.key, e.bDown)) {
@@ -95,7 +93,12 @@ int main(int argc, char** argv) {
             }
         }
         if (rc) break;
-        platform::PumpInputEvents();  // what the window thread does after each pump
+        // What the window thread does after each pump; SIGINT and SIGTERM arrive as a quit.
+        if (!platform::PumpInputEvents()) {
+            std::fprintf(stderr, "inputprobe: stopped by a quit request after %" PRId64 " frames\n", f);
+            rc = 1;
+            break;
+        }
         PollSceneInput(g_InputRecord, 60, false, false, bEnumerated);
         cInputRecord& r = g_InputRecord[0];
         const unsigned dir = r.m_wDir, button = r.m_wButton;
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
         r.UpdateCmdBuffers();
         r.RepeatDir();
         r.TriggerButtons(0);
-        std::printf("frame=%ld dir=%u button=%u code=%d repeat=%u trigger=%u\n", f, dir, button, code,
+        std::printf("frame=%" PRId64 " dir=%u button=%u code=%d repeat=%u trigger=%u\n", f, dir, button, code,
                     unsigned(r.m_wDir), unsigned(r.m_wButton));
     }
     platform::JoyCloseAll();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/args.h"
 #include "core/record.h"
 #include "gamedata/database.h"
 #include "gamedata/paths.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: mksample DIR\n       mksample --summary DIR\n");
-    return 2;
-}
+const char USAGE[] = "usage: mksample DIR\n       mksample --summary DIR\n";
 
 bool Enter(const std::string& dir) {
     if (platform::ChangeDirectory(platform::Utf8ToCp932(dir))) return true;
@@ -43,11 +41,15 @@ bool WriteData(mksample::Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    bool bSummary = !args.empty() && args[0] == "--summary";
-    if (bSummary) args.erase(args.begin());
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-') return Usage();
-    const std::string& dir = args[0];
+    std::string dir;
+    bool bSummary = false;
+    toolargs::cArgs args(argc, argv, "mksample", USAGE);
+    while (args.Next()) {
+        if (args.Is("--summary") && !bSummary) bSummary = true;
+        else if (args.IsOption() || !dir.empty() || args.Arg().empty()) return args.Unexpected();
+        else dir = args.Arg();
+    }
+    if (dir.empty()) return args.Fail("no DIR given");
 
     // Loader reports go to standard error, never to a window.
     static platform::cScriptedBoxes boxes;

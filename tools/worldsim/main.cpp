@@ -3,15 +3,12 @@
 // the outcome. The keys fill player 1's input record and the flows run; --stand-in moves the hero
 // by the keys directly instead. --trace adds a line per command begun and per presentation
 // request. The same arguments print the same bytes on every run.
-#include <cerrno>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "common/args.h"
 #include "core/format.h"
 #include "core/media.h"
 #include "flow/code_host_world.h"
@@ -19,6 +16,7 @@
 #include "flow/recording_presenter.h"
 #include "gamedata/prereqs.h"
 #include "media/input/input_record.h"
+#include "media/input/keyscript.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
@@ -34,105 +32,15 @@
 
 namespace {
 
-// Direction word bits and button word bits of the key script.
-enum : uint32_t { KEY_LEFT = 1, KEY_RIGHT = 2, KEY_UP = 4, KEY_DOWN = 8 };
-enum : uint32_t { BTN_A = 1, BTN_B = 2, BTN_C = 4, BTN_D = 8 };
-
-struct cKeys {
-    uint32_t dir = 0, buttons = 0;
-};
-
-struct cScriptLine {
-    int64_t frames = 0;
-    cKeys keys;
-};
-
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: worldsim [--project DIR] STAGEFILE --frames N [--seed S] [--input SCRIPT] [--stand-in] "
-                 "[--trace]\n");
-    return 2;
-}
-
-bool ParseInt(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno || *end || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
-// "Left+A", "-"; empty on success, else the reason.
-std::string ParseKeys(const std::string& s, cKeys& keys) {
-    keys = cKeys();
-    if (s == "-") return "";
-    static const struct {
-        const char* name;
-        uint32_t dir, buttons;
-    } names[] = {
-        {"Left", KEY_LEFT, 0}, {"Right", KEY_RIGHT, 0}, {"Up", KEY_UP, 0}, {"Down", KEY_DOWN, 0},
-        {"A", 0, BTN_A},       {"B", 0, BTN_B},         {"C", 0, BTN_C},   {"D", 0, BTN_D},
-    };
-    size_t pos = 0;
-    while (true) {
-        const size_t plus = s.find('+', pos);
-        const std::string name = s.substr(pos, plus == std::string::npos ? std::string::npos : plus - pos);
-        bool found = false;
-        for (const auto& n : names)
-            if (name == n.name) {
-                keys.dir |= n.dir;
-                keys.buttons |= n.buttons;
-                found = true;
-            }
-        if (!found) return "unknown key '" + name + "' (Left Right Up Down A B C D joined by +, - for none)";
-        if (plus == std::string::npos) return "";
-        pos = plus + 1;
-    }
-}
-
-// The script's lines; on an error, "SCRIPT:LINE: reason" in err.
-bool ReadScript(const std::string& path, std::vector<cScriptLine>& lines, std::string& err) {
-    std::ifstream in(path);
-    if (!in) {
-        err = path + ":0: cannot be read";
-        return false;
-    }
-    std::string text;
-    for (int n = 1; std::getline(in, text); ++n) {
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        std::istringstream ss(text);
-        std::string frames, keys, extra;
-        if (!(ss >> frames)) continue;  // a blank line
-        if (!(ss >> keys)) {
-            err = path + ":" + std::to_string(n) + ": expected FRAMES KEYS";
-            return false;
-        }
-        if (ss >> extra) {
-            err = path + ":" + std::to_string(n) + ": unexpected '" + extra + "' after the keys";
-            return false;
-        }
-        cScriptLine line;
-        if (!ParseInt(frames, 1, 1000000000, line.frames)) {
-            err = path + ":" + std::to_string(n) + ": frame count '" + frames + "' is not a number from 1";
-            return false;
-        }
-        if (std::string why = ParseKeys(keys, line.keys); !why.empty()) {
-            err = path + ":" + std::to_string(n) + ": " + why;
-            return false;
-        }
-        lines.push_back(line);
-    }
-    return true;
-}
+const char USAGE[] =
+    "usage: worldsim [--project DIR] STAGEFILE --frames N [--seed S] [--input SCRIPT] [--stand-in] [--trace]\n";
 
 // Stands in for the flow engine: the hero has one running flow whose every step sets its speed
 // and facing from Left and Right (3 pixels a frame) and runs the jump command (kind 1, held key
 // A, 8 half blocks).
 class cKeyFlows : public cFlowServices {
 public:
-    cKeys m_Keys;
+    cScriptKeys m_Keys;
 
     void Attach(cHero& hero) {
         m_Cmd.m_vecParam.assign(1, 1);  // jump kind 1: as long as the key is held
@@ -148,17 +56,17 @@ public:
     }
     int32_t Step(cChara& chara, cFlowRun& run) override {
         const double v = 3.0 / StepsD();
-        if ((m_Keys.dir & KEY_LEFT) && !(m_Keys.dir & KEY_RIGHT)) {
+        if ((m_Keys.wDir & DIR_LEFT) && !(m_Keys.wDir & DIR_RIGHT)) {
             chara.m_dSpeedX -= v;
             chara.m_nDir = 0;
-        } else if ((m_Keys.dir & KEY_RIGHT) && !(m_Keys.dir & KEY_LEFT)) {
+        } else if ((m_Keys.wDir & DIR_RIGHT) && !(m_Keys.wDir & DIR_LEFT)) {
             chara.m_dSpeedX += v;
             chara.m_nDir = 1;
         }
         if (!run.m_vecCmdRun.empty()) chara.StartJump(run.m_vecCmdRun[0]);
         return 0;
     }
-    int32_t CheckKeyCond(cChara&, cInputRecord*, const cKeyCond&) override { return (m_Keys.buttons & BTN_A) ? 1 : 0; }
+    int32_t CheckKeyCond(cChara&, cInputRecord*, const cKeyCond&) override { return (m_Keys.wButton & SCRIPT_A) ? 1 : 0; }
 
 private:
     cFlowCmd m_Cmd;
@@ -205,36 +113,37 @@ int main(int argc, char** argv) {
     std::string project, stage, input;
     int64_t nFrames = -1, nSeed = 0;
     bool bStandIn = false, bTrace = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool bValue = i + 1 < argc;
-        if (a == "--project" && bValue) {
-            project = argv[++i];
-        } else if (a == "--frames" && bValue) {
-            if (!ParseInt(argv[++i], 0, INT32_MAX, nFrames)) return Usage();
-        } else if (a == "--seed" && bValue) {
-            if (!ParseInt(argv[++i], 0, UINT32_MAX, nSeed)) return Usage();
-        } else if (a == "--input" && bValue) {
-            input = argv[++i];
-        } else if (a == "--stand-in") {
+    toolargs::cArgs args(argc, argv, "worldsim", USAGE);
+    while (args.Next()) {
+        if (args.Is("--project")) {
+            if (!args.Value(project, "a folder")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--frames")) {
+            if (!args.Int(0, INT32_MAX, nFrames, "a count")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--seed")) {
+            if (!args.Int(0, UINT32_MAX, nSeed, "a seed")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--input")) {
+            if (!args.Value(input, "a key script")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--stand-in")) {
             bStandIn = true;
-        } else if (a == "--trace") {
+        } else if (args.Is("--trace")) {
             bTrace = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return Usage();
-        } else if (stage.empty()) {
-            stage = a;
+        } else if (args.IsOption() || !stage.empty()) {
+            return args.Unexpected();
         } else {
-            return Usage();
+            stage = args.Arg();
         }
     }
-    if (stage.empty() || nFrames < 0) return Usage();
+    if (stage.empty()) return args.Fail("no STAGEFILE given");
+    if (nFrames < 0) return args.Fail("--frames N is required");
 
-    std::vector<cScriptLine> script;
+    // The script is read from where the tool was started.
+    cKeyScript script;
     if (!input.empty()) {
-        std::string err;
-        if (!ReadScript(input, script, err)) {
-            std::fprintf(stderr, "%s\n", err.c_str());
+        int nLine = 0;
+        std::string why;
+        if (!script.Load(platform::Utf8ToCp932(input), nLine, why)) {
+            if (nLine) std::fprintf(stderr, "%s:%d: %s\n", input.c_str(), nLine, why.c_str());
+            else std::fprintf(stderr, "%s: %s\n", input.c_str(), why.c_str());
             return 2;
         }
     }
@@ -286,23 +195,16 @@ int main(int argc, char** argv) {
     }
     cInputRecord& rec0 = g_InputRecord.At(0);
 
-    size_t nLine = 0;
-    int64_t nUsed = 0;  // frames of the current script line done
     const char* outcome = "RUNNING";
     int64_t nFrame = 0;
     for (int64_t f = 1; f <= nFrames; ++f) {
         nFrame = f;
-        while (nLine < script.size() && nUsed >= script[nLine].frames) {
-            ++nLine;
-            nUsed = 0;
-        }
-        const cKeys keys = nLine < script.size() ? script[nLine].keys : cKeys();
-        ++nUsed;
+        const cScriptKeys keys = script.NextFrame();
         if (bStandIn) {
             flows.m_Keys = keys;
         } else {
-            rec0.m_wDir = uint16_t(keys.dir);
-            rec0.m_wButton = uint16_t(keys.buttons);
+            rec0.m_wDir = keys.wDir;
+            rec0.m_wButton = keys.wButton;
             GetDirCode(rec0);
             rec0.PushHistory();
             rec0.UpdateCmdBuffers();
