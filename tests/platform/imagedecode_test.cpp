@@ -4,6 +4,7 @@
 
 #include <bit>
 
+#include "core/format.h"
 #include "platform/imagedecode.h"
 #include "support/bmpfile.h"
 #include "support/testutil.h"
@@ -124,4 +125,29 @@ TEST(BmpHeader, PixelCountIsBoundedBeforeTheFileIsLookedAt) {
         EXPECT_FALSE(platform::CheckBmpHeader(header.data(), header.size(), reason));
         EXPECT_EQ(reason, c.reason) << c.w << " x " << c.h;
     }
+}
+
+TEST(BmpHeader, DamagedRunLengthPicturesAreRefusedOrDecodedWithinThePicture) {
+    // Random bytes changed in the run-length data: every result is a refusal or a picture of
+    // the header's size, never a crash (the sanitizer build watches the decoder's writes).
+    SeedRand(12345);
+    auto next = [] { return uint32_t(Rand()); };
+    int decoded = 0;
+    for (const testutil::RleSample* s : {&testutil::Rle8Sample(), &testutil::Rle4Sample()}) {
+        const std::vector<uint8_t> good = s->File(Table16());
+        const size_t start = good.size() - s->vStream.size();
+        for (int i = 0; i < 2000; ++i) {
+            std::vector<uint8_t> f = good;
+            for (int e = 1 + int(next() % 3); e > 0; --e) f[start + next() % s->vStream.size()] = uint8_t(next());
+            platform::cBmpImage img;
+            std::string reason;
+            if (platform::DecodeBmp(f.data(), f.size(), img, reason)) {
+                ++decoded;
+                ASSERT_EQ(img.vIndex.size(), size_t(s->nWidth * s->nHeight));
+            } else {
+                EXPECT_FALSE(reason.empty());
+            }
+        }
+    }
+    EXPECT_GT(decoded, 0);
 }
