@@ -10,6 +10,7 @@
 namespace platform {
 
 constexpr int BMP_MAX_SIDE = 16384;
+constexpr uint64_t BMP_MAX_PIXELS = uint64_t(64) << 20;  // width x height
 
 struct cBmpImage {
     int nWidth = 0, nHeight = 0;
@@ -23,8 +24,9 @@ struct cBmpImage {
 };
 
 // Checks the header of a bitmap held in memory; false with the reason when it is not a bitmap
-// this program reads (sides 1..16384, 1/4/8/16/24/32 bits, uncompressed or bit fields, colour
-// table and pixel rows inside the file).
+// this program reads (sides 1..16384 and at most BMP_MAX_PIXELS; 1/4/8/16/24/32 bits;
+// uncompressed, bit fields at 16/32 bits, or run-length at 4/8 bits stored bottom-up; colour
+// table and uncompressed pixel rows inside the file; runs inside the picture and an end mark).
 bool CheckBmpHeader(const uint8_t* p, size_t n, std::string& reason);
 // Reads a program path; false with the reason (missing file, bad header, decoder failure).
 bool LoadBmp(std::string_view path, cBmpImage& out, std::string& reason);

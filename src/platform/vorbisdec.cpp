@@ -25,6 +25,7 @@ size_t MemRead(void* ptr, size_t size, size_t nmemb, void* src) {
     if (size == 0) return 0;
     size_t left = p->bytes.size() - p->pos;
     size_t n = std::min(nmemb, left / size);
+    if (n == 0) return 0;
     std::memcpy(ptr, p->bytes.data() + p->pos, n * size);
     p->pos += n * size;
     return n;
@@ -48,6 +49,7 @@ cVorbisDecoder::~cVorbisDecoder() = default;
 
 bool cVorbisDecoder::Open(std::vector<uint8_t> bytes, std::string& error) {
     m_p = std::make_unique<cImpl>();
+    if (bytes.empty()) return error = "empty file", false;
     m_p->bytes = std::move(bytes);
     ov_callbacks cb{MemRead, MemSeek, nullptr, MemTell};
     int r = ov_open_callbacks(m_p.get(), &m_p->vf, nullptr, 0, cb);

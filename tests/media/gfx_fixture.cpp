@@ -3,47 +3,16 @@
 #include <algorithm>
 #include <iterator>
 
+#include "support/bmpfile.h"
+
 namespace gfxtest {
 
-namespace {
-void Put16(std::vector<uint8_t>& b, uint32_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); }
-void Put32(std::vector<uint8_t>& b, uint32_t v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
-std::vector<uint8_t> Headers(int w, int h, int bits, int tableCount, uint32_t dataSize) {
-    std::vector<uint8_t> b;
-    uint32_t off = 14 + 40 + uint32_t(tableCount) * 4;
-    b.push_back('B'), b.push_back('M');
-    Put32(b, off + dataSize), Put32(b, 0), Put32(b, off);
-    Put32(b, 40), Put32(b, uint32_t(w)), Put32(b, uint32_t(h));
-    Put16(b, 1), Put16(b, uint32_t(bits)), Put32(b, 0), Put32(b, dataSize);
-    Put32(b, 2835), Put32(b, 2835), Put32(b, uint32_t(tableCount)), Put32(b, 0);
-    return b;
-}
-}  // namespace
-
 std::vector<uint8_t> Bmp24(int w, int h, const std::vector<uint32_t>& rgb) {
-    int stride = (w * 3 + 3) & ~3;
-    std::vector<uint8_t> b = Headers(w, h, 24, 0, uint32_t(stride * h));
-    for (int y = h - 1; y >= 0; --y) {
-        size_t start = b.size();
-        for (int x = 0; x < w; ++x) {
-            uint32_t c = rgb[size_t(y * w + x)];
-            b.push_back(uint8_t(c)), b.push_back(uint8_t(c >> 8)), b.push_back(uint8_t(c >> 16));
-        }
-        b.resize(start + size_t(stride), 0);
-    }
-    return b;
+    return testutil::BmpFile({w, h, 24, 0, {}, {}}, testutil::BmpRows(w, h, 24, rgb));
 }
 
 std::vector<uint8_t> Bmp8(int w, int h, const std::vector<uint8_t>& idx, const std::vector<uint32_t>& table) {
-    int stride = (w + 3) & ~3;
-    std::vector<uint8_t> b = Headers(w, h, 8, int(table.size()), uint32_t(stride * h));
-    for (uint32_t c : table) Put32(b, c & 0xFFFFFF);
-    for (int y = h - 1; y >= 0; --y) {
-        size_t start = b.size();
-        for (int x = 0; x < w; ++x) b.push_back(idx[size_t(y * w + x)]);
-        b.resize(start + size_t(stride), 0);
-    }
-    return b;
+    return testutil::BmpFile({w, h, 8, 0, table, {}}, testutil::BmpRows(w, h, 8, std::vector<uint32_t>(idx.begin(), idx.end())));
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) { testutil::WriteBytes(path, bytes); }

@@ -9,6 +9,7 @@
 #include "gfx_fixture.h"
 #include "media/graphics/pixel.h"
 #include "platform/fs.h"
+#include "support/bmpfile.h"
 
 using namespace gfxtest;
 
@@ -488,18 +489,33 @@ TEST_F(DeviceTest, HostileBitmapsAreRefusedWithTheirReason) {
         for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
         return b;
     };
-    struct { const char* name; std::vector<uint8_t> bytes; } cases[] = {
-        {"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 30)},
-        {"width over the limit", set32(good, 18, 16385)},
-        {"height over the limit", set32(good, 22, 20000)},
-        {"pixels past the end", std::vector<uint8_t>(good.begin(), good.end() - 10)},
-        {"offset past the end", set32(good, 10, 100000)},
-        {"offset inside the header", set32(good, 10, 20)},
-        {"run-length compression", set32(good, 30, 1)},
-        {"unknown compression", set32(good, 30, 7)},
-        {"colour table cut short", std::vector<uint8_t>(good8.begin(), good8.begin() + 14 + 40 + 100)},
-        {"colour table too large", set32(good8, 46, 300)},
-        {"not a bitmap", std::vector<uint8_t>(64, 'x')},
+    const std::vector<uint8_t> rle8 = testutil::Rle8Sample().File(TestPalette());
+    struct { const char* name; std::vector<uint8_t> bytes; const char* reason; } cases[] = {
+        {"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 30), "truncated information header"},
+        {"width over the limit", set32(good, 18, 16385), "side over 16384 pixels"},
+        {"height over the limit", set32(good, 22, 20000), "side over 16384 pixels"},
+        // 16384 x 16384 at 1 bit: the header alone, the 32 MiB of rows are never looked for.
+        {"pixels over the limit", testutil::BmpFile({16384, 16384, 1, 0, {0, 0xFFFFFF}, {}}, {}), "16384 x 16384 pixels, over 67108864"},
+        {"pixels past the end", std::vector<uint8_t>(good.begin(), good.end() - 10), "pixel data past the end"},
+        {"offset past the end", set32(good, 10, 100000), "pixel data past the end"},
+        {"offset inside the header", set32(good, 10, 20), "pixel data offset inside"},
+        {"run-length 8 at 24 bits", set32(good, 30, 1), "unsupported compression 1 at 24 bits"},
+        {"run-length 4 at 8 bits", set32(good8, 30, 2), "unsupported compression 2 at 8 bits"},
+        {"run-length top-down", set32(rle8, 22, uint32_t(-testutil::Rle8Sample().nHeight)), "run-length pixels stored top-down"},
+        {"run-length without its end", std::vector<uint8_t>(rle8.begin(), rle8.end() - 2), "without their end mark"},
+        // Runs are walked before decoding: the decoder would spend 255 steps on each 2 bytes.
+        {"run-length past its row", set32(rle8, rle8.size() - testutil::Rle8Sample().vStream.size(), 0x030005FF), "pixels outside the picture"},
+        {"run-length move past the top", set32(rle8, rle8.size() - 8, 0x09030200), "move outside the picture"},
+        {"run-length moves that do nothing", [&] {
+             std::vector<uint8_t> b(rle8.begin(), rle8.end() - 2);
+             for (int i = 0; i < 1000; ++i) b.insert(b.end(), {0x00, 0x02, 0x00, 0x00});
+             b.insert(b.end(), {0x00, 0x01});
+             return b;
+         }(), "longer than the picture at 32 bits"},
+        {"unknown compression", set32(good, 30, 7), "unsupported compression 7"},
+        {"colour table cut short", std::vector<uint8_t>(good8.begin(), good8.begin() + 14 + 40 + 100), "colour table cut short"},
+        {"colour table too large", set32(good8, 46, 300), "colour table larger"},
+        {"not a bitmap", std::vector<uint8_t>(64, 'x'), "not a bitmap"},
     };
     for (int renderer : {1, 0}) {
         ASSERT_TRUE(Start(renderer, renderer ? 32 : 8));
@@ -507,7 +523,7 @@ TEST_F(DeviceTest, HostileBitmapsAreRefusedWithTheirReason) {
             WriteFile("bad.bmp", c.bytes);
             DDSURFACEDATA sd;
             EXPECT_EQ(DDCreateSurfaceFromFile(&sd, "bad.bmp", 1, g_nBpp, 0, 0, 0, 0, 0, 0, 0), LOADIMAGE_ERR) << c.name;
-            EXPECT_FALSE(DDLastLoadError().empty()) << c.name;
+            EXPECT_NE(DDLastLoadError().find(c.reason), std::string::npos) << c.name << ": " << DDLastLoadError();
             DDReleaseSurface(&sd);
         }
         DDRelease();
@@ -515,7 +531,36 @@ TEST_F(DeviceTest, HostileBitmapsAreRefusedWithTheirReason) {
     std::vector<std::string> lines = ReportLines();
     int n = 0;
     for (const auto& l : lines) n += l.rfind("LoadImage Err bad.bmp (", 0) == 0;
-    EXPECT_EQ(n, 22);
+    EXPECT_EQ(n, 2 * int(std::size(cases)));
+}
+
+TEST_F(DeviceTest, RunLengthPicturesLoadAsTheirTwinsInEveryMode) {
+    for (const Mode& m : kAllModes) {
+        ASSERT_TRUE(Start(m));
+        LoadPaletteAndKey();
+        for (const testutil::RleSample* s : {&testutil::Rle8Sample(), &testutil::Rle4Sample()}) {
+            SCOPED_TRACE(std::string(m.name) + " run-length " + std::to_string(s->nBits));
+            WriteFile("rle.bmp", s->File(TestPalette()));
+            WriteFile("twin.bmp", s->Twin(TestPalette()));
+            DDSURFACEDATA rle, twin;
+            ASSERT_EQ(DDCreateSurfaceFromFile(&rle, "rle.bmp", 1, m.bpp, 0, 0, 0, 0, 0, 0, 0), 0);
+            ASSERT_EQ(DDCreateSurfaceFromFile(&twin, "twin.bmp", 1, m.bpp, 0, 0, 0, 0, 0, 0, 0), 0);
+            const cPixels* a = DDPixelsOf(&rle);
+            const cPixels* b = DDPixelsOf(&twin);
+            ASSERT_TRUE(a && b);
+            for (int y = 0; y < s->nHeight; ++y)
+                for (int x = 0; x < s->nWidth; ++x) {
+                    EXPECT_EQ(a->Get(x, y), b->Get(x, y)) << x << "," << y;
+                    // 8-bit DirectDraw keeps the file's colour indices.
+                    if (m.bpp == 8) {
+                        EXPECT_EQ(a->Get(x, y), s->vIndex[size_t(y * s->nWidth + x)]) << x << "," << y;
+                    }
+                }
+            DDReleaseSurface(&rle);
+            DDReleaseSurface(&twin);
+        }
+        DDRelease();
+    }
 }
 
 // ---- Fills, primitives, text, present ----

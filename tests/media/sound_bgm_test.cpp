@@ -207,7 +207,12 @@ TEST_F(OggTest, BadFilesAreRefusedAndSilent) {
     cut.resize(200);
     testutil::WriteBytes("cut.ogg", cut);
     testutil::WriteBytes("three.ogg", SineOgg(22050, 3, 0.2));
-    for (const char* f : {"not.ogg", "cut.ogg", "three.ogg", "missing.ogg"}) {
+    testutil::WriteBytes("empty.ogg", {});
+    const struct { const char* file; const char* reason; } cases[] = {
+        {"not.ogg", "not Ogg Vorbis"}, {"cut.ogg", ""}, {"three.ogg", "only 1 or 2 channels"}, {"missing.ogg", ""},
+        {"empty.ogg", "empty file"},  // refused before the decoder reads from an empty image
+    };
+    for (const auto& [f, reason] : cases) {
         SCOPED_TRACE(f);
         OGGSLOT slot{};
         std::strcpy(slot.szPath, f);
@@ -216,7 +221,7 @@ TEST_F(OggTest, BadFilesAreRefusedAndSilent) {
         EXPECT_EQ(Rms(Render(2000)), 0.0);
         auto lines = ReportLines();
         ASSERT_FALSE(lines.empty());
-        EXPECT_NE(lines.back().find(std::string("Ogg ") + f + " Open"), std::string::npos);
+        EXPECT_NE(lines.back().find(std::string("Ogg ") + f + " Open " + reason), std::string::npos);
     }
 }
 

@@ -216,6 +216,30 @@ TEST_F(MidiTest, ALoopingSongShorterThanABufferStartsAgainAtOnce) {
     RenderFor(1000);
 }
 
+TEST_F(MidiTest, ALoopingSongShorterThanARenderStartsAgainOncePerRender) {
+    // 41 bytes: 1 us per quarter and a note of 2 ticks, so one pass lasts a millionth of a
+    // sample; each render plays it at most twice (the end held from the last render, one restart).
+    const Bytes tiny = Smf(0, 96, {Cat({{0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x01}, {0x00, 0x90, 60, 64}, {0x02, 0x80, 60, 64}, kEnd})});
+    ASSERT_EQ(tiny.size(), 41u);
+    testutil::WriteBytes("tiny.mid", tiny);
+    RecordingSink sink;
+    cMidi midi("tiny.mid", &sink);
+    midi.Play(true);
+    constexpr int kStep = 1024, kRenders = 2 * 44100 / kStep;
+    std::vector<size_t> perRender;
+    for (int i = 0; i < kRenders; ++i) {
+        size_t before = sink.NoteOns().size();
+        RenderFor(kStep, kStep);
+        perRender.push_back(sink.NoteOns().size() - before);
+    }
+    for (int i = 0; i < kRenders; ++i) {
+        EXPECT_GE(perRender[size_t(i)], 1u) << i;  // it keeps looping
+        EXPECT_LE(perRender[size_t(i)], 2u) << i;
+    }
+    EXPECT_LE(sink.notesOff, kRenders + 1);
+    EXPECT_EQ(midi.m_nPlayState, 1);
+}
+
 TEST_F(MidiTest, TempoChangesAndPauseKeepSampleTime) {
     // Tempo 250,000 us from tick 0: notes at 0, 96 and 192 ticks come every 114.84 samples x 96.
     testutil::WriteBytes("t.mid", Smf(0, 96, {Cat({{0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}, {0x00, 0x90, 60, 1}, {0x60, 0x90, 61, 1}, {0x60, 0x90, 62, 1}, kEnd})}));

@@ -16,6 +16,14 @@ void Put32LE(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
+// Whether the last event with the callback flag that played from a returned buffer is the end
+// of the track.
+bool EndsSong(const MIDIHDR& h) {
+    if (h.dwOffset + 12 > h.dwBytesRecorded) return false;
+    uint32_t ev = Get32LE(h.lpData + h.dwOffset + 8);
+    return !(ev & MEVT_F_LONG) && (ev & 0xFFFFFF) == MEVT_END_OF_TRACK;
+}
+
 class cSynthSink : public cMidiSink {
 public:
     cSynthSink() { m_bOpen = OpenGmSynth(m_synth); }
@@ -66,8 +74,7 @@ void cMidiStream::Restart() {
         // Time starts now: the first event waits its delta from here.
         m_dLast = m_dNow;
         m_bPending = false;
-        if (m_bInLatch && m_dRestartAt == m_dNow) m_bHold = true;  // a song without length
-        m_dRestartAt = m_dNow;
+        if (m_bInLatch) m_bRestarted = true;
     } else {
         // From a pause the waiting event keeps its place relative to now.
         m_dLast += m_dNow;
@@ -116,12 +123,11 @@ void cMidiStream::Latch(int frames) {
     m_vPlan.clear();
     m_vPlanData.clear();
     m_bInLatch = true;
-    m_bHold = false;
-    m_dRestartAt = -1;
+    m_bRestarted = false;
     m_dNow = 0;
     if (m_bNotesOffReq) m_vPlan.push_back(cPlanned{0, 2, 0, 0, 0});
     m_bNotesOffReq = false;
-    while (m_nState == 1 && !m_bHold && !m_queue.empty()) {
+    while (m_nState == 1 && !m_queue.empty()) {
         MIDIHDR* h = m_queue.front();
         const uint32_t size = std::min(h->dwBytesRecorded, h->dwBufferLength);
         const uint8_t* p = h->lpData + m_nCursor;
@@ -137,6 +143,10 @@ void cMidiStream::Latch(int frames) {
             }
         }
         if (bDone) {
+            // A song ends at most once per render: after a restart in this render its end waits
+            // for the next, so a looping song shorter than a render (or without length) does not
+            // start again without end under the mixer's lock.
+            if (m_bRestarted && EndsSong(*h)) break;
             // The buffer has played: back to its owner, which may queue more or stop.
             m_queue.pop_front();
             m_nCursor = 0;
@@ -345,12 +355,7 @@ uint32_t cMidi::FillBuffer(MIDIHDR& h) {
 }
 
 void cMidi::OnDone(MIDIHDR* h) {
-    bool bEnd = false;
-    if (h->dwOffset + 12 <= h->dwBytesRecorded) {
-        uint32_t ev = Get32LE(h->lpData + h->dwOffset + 8);
-        bEnd = !(ev & MEVT_F_LONG) && (ev & 0xFFFFFF) == MEVT_END_OF_TRACK;
-    }
-    if (bEnd) {
+    if (EndsSong(*h)) {
         StopLocked(false);
         if (m_bLoop) PlayLocked(true);
     } else {

@@ -80,8 +80,8 @@ private:
     uint32_t m_nTempo = 500000;  // microseconds per quarter note
     bool m_bPending = false;     // m_dNext holds the time of the event at the cursor
     double m_dLast = 0, m_dNext = 0, m_dNow = 0;  // samples from the start of the render
-    double m_dRestartAt = -1;
-    bool m_bInLatch = false, m_bHold = false, m_bNotesOffReq = false;
+    bool m_bInLatch = false, m_bNotesOffReq = false;
+    bool m_bRestarted = false;  // the song started again during this render's latch
     std::vector<cPlanned> m_vPlan;
     std::vector<uint8_t> m_vPlanData;
     std::vector<float> m_vScratch;
