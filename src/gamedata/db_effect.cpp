@@ -3,6 +3,7 @@
 #include <span>
 
 #include "gamedata/database.h"
+#include "gamedata/effect_params.h"
 
 cVec<cAnimSteps> g_vEffectFrame;
 
@@ -33,26 +34,27 @@ void cEffectData::RegisterFields(int32_t) {
 
 namespace {
 
-// Files up to 510 lacked some parameters that later kinds have.
-void UpgradeParams(cArchive& ar, cEffectData& e, std::span<const cParamUpgrade> steps) {
+// Files up to 510 lacked some parameters that later kinds have: they take their defaults.
+void UpgradeParams(cArchive& ar, cEffectData& e, std::span<const cParamUpgrade> steps,
+                   const cParamDesc& (*desc)(int32_t, int32_t)) {
     if (!ar.IsReading() || ar.Bad() || ar.Version() > 510) return;
     for (const cParamUpgrade& u : steps)
-        if (e.m_nKind == u.nKind) e.m_nParam[u.nParam] = u.nValue;
+        if (e.m_nKind == u.nKind) e.m_nParam[u.nParam] = desc(u.nKind, u.nParam).m_sDefault;
 }
 
-constexpr cParamUpgrade kCharaUpgrades[] = {{4, 4, 2}, {5, 4, 2}, {10, 3, 2}};
-constexpr cParamUpgrade kScrUpgrades[] = {{6, 4, 8}, {7, 4, 10}, {10, 3, 8}};
+constexpr cParamUpgrade kCharaUpgrades[] = {{4, 4}, {5, 4}, {10, 3}};  // 波の粗さ, 円の粗さ
+constexpr cParamUpgrade kScrUpgrades[] = {{6, 4}, {7, 4}, {10, 3}};
 
 }  // namespace
 
 void cCharaEffectData::Serialize(cArchive& ar) {
     cFileData::Serialize(ar);
-    UpgradeParams(ar, *this, kCharaUpgrades);
+    UpgradeParams(ar, *this, kCharaUpgrades, CharaEffectParamDesc);
 }
 
 void cScrEffectData::Serialize(cArchive& ar) {
     cFileData::Serialize(ar);
-    UpgradeParams(ar, *this, kScrUpgrades);
+    UpgradeParams(ar, *this, kScrUpgrades, ScrEffectParamDesc);
 }
 
 void BuildEffectFrameTable(cVec<cAnimSteps>& table) {

@@ -33,10 +33,10 @@ public:
     void RegisterFields(int32_t nVersion) override;
 };
 
-// Parameters that files up to 510 lacked: {kind, parameter index, value} (the value is the
-// parameter's default).
+// A parameter that files up to 510 lacked: {kind, parameter index}; it is read as the
+// parameter's default.
 struct cParamUpgrade {
-    int32_t nKind, nParam, nValue;
+    int32_t nKind, nParam;
 };
 
 class cCharaEffectData : public cEffectData {
