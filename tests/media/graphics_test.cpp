@@ -602,7 +602,7 @@ TEST_F(FillTest, IndexMapFindsTheEntriesOfLoadedPixels) {
         WriteFile("m.bmp", Bmp24(4, 1, px));
         DDSURFACEDATA sd;
         ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "m.bmp", 1, m.bpp, 0, 0, 0, 1, 0, 0, 0), 0) << m.name;
-        const BYTE* map = sd.lpDT ? sd.lpDT->lpIndexMap : sd.lpDDS->lpIndexMap;
+        const BYTE* map = sd.lpDT ? sd.lpDT->lpIndexMap.get() : sd.lpDDS->lpIndexMap.get();
         ASSERT_NE(map, nullptr) << m.name;
         EXPECT_EQ(std::vector<int>(map, map + 4), std::vector<int>({7, 100, 255, 0})) << m.name;
         DDReleaseSurface(&sd);

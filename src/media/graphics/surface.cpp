@@ -187,7 +187,7 @@ bool DDCreateSurface(DDSURFACEDATA* lpSD, int width, int height, int keyFlag, in
         DDFillRectPal(lpSD, 0, 0, width, height, 0);
         return true;
     }
-    DTDATA* dt = lpSD->lpDT;
+    DTDATA* dt = lpSD->lpDT.get();
     if (!dt) return false;
     if (!bRestore) {
         SetName(lpSD->szName, "OffScreen");
@@ -239,11 +239,11 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFileName, int key
         lpSD->nMirrorH = nMirrorH;
         SetName(lpSD->szFileName, szFileName);
         lpSD->nMemory = ddMemory;
-        if (bIndexMap && g_nBpp > 8 && !DDBuildIndexMap(&lpSD->lpDDS->lpIndexMap, lpSD)) return LOADIMAGE_ERR;
+        if (bIndexMap && g_nBpp > 8 && !DDBuildIndexMap(lpSD->lpDDS->lpIndexMap, lpSD)) return LOADIMAGE_ERR;
         return 0;
     }
     DDAllocSurfaceData(lpSD);
-    DTDATA* dt = lpSD->lpDT;
+    DTDATA* dt = lpSD->lpDT.get();
     if (!dt) return CREATESURFACE_ERR;
     if (!bRestore) {
         SetName(lpSD->szName, "OffScreenFromFile");
@@ -288,10 +288,9 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFileName, int key
     lpSD->nMirrorH = nMirrorH;
     lpSD->nMemory = ddMemory;
     if (bIndexMap && g_nBpp > 8 && !bVariant) {
-        if (!DDBuildIndexMap(&dt->lpIndexMap, lpSD)) return LOADIMAGE_ERR;
+        if (!DDBuildIndexMap(dt->lpIndexMap, lpSD)) return LOADIMAGE_ERR;
     } else {
-        delete[] dt->lpIndexMap;
-        dt->lpIndexMap = nullptr;
+        dt->lpIndexMap.reset();
     }
     return 0;
 }
@@ -319,9 +318,8 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFileName, int bpp, int bIndex
     lpSD->nMirrorW = nMirrorW;
     lpSD->nMirrorH = nMirrorH;
     SetName(lpSD->szFileName, szFileName);
-    if (bIndexMap && g_nBpp > 8) return DDBuildIndexMap(&lpSD->lpDDS->lpIndexMap, lpSD);
-    delete[] lpSD->lpDDS->lpIndexMap;
-    lpSD->lpDDS->lpIndexMap = nullptr;
+    if (bIndexMap && g_nBpp > 8) return DDBuildIndexMap(lpSD->lpDDS->lpIndexMap, lpSD);
+    lpSD->lpDDS->lpIndexMap.reset();
     return true;
 }
 
@@ -424,19 +422,9 @@ bool DDRemoveSurfaceList(std::list<DDSURFACEDATA>& lstSD, std::list<SURFACETABLE
 
 void DDReleaseSurface(DDSURFACEDATA* lpSD) {
     if (!lpSD) return;
-    if (lpSD->lpDT) {
-        if (!lpSD->lpLink) {
-            g_lstRestoreSD.remove(lpSD);
-            delete[] lpSD->lpDT->lpIndexMap;
-        }
-        delete lpSD->lpDT;
-        lpSD->lpDT = nullptr;
-    }
-    if (lpSD->lpDDS) {
-        delete[] lpSD->lpDDS->lpIndexMap;
-        delete lpSD->lpDDS;
-        lpSD->lpDDS = nullptr;
-    }
+    if (lpSD->lpDT && !lpSD->lpLink) g_lstRestoreSD.remove(lpSD);  // a variant is never restored
+    lpSD->lpDT.reset();
+    lpSD->lpDDS.reset();
 }
 
 void DDReleaseSurfaceVector(std::vector<DDSURFACEDATA>& vecSD) {
