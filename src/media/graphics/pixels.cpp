@@ -16,18 +16,18 @@ void cPixels::Alloc(int w, int h, int bpp, const PIXELFORMATDATA& fmt) {
 uint32_t cPixels::Get(int x, int y) const {
     const uint8_t* r = Row(y);
     switch (nBpp) {
-        case 8: return r[x];
-        case 16: return reinterpret_cast<const uint16_t*>(r)[x];
-        default: return reinterpret_cast<const uint32_t*>(r)[x];
+    case 8: return r[x];
+    case 16: return reinterpret_cast<const uint16_t*>(r)[x];
+    default: return reinterpret_cast<const uint32_t*>(r)[x];
     }
 }
 
 void cPixels::Set(int x, int y, uint32_t v) {
     uint8_t* r = Row(y);
     switch (nBpp) {
-        case 8: r[x] = uint8_t(v); break;
-        case 16: reinterpret_cast<uint16_t*>(r)[x] = uint16_t(v); break;
-        default: reinterpret_cast<uint32_t*>(r)[x] = v; break;
+    case 8: r[x] = uint8_t(v); break;
+    case 16: reinterpret_cast<uint16_t*>(r)[x] = uint16_t(v); break;
+    default: reinterpret_cast<uint32_t*>(r)[x] = v; break;
     }
 }
 
@@ -35,11 +35,11 @@ void cPixels::FillRect(int x0, int y0, int x1, int y1, uint32_t v) {
     for (int y = y0; y < y1; ++y) {
         uint8_t* r = Row(y);
         switch (nBpp) {
-            case 8: std::fill(r + x0, r + x1, uint8_t(v)); break;
-            case 16:
-                std::fill(reinterpret_cast<uint16_t*>(r) + x0, reinterpret_cast<uint16_t*>(r) + x1, uint16_t(v));
-                break;
-            default: std::fill(reinterpret_cast<uint32_t*>(r) + x0, reinterpret_cast<uint32_t*>(r) + x1, v); break;
+        case 8: std::fill(r + x0, r + x1, uint8_t(v)); break;
+        case 16:
+            std::fill(reinterpret_cast<uint16_t*>(r) + x0, reinterpret_cast<uint16_t*>(r) + x1, uint16_t(v));
+            break;
+        default: std::fill(reinterpret_cast<uint32_t*>(r) + x0, reinterpret_cast<uint32_t*>(r) + x1, v); break;
         }
     }
 }
