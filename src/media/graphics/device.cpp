@@ -1,4 +1,6 @@
 // Renderer state, set-up and release, the virtual back buffer, the draw state and the present.
+// The pixels themselves are elsewhere: storage in pixels.cpp, formats in pixelformat.cpp, the frame
+// as an image in frameimage.cpp.
 #include <algorithm>
 #include <cstring>
 #include <memory>
