@@ -4,10 +4,8 @@
 
 #include "core/services.h"
 #include "stagedata/dbrefs.h"
-#include "stagedata/deflist.h"
-#include "stagedata/palette.h"
+#include "stagedata/palettelink.h"
 #include "stagedata/palrefs.h"
-#include "stagedata/stage.h"
 
 namespace {
 
@@ -174,12 +172,10 @@ void cCharaDef::Serialize(cArchive& ar) {
     Validate();
 }
 
-void cCharaDef::Inherit() {
-    InheritGroups(*this, g_CommonPalette.m_vecChara, g_Stage.m_vecPalChara, s_CharaGroups);
-}
+void cCharaDef::Inherit() { InheritFromLink(*this, s_CharaGroups); }
 
 void cCharaDef::Validate() {
-    ValidatePaletteLink(m_cLinkKind, m_sLinkIndex, g_CommonPalette.m_vecChara.Size(), g_Stage.m_vecPalChara.Size());
+    ValidateLinkTo<cCharaDef>(m_cLinkKind, m_sLinkIndex);
     const cDatabaseSizes& db = g_DatabaseSizes;
     if (m_cGraphicKind == 4) m_sGraphicNo = int16_t(RepairDbRef(m_sGraphicNo, db.nBmpCharaExc, 1));
     if (int8_t(m_cScale) <= 0) m_cScale = 1;

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "core/hash.h"
+
 struct cDatabaseSizes {
     int32_t nAnimeSet = 1;
     int32_t nAnime = 2;
@@ -23,18 +25,15 @@ struct cDatabaseSizes {
 };
 inline cDatabaseSizes g_DatabaseSizes;
 
-// 64-bit FNV-1a of a run of int32 values, continued from h.
+// 64-bit FNV-1a of a run of int32 values (each low byte first), continued from h.
 inline uint64_t HashInts(uint64_t h, const int32_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-        uint32_t v = uint32_t(p[i]);
-        for (int b = 0; b < 4; ++b) {
-            h ^= (v >> (8 * b)) & 0xFF;
-            h *= 1099511628211ull;
-        }
+        const uint32_t v = uint32_t(p[i]);
+        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        h = Fnv1a64(b, sizeof b, h);
     }
     return h;
 }
-constexpr uint64_t HASH_START = 14695981039346656037ull;
 
 // What the repairs of database references see of g_DatabaseSizes, as one number (never 0):
 // a list repaired under one value needs no repair again under the same value.
@@ -42,7 +41,7 @@ inline uint64_t DatabaseSizesStamp() {
     const cDatabaseSizes& d = g_DatabaseSizes;
     const int32_t n[] = {d.nAnimeSet, d.nAnime,      d.nBmpCharaExc, d.nSwordType, d.nEffect,
                          d.nCharaEffect, d.nScrEffect, d.nPicture,   d.nSound,     d.nBgm};
-    uint64_t h = HashInts(HASH_START, n, std::size(n));
+    uint64_t h = HashInts(FNV1A64_START, n, std::size(n));
     for (const auto& type : d.vSwordFrameDurations) {
         int32_t nFrames = int32_t(type.size());
         h = HashInts(HashInts(h, &nFrames, 1), type.data(), type.size());

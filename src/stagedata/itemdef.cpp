@@ -1,11 +1,8 @@
 #include "stagedata/itemdef.h"
 
-
 #include "stagedata/dbrefs.h"
-#include "stagedata/deflist.h"
-#include "stagedata/palette.h"
+#include "stagedata/palettelink.h"
 #include "stagedata/palrefs.h"
-#include "stagedata/stage.h"
 
 namespace {
 
@@ -77,12 +74,10 @@ void cItemDef::Serialize(cArchive& ar) {
     Validate();
 }
 
-void cItemDef::Inherit() {
-    InheritGroups(*this, g_CommonPalette.m_vecItem, g_Stage.m_vecPalItem, s_ItemGroups);
-}
+void cItemDef::Inherit() { InheritFromLink(*this, s_ItemGroups); }
 
 void cItemDef::Validate() {
-    ValidatePaletteLink(m_cLinkKind, m_sLinkIndex, g_CommonPalette.m_vecItem.Size(), g_Stage.m_vecPalItem.Size());
+    ValidateLinkTo<cItemDef>(m_cLinkKind, m_sLinkIndex);
     if (int8_t(m_cScale) <= 0) m_cScale = 1;
     m_sSound = int16_t(RepairDbRef(m_sSound, g_DatabaseSizes.nSound, 0));
     m_vecCmd.Apply(ROUTINE_NORMALIZE, DatabaseSizesStamp(), [](cVec<cFlowCmd>& cmds) {
@@ -97,9 +92,7 @@ void cItemDef::ValidateCommands() {
 }
 
 cItemDef* GetPaletteItemDef(uint8_t cKind, int16_t sIndex) {
-    cVec<cItemDef>* list = cKind == LINK_COMMON ? &g_CommonPalette.m_vecItem
-                         : cKind == LINK_STAGE  ? &g_Stage.m_vecPalItem
-                                                : nullptr;
+    cVec<cItemDef>* list = LinkedList<cItemDef>(cKind);
     if (!list || !list->InRange(sIndex)) return nullptr;
     return &list->At(sIndex);
 }

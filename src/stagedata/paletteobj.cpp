@@ -1,10 +1,8 @@
 #include "stagedata/paletteobj.h"
 
 #include "core/media.h"
-#include "stagedata/deflist.h"
 #include "stagedata/hooks.h"
-#include "stagedata/palette.h"
-#include "stagedata/stage.h"
+#include "stagedata/palettelink.h"
 
 namespace {
 
@@ -68,12 +66,10 @@ void cPaletteObj::Serialize(cArchive& ar) {
     Validate();
 }
 
-void cPaletteObj::InheritFromPalette() {
-    InheritGroups(*this, g_CommonPalette.m_vecBlock, g_Stage.m_vecPalBlock, s_BlockGroups);
-}
+void cPaletteObj::InheritFromPalette() { InheritFromLink(*this, s_BlockGroups); }
 
 void cPaletteObj::Validate() {
-    ValidatePaletteLink(m_cLinkKind, m_sLinkIndex, g_CommonPalette.m_vecBlock.Size(), g_Stage.m_vecPalBlock.Size());
+    ValidateLinkTo<cPaletteObj>(m_cLinkKind, m_sLinkIndex);
     if (m_sGraphicNo == 0) {
         m_cHitMode = 0;
         m_bKeep = 0;
@@ -81,7 +77,7 @@ void cPaletteObj::Validate() {
 }
 
 void cPaletteObj::ValidateItemLink() {
-    ValidatePaletteLink(m_cItemKind, m_sItemIndex, g_CommonPalette.m_vecItem.Size(), g_Stage.m_vecPalItem.Size());
+    ValidateLinkTo<cItemDef>(m_cItemKind, m_sItemIndex);
 }
 
 uint8_t cPaletteObj::GetHitMode(int32_t nGroup, uint8_t& bCondHeld) const {

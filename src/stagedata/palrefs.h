@@ -21,5 +21,5 @@ inline cPaletteSizes g_PaletteSizes[2];
 inline uint64_t PaletteSizesStamp() {
     const int32_t n[] = {g_PaletteSizes[0].nBlock, g_PaletteSizes[0].nChara, g_PaletteSizes[0].nItem,
                          g_PaletteSizes[1].nBlock, g_PaletteSizes[1].nChara, g_PaletteSizes[1].nItem};
-    return HashInts(HASH_START, n, std::size(n)) | 1;
+    return HashInts(FNV1A64_START, n, std::size(n)) | 1;
 }

@@ -3,21 +3,17 @@
 #include <cstring>
 
 #include "core/format.h"
+#include "core/hash.h"
 #include "world/actors.h"
 #include "world/stageworld.h"
 
 namespace {
 
+// The digest's fields as bytes, in the order they are met.
 class cFnv {
 public:
-    uint64_t h = 0xcbf29ce484222325ull;
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 0x100000001b3ull;
-        }
-    }
+    uint64_t h = FNV1A64_START;
+    void Bytes(const void* p, size_t n) { h = Fnv1a64(p, n, h); }
     void I(int64_t v) { Bytes(&v, sizeof v); }
     // Doubles by their bits: a digest must see every change, even below printing precision.
     void D(double v) {

@@ -440,6 +440,23 @@ TEST_F(DeviceTest, Direct3DRefusesEightBitsAndDirectDrawTakesOver) {
     EXPECT_FALSE(DDLock(&g_sdBackBuffer, &desc, &bits, 32));  // nothing is locked under Direct3D
 }
 
+// Release empties the table's records and the device's own whichever renderer made them, so that
+// the next start, of either renderer, begins from nothing.
+TEST_F(DeviceTest, ReleaseEmptiesEveryRecordOfEitherRenderer) {
+    for (const Mode& m : kAllModes) {
+        ASSERT_TRUE(Start(m)) << m.name;
+        const int work[] = {66, 71};  // two made surfaces ("E" rows)
+        ASSERT_TRUE(DDLoadSurfaces(g_sdSurface, work, 2)) << m.name;
+        DDRelease();
+        for (const DDSURFACEDATA* sd : {&g_sdSurface[66], &g_sdSurface[71], &g_sdBackBuffer, &g_sdPrimary,
+                                        &g_sdSysBackBuffer, &g_sdWork, &g_sdVirBackBuffer})
+            EXPECT_TRUE(!sd->lpDT && !sd->lpDDS) << m.name;
+        EXPECT_TRUE(g_lstRestoreSD.empty()) << m.name;
+        EXPECT_EQ(lpDTCon, nullptr);
+        EXPECT_EQ(lpDDCon, nullptr);
+    }
+}
+
 TEST_F(DeviceTest, TextureSizeFollowsTheDeviceLimits) {
     g_DeviceCaps.bPow2Only = 1;
     g_DeviceCaps.bSquareOnly = 1;
@@ -647,7 +664,7 @@ TEST_F(FillTest, IndexMapFindsTheEntriesOfLoadedPixels) {
         WriteFile("m.bmp", Bmp24(4, 1, px));
         DDSURFACEDATA sd;
         ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "m.bmp", 1, m.bpp, 0, 0, 0, 1, 0, 0, 0), 0) << m.name;
-        const BYTE* map = sd.lpDT ? sd.lpDT->lpIndexMap : sd.lpDDS->lpIndexMap;
+        const BYTE* map = sd.lpDT ? sd.lpDT->lpIndexMap.get() : sd.lpDDS->lpIndexMap.get();
         ASSERT_NE(map, nullptr) << m.name;
         EXPECT_EQ(std::vector<int>(map, map + 4), std::vector<int>({7, 100, 255, 0})) << m.name;
         DDReleaseSurface(&sd);

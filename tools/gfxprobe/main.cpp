@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/args.h"
+#include "core/hash.h"
 #include "core/log.h"
 #include "gamedata/systemdata.h"
 #include "media/graphics/graphics.h"
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
             DDSurfaceARGB(&g_sdBackBuffer, px, g_palDisplay);
             std::string ppm = DDPpmBytes(px, g_sdBackBuffer.nWidth, g_sdBackBuffer.nHeight);
             size_t head = ppm.find("255\n") + 4;
-            std::printf("hash=%016llX\n", (unsigned long long)Fnv1a64(reinterpret_cast<const uint8_t*>(ppm.data()) + head, ppm.size() - head));
+            std::printf("hash=%016llX\n", (unsigned long long)Fnv1a64(ppm.data() + head, ppm.size() - head));
             if (!dump.empty() && !WritePpm(dump, dumpArg, px, g_sdBackBuffer.nWidth, g_sdBackBuffer.nHeight)) rc = 1;
         }
     }

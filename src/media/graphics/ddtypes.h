@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,19 +67,21 @@ struct DTDATA {
     int nMemType = 0;
     int bKey = 0;
     int bRenderTarget = 0;
-    BYTE* lpIndexMap = nullptr;
+    std::unique_ptr<BYTE[]> lpIndexMap;  // palette index per pixel (DDBuildIndexMap)
 };
 
 // DirectDraw part of a record.
 struct DDSDATA {
     cPixels surf;
     int bColorKey = 0;      // the source colour key g_dwTransmit is set
-    BYTE* lpIndexMap = nullptr;
+    std::unique_ptr<BYTE[]> lpIndexMap;
 };
 
+// A surface record owns its renderer's part (made by DDAllocSurfaceData, freed by
+// DDReleaseSurface or with the record); records move but are not copied.
 struct DDSURFACEDATA {
-    DTDATA* lpDT = nullptr;
-    DDSDATA* lpDDS = nullptr;
+    std::unique_ptr<DTDATA> lpDT;
+    std::unique_ptr<DDSDATA> lpDDS;
     char szName[260] = {};
     int nWidth = 0, nHeight = 0, nTexWidth = 0, nTexHeight = 0;
     char szFileName[260] = {};
@@ -142,8 +145,8 @@ extern int g_nDDWindowMode, g_bVSync, g_nBackBufferArg, g_nRefreshRate, g_bRefre
 extern DDSURFACEDATA* g_lpSurfaceArray;
 extern int g_nSurfaceCount;
 extern SURFACETABLE* g_lpSurfaceTable;
-extern DTCON* lpDTCon;
-extern DDCON* lpDDCon;
+extern std::unique_ptr<DTCON> lpDTCon;  // the Direct3D renderer is active
+extern std::unique_ptr<DDCON> lpDDCon;
 extern int g_bD3DDevice;   // the Direct3D device exists (lpDevice)
 extern int g_bDDObject;    // the DirectDraw object exists (lpDD)
 extern int g_bDDClipper;   // the windowed primary has its clipper (lpDDClipper)

@@ -1,6 +1,9 @@
 // Renderer state, set-up and release, the virtual back buffer, the draw state and the present.
+// The pixels themselves are elsewhere: storage in pixels.cpp, formats in pixelformat.cpp, the frame
+// as an image in frameimage.cpp.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "core/log.h"
@@ -14,8 +17,8 @@ int g_nDDWindowMode = 0, g_bVSync = 0, g_nBackBufferArg = 0, g_nRefreshRate = 0,
 DDSURFACEDATA* g_lpSurfaceArray = nullptr;
 int g_nSurfaceCount = 0;
 SURFACETABLE* g_lpSurfaceTable = nullptr;
-DTCON* lpDTCon = nullptr;
-DDCON* lpDDCon = nullptr;
+std::unique_ptr<DTCON> lpDTCon;
+std::unique_ptr<DDCON> lpDDCon;
 int g_bD3DDevice = 0;
 int g_bDDObject = 0;
 int g_bDDClipper = 0;
@@ -27,11 +30,6 @@ PALETTEENTRY g_palMain[256], g_palDisplay[256];
 std::list<DDSURFACEDATA*> g_lstRestoreSD;
 cDeviceCaps g_DeviceCaps;
 
-const PIXELFORMATDATA PF_A8R8G8B8{16, 8, 0, 24, 255, 255, 255, 255};
-const PIXELFORMATDATA PF_A1R5G5B5{10, 5, 0, 15, 31, 31, 31, 1};
-const PIXELFORMATDATA PF_R5G6B5{11, 5, 0, 16, 31, 63, 31, 0};
-const PIXELFORMATDATA PF_INDEX8{0, 0, 0, 0, 255, 255, 255, 0};
-
 namespace {
 PresentSink g_PresentSink;
 std::function<void(bool)> g_FullScreenSwitch;
@@ -40,69 +38,8 @@ std::vector<uint32_t> g_vFrame;
 int g_bDDPalette = 0;
 }  // namespace
 
-void cPixels::Alloc(int w, int h, int bpp, const PIXELFORMATDATA& fmt) {
-    nWidth = w;
-    nHeight = h;
-    nBpp = bpp;
-    pf = fmt;
-    nPitch = ((w * (bpp / 8)) + 3) & ~3;
-    vStore.assign((size_t(nPitch) * size_t(h) + 3) / 4, 0);
-}
-
-uint32_t cPixels::Get(int x, int y) const {
-    const uint8_t* r = Row(y);
-    switch (nBpp) {
-        case 8: return r[x];
-        case 16: return reinterpret_cast<const uint16_t*>(r)[x];
-        default: return reinterpret_cast<const uint32_t*>(r)[x];
-    }
-}
-
-void cPixels::Set(int x, int y, uint32_t v) {
-    uint8_t* r = Row(y);
-    switch (nBpp) {
-        case 8: r[x] = uint8_t(v); break;
-        case 16: reinterpret_cast<uint16_t*>(r)[x] = uint16_t(v); break;
-        default: reinterpret_cast<uint32_t*>(r)[x] = v; break;
-    }
-}
-
-void cPixels::FillRect(int x0, int y0, int x1, int y1, uint32_t v) {
-    for (int y = y0; y < y1; ++y) {
-        uint8_t* r = Row(y);
-        switch (nBpp) {
-            case 8: std::fill(r + x0, r + x1, uint8_t(v)); break;
-            case 16: std::fill(reinterpret_cast<uint16_t*>(r) + x0, reinterpret_cast<uint16_t*>(r) + x1, uint16_t(v)); break;
-            default: std::fill(reinterpret_cast<uint32_t*>(r) + x0, reinterpret_cast<uint32_t*>(r) + x1, v); break;
-        }
-    }
-}
-
-DWORD PackTrunc(const PIXELFORMATDATA& pf, int r, int g, int b) {
-    return DWORD(r * pf.nMaxR / 255) << pf.nShiftR | DWORD(g * pf.nMaxG / 255) << pf.nShiftG | DWORD(b * pf.nMaxB / 255) << pf.nShiftB;
-}
-
 void SetPresentSink(PresentSink sink) { g_PresentSink = std::move(sink); }
 void SetFullScreenSwitch(std::function<void(bool)> fn) { g_FullScreenSwitch = std::move(fn); }
-
-bool DDErrName(int code) {
-    const char* name = nullptr;
-    switch (code) {
-        case CREATEEX_ERR: name = "CREATEEX_ERR"; break;
-        case SETCOOPLEVEL_ERR: name = "SETCOOPLEVEL_ERR"; break;
-        case SETDISPLAYMODE_ERR: name = "SETDISPLAYMODE_ERR"; break;
-        case CREATESURFACE_ERR: name = "CREATESURFACE_ERR"; break;
-        case GETATTACHEDSURFACE_ERR: name = "GETATTACHEDSURFACE_ERR"; break;
-        case CREATEPALETTE_ERR: name = "CREATEPALETTE_ERR"; break;
-        case SETPALETTE_ERR: name = "SETPALETTE_ERR"; break;
-        case CLIPPER_ERR: name = "CLIPPER_ERR"; break;
-        case SETHWND_ERR: name = "SETHWND_ERR"; break;
-        case SETCLIPPER_ERR: name = "SETCLIPPER_ERR"; break;
-        default: return true;
-    }
-    ECLog(name);
-    return false;
-}
 
 void DDAnalysePixelFormat(PIXELFORMATDATA* pfd) {
     if (lpDTCon || !pfd) return;
@@ -155,7 +92,7 @@ void CheckRefreshRate() {
 
 int DDInitD3D(int width, int height, int bpp) {
     (void)width, (void)height;
-    lpDTCon = new DTCON();
+    lpDTCon = std::make_unique<DTCON>();
     lpDTCon->dwAlphaOp = D3DTOP_MODULATE;
     if (g_nDDWindowMode && g_bVSync) CheckRefreshRate();
     lpDTCon->bPow2Only = g_DeviceCaps.bPow2Only;
@@ -267,6 +204,27 @@ int DDInitWindow(int width, int height, int bpp) {
     return 0;
 }
 
+// The result of a DirectDraw set-up as a success flag: true for 0 (every code that is not an
+// error); an error code logs its name and gives false.
+bool DDErrName(int code) {
+    const char* name = nullptr;
+    switch (code) {
+        case CREATEEX_ERR: name = "CREATEEX_ERR"; break;
+        case SETCOOPLEVEL_ERR: name = "SETCOOPLEVEL_ERR"; break;
+        case SETDISPLAYMODE_ERR: name = "SETDISPLAYMODE_ERR"; break;
+        case CREATESURFACE_ERR: name = "CREATESURFACE_ERR"; break;
+        case GETATTACHEDSURFACE_ERR: name = "GETATTACHEDSURFACE_ERR"; break;
+        case CREATEPALETTE_ERR: name = "CREATEPALETTE_ERR"; break;
+        case SETPALETTE_ERR: name = "SETPALETTE_ERR"; break;
+        case CLIPPER_ERR: name = "CLIPPER_ERR"; break;
+        case SETHWND_ERR: name = "SETHWND_ERR"; break;
+        case SETCLIPPER_ERR: name = "SETCLIPPER_ERR"; break;
+        default: return true;
+    }
+    ECLog(name);
+    return false;
+}
+
 }  // namespace
 
 bool DDInit(int renderer, void* hWnd, int width, int height, int bpp, int bVSync, int windowMode, int backBufferArg,
@@ -291,7 +249,7 @@ bool DDInit(int renderer, void* hWnd, int width, int height, int bpp, int bVSync
         if (!DDInitD3D(width, height, bpp)) return false;
     } else {
         if (g_bDDInit) DDRelease();
-        lpDDCon = new DDCON();
+        lpDDCon = std::make_unique<DDCON>();
         int err = windowMode ? DDInitWindow(width, height, bpp) : DDInitFullScreen(width, height, bpp);
         if (!DDErrName(err)) return false;
     }
@@ -300,26 +258,18 @@ bool DDInit(int renderer, void* hWnd, int width, int height, int bpp, int bVSync
 }
 
 void DDRelease() {
-    if (g_bDDObject) {
+    if (g_bDDObject || lpDTCon || g_bD3DDevice) {
+        // The table's surfaces, then the device's own; a record the renderer never made is empty.
         for (int i = 0; i < g_nSurfaceCount && g_lpSurfaceArray; ++i) DDReleaseSurface(&g_lpSurfaceArray[i]);
-        g_bDDPalette = 0;
-        g_bDDClipper = 0;
-        DDReleaseSurface(&g_sdBackBuffer);
-        DDReleaseSurface(&g_sdPrimary);
-        DDReleaseSurface(&g_sdSysBackBuffer);
-        g_bDDObject = 0;
+        for (DDSURFACEDATA* sd : {&g_sdBackBuffer, &g_sdPrimary, &g_sdSysBackBuffer, &g_sdWork, &g_sdVirBackBuffer})
+            DDReleaseSurface(sd);
     }
-    delete lpDDCon;
-    lpDDCon = nullptr;
-    if (lpDTCon || g_bD3DDevice) {
-        for (int i = 0; i < g_nSurfaceCount && g_lpSurfaceArray; ++i) DDReleaseSurface(&g_lpSurfaceArray[i]);
-        DDReleaseSurface(&g_sdWork);
-        DDReleaseSurface(&g_sdVirBackBuffer);
-        DDReleaseSurface(&g_sdBackBuffer);
-        g_bD3DDevice = 0;
-        delete lpDTCon;
-        lpDTCon = nullptr;
-    }
+    g_bDDPalette = 0;
+    g_bDDClipper = 0;
+    g_bDDObject = 0;
+    g_bD3DDevice = 0;
+    lpDDCon.reset();
+    lpDTCon.reset();
     g_lstRestoreSD.clear();
 }
 
@@ -381,49 +331,6 @@ void DDSetAlphaOp(DWORD op) { if (lpDTCon) lpDTCon->dwAlphaOp = op; }
 void DDResetAlphaOp() { if (lpDTCon) lpDTCon->dwAlphaOp = D3DTOP_SELECTARG1; }
 
 int DDIsFullScreenBack(const DDSURFACEDATA* lpSD) { return lpSD == &g_sdBackBuffer && g_nDDWindowMode == 0; }
-
-void DDSurfaceARGB(DDSURFACEDATA* lpSD, std::vector<uint32_t>& out, const PALETTEENTRY* pal) {
-    const cPixels* px = DDPixelsOf(lpSD);
-    if (!px || px->Empty()) return out.clear();
-    int w = std::min(lpSD->nWidth, px->nWidth), h = std::min(lpSD->nHeight, px->nHeight);
-    out.resize(size_t(w) * size_t(h));  // every pixel is written below: a frame of the same size clears nothing
-    const PIXELFORMATDATA& pf = px->pf;
-    for (int y = 0; y < h; ++y) {
-        uint32_t* o = &out[size_t(y) * size_t(w)];
-        if (px->nBpp == 32) {
-            const uint32_t* r = reinterpret_cast<const uint32_t*>(px->Row(y));
-            for (int x = 0; x < w; ++x) o[x] = 0xFF000000u | (r[x] & 0xFFFFFF);
-        } else if (px->nBpp == 16) {
-            const uint16_t* r = reinterpret_cast<const uint16_t*>(px->Row(y));
-            for (int x = 0; x < w; ++x) {
-                uint32_t v = r[x];
-                o[x] = 0xFF000000u | uint32_t(Widen(int(v >> pf.nShiftR) & pf.nMaxR, pf.nMaxR)) << 16 |
-                       uint32_t(Widen(int(v >> pf.nShiftG) & pf.nMaxG, pf.nMaxG)) << 8 | uint32_t(Widen(int(v >> pf.nShiftB) & pf.nMaxB, pf.nMaxB));
-            }
-        } else {
-            const uint8_t* r = px->Row(y);
-            for (int x = 0; x < w; ++x) {
-                const PALETTEENTRY& e = pal[r[x]];
-                o[x] = 0xFF000000u | uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
-            }
-        }
-    }
-}
-
-void DDBackBufferARGB(std::vector<uint32_t>& out) { DDSurfaceARGB(&g_sdBackBuffer, out, g_palDisplay); }
-
-std::string DDPpmBytes(const std::vector<uint32_t>& argb, int w, int h) {
-    std::string s = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
-    s.reserve(s.size() + argb.size() * 3);
-    for (uint32_t c : argb) s += char(c >> 16), s += char(c >> 8), s += char(c);
-    return s;
-}
-
-uint64_t Fnv1a64(const uint8_t* p, size_t n) {
-    uint64_t hsh = 14695981039346656037ull;
-    for (size_t i = 0; i < n; ++i) hsh = (hsh ^ p[i]) * 1099511628211ull;
-    return hsh;
-}
 
 namespace {
 void HandOver() {

@@ -39,7 +39,7 @@ int DDFillRect(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD colour) {
     if (x >= x1 || y >= y1) return 0;
     w = x1 - x, h = y1 - y;
     if (lpDTCon) {
-        DTDATA* dt = lpSD->lpDT;
+        DTDATA* dt = lpSD->lpDT.get();
         if (dt->bRenderTarget) {
             DWORD transparent = lpSD == &g_sdBackBuffer ? lpDTCon->dwTransmitARGB : lpDTCon->dwTransmit;
             if (dt->bKey && (g_nBpp == 16 || g_nBpp == 32) && colour == transparent) {

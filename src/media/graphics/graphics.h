@@ -34,7 +34,6 @@ void DDAnalysePixelFormat(PIXELFORMATDATA* pfd);
 int DDIsFullScreenBack(const DDSURFACEDATA* lpSD);
 int DDSetDialogBoxMode(int on);
 int DDMesBox(const std::string& text, const std::string& caption, unsigned type);
-bool DDErrName(int code);
 
 // The finished frame as ARGB8888 (8-bit through g_palDisplay), handed to whoever shows it.
 using PresentSink = std::function<void(const uint32_t* argb, int w, int h)>;
@@ -43,9 +42,8 @@ void SetPresentSink(PresentSink sink);
 void DDBackBufferARGB(std::vector<uint32_t>& out);
 // The pixels a record holds as opaque ARGB8888 (fields widened c * 255 / max, indices through pal).
 void DDSurfaceARGB(DDSURFACEDATA* lpSD, std::vector<uint32_t>& out, const PALETTEENTRY* pal);
-// A binary PPM (P6) of such pixels, and the FNV-1a 64 hash of bytes.
+// A binary PPM (P6) of such pixels.
 std::string DDPpmBytes(const std::vector<uint32_t>& argb, int w, int h);
-uint64_t Fnv1a64(const uint8_t* p, size_t n);
 // Full screen is left for a box and entered again (installed by the shell's window).
 void SetFullScreenSwitch(std::function<void(bool bFull)> fn);
 
@@ -121,7 +119,8 @@ int SetTrans(const char* szFileName);
 void DDSetTransmit(BYTE red, BYTE green, BYTE blue);
 bool DDLoadPaletteFromFile(PALETTEENTRY* lpPalette, const char* szFileName);
 WORD DDPalToRGB16(const PALETTEENTRY* lpEntry);
-bool DDBuildIndexMap(BYTE** lplpIndexMap, DDSURFACEDATA* lpSD);
+// The palette index of every pixel of lpSD into lpIndexMap (made anew, zeroed first).
+bool DDBuildIndexMap(std::unique_ptr<BYTE[]>& lpIndexMap, DDSURFACEDATA* lpSD);
 int DDSetPalette_UnPal(PALETTEENTRY* lpPalette, DDSURFACEDATA* lpSD);
 
 // Locked-surface access.

@@ -150,7 +150,7 @@ bool DDLoadPaletteFromFile(PALETTEENTRY* pal, const char* szFileName) {
     return true;
 }
 
-bool DDBuildIndexMap(BYTE** lplpIndexMap, DDSURFACEDATA* lpSD) {
+bool DDBuildIndexMap(std::unique_ptr<BYTE[]>& lpIndexMap, DDSURFACEDATA* lpSD) {
     cSurfaceLock lock;
     if (!lpSD || !lock.Lock(lpSD, g_nBpp)) {
         FatalOutOfMemory();
@@ -158,8 +158,7 @@ bool DDBuildIndexMap(BYTE** lplpIndexMap, DDSURFACEDATA* lpSD) {
     }
     const cPixels& px = *lock.m_lpPixels;
     int stride = px.nPitch / (px.nBpp / 8);
-    delete[] *lplpIndexMap;
-    *lplpIndexMap = new BYTE[size_t(lpSD->nHeight) * size_t(stride)]();
+    lpIndexMap = std::make_unique<BYTE[]>(size_t(lpSD->nHeight) * size_t(stride));
     const PIXELFORMATDATA& p = g_pfdSurface;
     // Each entry as the pixel it loads as, so that loaded pixels find their entry.
     uint32_t entryPixel[256];
@@ -184,7 +183,7 @@ bool DDBuildIndexMap(BYTE** lplpIndexMap, DDSURFACEDATA* lpSD) {
             }
             for (int i = 0; i < 256; ++i)
                 if (entryPixel[i] == v) {
-                    (*lplpIndexMap)[size_t(y) * size_t(stride) + size_t(x)] = BYTE(i);
+                    lpIndexMap[size_t(y) * size_t(stride) + size_t(x)] = BYTE(i);
                     break;
                 }
         }

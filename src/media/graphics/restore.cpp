@@ -58,7 +58,7 @@ int DDRestoreSurface() {
         return 1;
     }
     for (DDSURFACEDATA* sd : g_lstRestoreSD) {
-        DTDATA* dt = sd->lpDT;
+        DTDATA* dt = sd->lpDT.get();
         if (!dt || dt->nMemType == DTMEMORYTYPE_SYSTEM) continue;  // system memory survives a reset
         if (HasPicture(sd)) {
             const std::string file = sd->szFileName;

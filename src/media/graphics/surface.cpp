@@ -59,7 +59,8 @@ int MirrorMap(int j, int c, int size) {
 }
 
 // DirectDraw pixel loader on a decoded bitmap.
-bool CopyImage(DDSURFACEDATA* lpSD, const platform::cBmpImage& img, const char* file, int bpp, int nMirrorW, int nMirrorH) {
+bool CopyImage(DDSURFACEDATA* lpSD, const platform::cBmpImage& img, const char* file, int bpp, int nMirrorW,
+               int nMirrorH) {
     cSurfaceLock lock;
     if (!lock.Lock(lpSD, bpp)) return false;
     cPixels& px = *lock.m_lpPixels;
@@ -80,7 +81,8 @@ bool CopyImage(DDSURFACEDATA* lpSD, const platform::cBmpImage& img, const char* 
             if (tx < 0) continue;
             DWORD v;
             if (bpp == 8) {
-                v = img.IsIndexed() ? img.vIndex[size_t(y) * size_t(img.nWidth) + size_t(x)] : nearest->Find(img.Rgb(x, y));
+                v = img.IsIndexed() ? img.vIndex[size_t(y) * size_t(img.nWidth) + size_t(x)]
+                                    : nearest->Find(img.Rgb(x, y));
             } else {
                 uint32_t rgb = img.Rgb(x, y);
                 int r = int(rgb >> 16) & 255, g = int(rgb >> 8) & 255, b = int(rgb) & 255;
@@ -90,7 +92,8 @@ bool CopyImage(DDSURFACEDATA* lpSD, const platform::cBmpImage& img, const char* 
                     } else {
                         v = PackTrunc(pf, r, g, b);
                         // A colour that only converts to the key pixel stays visible one step off it.
-                        if (v == g_dwTransmit) v = ((v >> pf.nShiftB) & DWORD(pf.nMaxB)) == DWORD(pf.nMaxB) ? v - 1 : v + 1;
+                        if (v == g_dwTransmit)
+                            v = ((v >> pf.nShiftB) & DWORD(pf.nMaxB)) == DWORD(pf.nMaxB) ? v - 1 : v + 1;
                     }
                 } else {
                     v = rgb;
@@ -130,7 +133,8 @@ bool AllocTexture(DDSURFACEDATA* lpSD, int w, int h) {
 }
 
 void AddRestore(DDSURFACEDATA* lpSD) {
-    if (std::find(g_lstRestoreSD.begin(), g_lstRestoreSD.end(), lpSD) == g_lstRestoreSD.end()) g_lstRestoreSD.push_back(lpSD);
+    if (std::find(g_lstRestoreSD.begin(), g_lstRestoreSD.end(), lpSD) == g_lstRestoreSD.end())
+        g_lstRestoreSD.push_back(lpSD);
 }
 
 }  // namespace
@@ -163,8 +167,8 @@ bool DDCheckTextureSize(int width, int height) {
     return ok;
 }
 
-bool DDCreateSurface(DDSURFACEDATA* lpSD, int width, int height, int keyFlag, int ddMemory, int d3dMemType, int bVariant,
-                     int bRestore) {
+bool DDCreateSurface(DDSURFACEDATA* lpSD, int width, int height, int keyFlag, int ddMemory, int d3dMemType,
+                     int bVariant, int bRestore) {
     if (!lpSD) return false;
     DDAllocSurfaceData(lpSD);
     if (!lpDTCon) {
@@ -187,7 +191,7 @@ bool DDCreateSurface(DDSURFACEDATA* lpSD, int width, int height, int keyFlag, in
         DDFillRectPal(lpSD, 0, 0, width, height, 0);
         return true;
     }
-    DTDATA* dt = lpSD->lpDT;
+    DTDATA* dt = lpSD->lpDT.get();
     if (!dt) return false;
     if (!bRestore) {
         SetName(lpSD->szName, "OffScreen");
@@ -222,8 +226,8 @@ bool DDCreateSurface(DDSURFACEDATA* lpSD, int width, int height, int keyFlag, in
     return true;
 }
 
-int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFileName, int keyFlag, int bpp, int ddMemory, int d3dMemType,
-                            int bVariant, int bIndexMap, int nMirrorW, int nMirrorH, int bRestore) {
+int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFileName, int keyFlag, int bpp, int ddMemory,
+                            int d3dMemType, int bVariant, int bIndexMap, int nMirrorW, int nMirrorH, int bRestore) {
     if (!lpSD) return CREATESURFACE_ERR;
     platform::cBmpImage img;
     if (!lpDTCon) {
@@ -239,11 +243,11 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFileName, int key
         lpSD->nMirrorH = nMirrorH;
         SetName(lpSD->szFileName, szFileName);
         lpSD->nMemory = ddMemory;
-        if (bIndexMap && g_nBpp > 8 && !DDBuildIndexMap(&lpSD->lpDDS->lpIndexMap, lpSD)) return LOADIMAGE_ERR;
+        if (bIndexMap && g_nBpp > 8 && !DDBuildIndexMap(lpSD->lpDDS->lpIndexMap, lpSD)) return LOADIMAGE_ERR;
         return 0;
     }
     DDAllocSurfaceData(lpSD);
-    DTDATA* dt = lpSD->lpDT;
+    DTDATA* dt = lpSD->lpDT.get();
     if (!dt) return CREATESURFACE_ERR;
     if (!bRestore) {
         SetName(lpSD->szName, "OffScreenFromFile");
@@ -259,9 +263,12 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFileName, int key
     } else {
         int tw = img.nWidth, th = img.nHeight;
         DDRoundTextureSize(&tw, &th);
-        if (!DDCheckTextureSize(tw, th)) ReportLogF("上記の理由でテクスチャの描画が失敗する可能性があります。(%s)", szFileName);
+        if (!DDCheckTextureSize(tw, th))
+            ReportLogF("上記の理由でテクスチャの描画が失敗する可能性があります。(%s)", szFileName);
         if (dt->nMemType == DTMEMORYTYPE_VIDEO_NORT) {
-            ReportLog("DDCreateSurfaceFromFile Err DTMEMORYTYPE_VIDEO_NORTの指定は未対応です。DTMEMORYTYPE_VIDEO_RTでテクスチャを作成します。");
+            ReportLog(
+                "DDCreateSurfaceFromFile Err "
+                "DTMEMORYTYPE_VIDEO_NORTの指定は未対応です。DTMEMORYTYPE_VIDEO_RTでテクスチャを作成します。");
             dt->nMemType = DTMEMORYTYPE_VIDEO_RT;
         }
         dt->bRenderTarget = 0;
@@ -288,10 +295,9 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFileName, int key
     lpSD->nMirrorH = nMirrorH;
     lpSD->nMemory = ddMemory;
     if (bIndexMap && g_nBpp > 8 && !bVariant) {
-        if (!DDBuildIndexMap(&dt->lpIndexMap, lpSD)) return LOADIMAGE_ERR;
+        if (!DDBuildIndexMap(dt->lpIndexMap, lpSD)) return LOADIMAGE_ERR;
     } else {
-        delete[] dt->lpIndexMap;
-        dt->lpIndexMap = nullptr;
+        dt->lpIndexMap.reset();
     }
     return 0;
 }
@@ -304,7 +310,8 @@ bool CreateMirror(DDSURFACEDATA* lpDstSD, DDSURFACEDATA* lpSrcSD, int nMirrorW, 
         for (int y = 0; y < d.nHeight; ++y)
             for (int x = 0; x < d.nWidth; ++x) d.Set(x, y, 0);
     for (int i = 0; i < lpSrcSD->nWidth / nMirrorW; ++i)
-        DDBlt(lpDstSD, i * nMirrorW, 0, nMirrorW, lpSrcSD->nHeight, lpSrcSD, i * nMirrorW + nMirrorW, 0, -nMirrorW, lpSrcSD->nHeight, 0);
+        DDBlt(lpDstSD, i * nMirrorW, 0, nMirrorW, lpSrcSD->nHeight, lpSrcSD, i * nMirrorW + nMirrorW, 0, -nMirrorW,
+              lpSrcSD->nHeight, 0);
     return true;
 }
 
@@ -319,9 +326,8 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFileName, int bpp, int bIndex
     lpSD->nMirrorW = nMirrorW;
     lpSD->nMirrorH = nMirrorH;
     SetName(lpSD->szFileName, szFileName);
-    if (bIndexMap && g_nBpp > 8) return DDBuildIndexMap(&lpSD->lpDDS->lpIndexMap, lpSD);
-    delete[] lpSD->lpDDS->lpIndexMap;
-    lpSD->lpDDS->lpIndexMap = nullptr;
+    if (bIndexMap && g_nBpp > 8) return DDBuildIndexMap(lpSD->lpDDS->lpIndexMap, lpSD);
+    lpSD->lpDDS->lpIndexMap.reset();
     return true;
 }
 
@@ -334,11 +340,11 @@ bool DDReloadSurface(DDSURFACEDATA* lpSD, int bpp) {
 
 bool DDCheckSurfaceErr(int code) {
     switch (code) {
-        case 0: return true;
-        case CREATESURFACE_ERR: ECLog("CREATESURFACE_ERR"); break;
-        case LOADIMAGE_ERR: ECLog("LOADIMAGE_ERR"); break;
-        case SETCOLORKEY_ERR: ECLog("SETCOLORKEY_ERR"); break;
-        default: ECLogF("Surface Err %d", code); break;
+    case 0: return true;
+    case CREATESURFACE_ERR: ECLog("CREATESURFACE_ERR"); break;
+    case LOADIMAGE_ERR: ECLog("LOADIMAGE_ERR"); break;
+    case SETCOLORKEY_ERR: ECLog("SETCOLORKEY_ERR"); break;
+    default: ECLogF("Surface Err %d", code); break;
     }
     return false;
 }
@@ -359,19 +365,20 @@ bool DDLoadSurfaces(DDSURFACEDATA* lpSurfaceArray, const int* lpNumbers, int cou
     for (int i = 0; i < count; ++i) {
         int n = lpNumbers[i];
         if (n < 0 || n >= g_nSurfaceCount) continue;
-        DDReleaseSurface(&lpSurfaceArray[n]);
+        DDSURFACEDATA* sd = &lpSurfaceArray[n];
+        DDReleaseSurface(sd);
         const SURFACETABLE& st = g_lpSurfaceTable[n];
         if (std::strcmp(st.szFileName, "E") == 0) {
-            if (!DDCreateSurface(&lpSurfaceArray[n], st.nWidth, st.nHeight, st.bKey, st.nDDMemory, st.nD3DMemType, st.bVariant, 0) &&
+            if (!DDCreateSurface(sd, st.nWidth, st.nHeight, st.bKey, st.nDDMemory, st.nD3DMemType, st.bVariant, 0) &&
                 !st.bOptional) {
                 FatalOutOfMemory();
                 return false;
             }
-        } else if (!DDCheckSurfaceErr(DDCreateSurfaceFromFile(&lpSurfaceArray[n], st.szFileName, st.bKey, g_nBpp, st.nDDMemory,
+        } else if (!DDCheckSurfaceErr(DDCreateSurfaceFromFile(sd, st.szFileName, st.bKey, g_nBpp, st.nDDMemory,
                                                               st.nD3DMemType, st.bVariant, st.bIndexMap, st.nMirrorW,
                                                               st.nMirrorH, 0))) {
             if (st.bOptional) {
-                DDReleaseSurface(&lpSurfaceArray[n]);  // an optional picture that failed stays empty
+                DDReleaseSurface(sd);  // an optional picture that failed stays empty
                 continue;
             }
             ErrorBoxF("%s の読み込みに失敗！", st.szFileName);
@@ -381,8 +388,8 @@ bool DDLoadSurfaces(DDSURFACEDATA* lpSurfaceArray, const int* lpNumbers, int cou
     return true;
 }
 
-bool DDAddSurface(std::vector<DDSURFACEDATA>& vecSD, std::vector<SURFACETABLE>& vecST, int width, int height, int keyFlag,
-                  int ddMemory, int d3dMemType, int bVariant) {
+bool DDAddSurface(std::vector<DDSURFACEDATA>& vecSD, std::vector<SURFACETABLE>& vecST, int width, int height,
+                  int keyFlag, int ddMemory, int d3dMemType, int bVariant) {
     vecSD.emplace_back();
     vecST.push_back(SURFACETABLE("", keyFlag, ddMemory, d3dMemType, bVariant, 0, 0, 0, 0, 0, 0));
     // The vector may have moved its records: the restore list follows them.
@@ -392,16 +399,17 @@ bool DDAddSurface(std::vector<DDSURFACEDATA>& vecSD, std::vector<SURFACETABLE>& 
     return DDCreateSurface(&vecSD.back(), width, height, keyFlag, ddMemory, d3dMemType, bVariant, 0);
 }
 
-bool DDAddSurfaceList(std::list<DDSURFACEDATA>& lstSD, std::list<SURFACETABLE>& lstST, int width, int height, int keyFlag,
-                      int ddMemory, int d3dMemType, int bVariant) {
+bool DDAddSurfaceList(std::list<DDSURFACEDATA>& lstSD, std::list<SURFACETABLE>& lstST, int width, int height,
+                      int keyFlag, int ddMemory, int d3dMemType, int bVariant) {
     lstSD.emplace_back();
     lstST.push_back(SURFACETABLE("", keyFlag, ddMemory, d3dMemType, bVariant, 0, 0, 0, 0, 0, 0));
     return DDCreateSurface(&lstSD.back(), width, height, keyFlag, ddMemory, d3dMemType, bVariant, 0);
 }
 
-bool DDInsertSurfaceList(std::list<DDSURFACEDATA>& lstSD, std::list<SURFACETABLE>& lstST, int index, int width, int height,
-                         int keyFlag, int ddMemory, int d3dMemType, int bVariant) {
-    if (index >= int(lstSD.size())) return DDAddSurfaceList(lstSD, lstST, width, height, keyFlag, ddMemory, d3dMemType, bVariant);
+bool DDInsertSurfaceList(std::list<DDSURFACEDATA>& lstSD, std::list<SURFACETABLE>& lstST, int index, int width,
+                         int height, int keyFlag, int ddMemory, int d3dMemType, int bVariant) {
+    if (index >= int(lstSD.size()))
+        return DDAddSurfaceList(lstSD, lstST, width, height, keyFlag, ddMemory, d3dMemType, bVariant);
     if (index < 0) index = 0;
     auto itSD = std::next(lstSD.begin(), index);
     auto itST = std::next(lstST.begin(), std::min<ptrdiff_t>(index, ptrdiff_t(lstST.size())));
@@ -424,19 +432,9 @@ bool DDRemoveSurfaceList(std::list<DDSURFACEDATA>& lstSD, std::list<SURFACETABLE
 
 void DDReleaseSurface(DDSURFACEDATA* lpSD) {
     if (!lpSD) return;
-    if (lpSD->lpDT) {
-        if (!lpSD->lpLink) {
-            g_lstRestoreSD.remove(lpSD);
-            delete[] lpSD->lpDT->lpIndexMap;
-        }
-        delete lpSD->lpDT;
-        lpSD->lpDT = nullptr;
-    }
-    if (lpSD->lpDDS) {
-        delete[] lpSD->lpDDS->lpIndexMap;
-        delete lpSD->lpDDS;
-        lpSD->lpDDS = nullptr;
-    }
+    if (lpSD->lpDT && !lpSD->lpLink) g_lstRestoreSD.remove(lpSD);  // a variant is never restored
+    lpSD->lpDT.reset();
+    lpSD->lpDDS.reset();
 }
 
 void DDReleaseSurfaceVector(std::vector<DDSURFACEDATA>& vecSD) {

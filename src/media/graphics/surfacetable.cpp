@@ -104,9 +104,9 @@ std::list<SURFACETABLE> g_lstPictureST, g_lstMessageST;
 void DDAllocSurfaceData(DDSURFACEDATA* lpSD) {
     if (!lpSD) return;
     if (g_nRenderer != 0) {
-        if (!lpSD->lpDT) lpSD->lpDT = new DTDATA();
+        if (!lpSD->lpDT) lpSD->lpDT = std::make_unique<DTDATA>();
     } else if (!lpSD->lpDDS) {
-        lpSD->lpDDS = new DDSDATA();
+        lpSD->lpDDS = std::make_unique<DDSDATA>();
     }
 }
 

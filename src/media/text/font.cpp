@@ -28,13 +28,19 @@ namespace {
 
 constexpr size_t MAX_LINE = 511;
 const char kSeed[] =
-    "０１２３４５６７８９ー～、。．！？「」（）｛｝・…※→↑↓←＋－＝○●×ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺａｂｃｄｅｆｇｈｉｊｋｌｍｎｏ"
-    "ｐｑｒｓｔｕｖｗｘｙｚあいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをんがぎぐげござじずぜぞだぢづでどば"
-    "びぶべぼぱぴぷぺぽぁぃぅぇぉっゃゅょアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンガギグゲゴザジズゼゾダ"
-    "ヂヅデトバビブベボヴパピプペポァィゥェォッャュョ□■☆★％＆＜＞：";
+    "０１２３４５６７８９ー～、。．！？「」（）｛｝・…※→↑↓←＋－"
+    "＝○●×ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺａｂ"
+    "ｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚあいうえおかきく"
+    "けこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらり"
+    "るれろわをんがぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽぁ"
+    "ぃぅぇぉっゃゅょアイウエオカキクケコサシスセソタチツテトナニヌネ"
+    "ノハヒフヘホマミムメモヤユヨラリルレロワヲンガギグゲゴザジズゼゾ"
+    "ダヂヅデトバビブベボヴパピプペポァィゥェォッャュョ□■☆★％＆＜"
+    "＞：";
 
 inline bool IsDouble(const char* p) {
-    return platform::IsSjisLead(static_cast<unsigned char>(p[0])) && p[1] && platform::IsSjisTrail(static_cast<unsigned char>(p[1]));
+    return platform::IsSjisLead(static_cast<unsigned char>(p[0])) && p[1] &&
+           platform::IsSjisTrail(static_cast<unsigned char>(p[1]));
 }
 inline bool Is(const char* p, const char* two) { return p[0] == two[0] && p[1] == two[1]; }
 
@@ -117,7 +123,8 @@ void cFont::SetColorIndex(int n) {
     m_nColorIndex = std::clamp(n, 0, 255);
     const PALETTEENTRY& e = g_palMain[m_nColorIndex];
     m_dwColor = 0xFF000000u | D3DCOLOR(e.peRed) << 16 | D3DCOLOR(e.peGreen) << 8 | e.peBlue;
-    m_dwShadowColor = 0xFF000000u | D3DCOLOR(e.peRed * 2 / 5) << 16 | D3DCOLOR(e.peGreen * 2 / 5) << 8 | D3DCOLOR(e.peBlue * 2 / 5);
+    m_dwShadowColor =
+        0xFF000000u | D3DCOLOR(e.peRed * 2 / 5) << 16 | D3DCOLOR(e.peGreen * 2 / 5) << 8 | D3DCOLOR(e.peBlue * 2 / 5);
 }
 
 bool cFont::Create(const char* face, int width, int height, int cellWidth, int lineHeight, int colorIndex, int bShadow,
@@ -164,7 +171,8 @@ bool cFont::BuildAtlases() {
         auto ff = std::make_unique<cFastFont>();
         ff->m_nKind = kind, ff->m_nCellWidth = m_nCellWidth, ff->m_nCellHeight = m_nLineHeight;
         ff->m_nColumns = cols, ff->m_nRows = rows, ff->m_nCapacity = cols * rows;
-        if (cols <= 0 || rows <= 0 || !DDCreateSurface(&ff->m_sd, cols * m_nCellWidth, rows * m_nLineHeight, 1, 0)) ff.reset();
+        if (cols <= 0 || rows <= 0 || !DDCreateSurface(&ff->m_sd, cols * m_nCellWidth, rows * m_nLineHeight, 1, 0))
+            ff.reset();
         return ff;
     };
     m_lpFastFont_Half = make(0, 16, 16);
@@ -315,7 +323,8 @@ void cFont::EndWork(cGlyphSink& s) {
     if (!s.bWork || !s.bStarted) return;
     s.bStarted = false;
     int x0 = s.tx + s.dx, y0 = s.ty + s.dy, x1 = x0 + s.tw, y1 = y0 + s.th;
-    if (s.ix0 < s.ix1) x0 = std::min(x0, s.ix0), y0 = std::min(y0, s.iy0), x1 = std::max(x1, s.ix1), y1 = std::max(y1, s.iy1);
+    if (s.ix0 < s.ix1)
+        x0 = std::min(x0, s.ix0), y0 = std::min(y0, s.iy0), x1 = std::max(x1, s.ix1), y1 = std::max(y1, s.iy1);
     x0 = std::max(x0, s.x0), y0 = std::max(y0, s.y0), x1 = std::min(x1, s.x1), y1 = std::min(y1, s.y1);
     if (x0 < x1 && y0 < y1) DDBltFast(s.lpTarget, x0 - s.dx, y0 - s.dy, x1 - x0, y1 - y0, &m_sdWork, x0, y0, 1);
 }
@@ -375,7 +384,8 @@ void cFont::DrawRun(DDSURFACEDATA* lpDstSD, cGlyphSink& sink, int x, int y, cons
         const uint8_t b = uint8_t(*p);
         const bool skip = len == 2 ? Is(p, "　") : b == ' ' || (symbols && b >= 'a' && b <= 'z');
         if (!skip) {
-            const bool bracket = len == 2 ? Is(p, "（") || Is(p, "）") || Is(p, "｛") || Is(p, "｝") : b == '(' || b == ')' || b == '{' || b == '}';
+            const bool bracket = len == 2 ? Is(p, "（") || Is(p, "）") || Is(p, "｛") || Is(p, "｝")
+                                          : b == '(' || b == ')' || b == '{' || b == '}';
             const int shift = pShift && bracket ? cw / 4 : 0;
             int idx = -1;
             if (cache && len == 2) {
@@ -387,7 +397,8 @@ void cFont::DrawRun(DDSURFACEDATA* lpDstSD, cGlyphSink& sink, int x, int y, cons
                 const cFastFont::Entry& e = m_lpFastFont_Full->m_vecEntry[size_t(idx)];
                 DDBltFastDirect(lpDstSD, pen + shift, y, cw, m_nLineHeight, &m_lpFastFont_Full->m_sd, e.x, e.y, 1);
             } else if (cache && len == 1) {
-                DDBltFastDirect(lpDstSD, pen + shift, y, cw, m_nLineHeight, &m_lpFastFont_Half->m_sd, (b % 16) * cw, (b / 16) * m_nLineHeight, 1);
+                DDBltFastDirect(lpDstSD, pen + shift, y, cw, m_nLineHeight, &m_lpFastFont_Half->m_sd, (b % 16) * cw,
+                                (b / 16) * m_nLineHeight, 1);
             } else {
                 int ox = 0, oy = 0;
                 CellOffset(p, len, &ox, &oy);
@@ -434,7 +445,8 @@ void cFont::DrawText(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, int
         return;
     }
     DDBeginBatch(0);
-    for (size_t i = 0; i < lines.size(); ++i) DrawRun(lpDstSD, sink, x, y + int(i) * m_nLineHeight, lines[i].data(), lines[i].size(), bLetters);
+    for (size_t i = 0; i < lines.size(); ++i)
+        DrawRun(lpDstSD, sink, x, y + int(i) * m_nLineHeight, lines[i].data(), lines[i].size(), bLetters);
     DDEndBatch();
     EndWork(sink);
     // The symbol overlay: letters a to z from the symbol sheet.
@@ -443,7 +455,8 @@ void cFont::DrawText(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, int
             int pen = x;
             for (const char* p = lines[i].c_str(); *p; pen += m_nCellWidth) {
                 if (*p >= 'a' && *p <= 'z')
-                    DDBltFast(lpDstSD, pen, y + int(i) * m_nLineHeight, m_nCellWidth, m_nLineHeight, m_lpSymbolSD, m_nCellWidth * (*p - 'a'), 0, 1);
+                    DDBltFast(lpDstSD, pen, y + int(i) * m_nLineHeight, m_nCellWidth, m_nLineHeight, m_lpSymbolSD,
+                              m_nCellWidth * (*p - 'a'), 0, 1);
                 p += IsDouble(p) ? 2 : 1;
             }
         }
@@ -478,7 +491,8 @@ void cFont::DrawWindow(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h) {
 }
 
 void cFont::DrawWindowFrame(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h) {
-    const int sw = m_lpWindowSD ? m_lpWindowSD->nWidth : g_nScreenWidth, sh = m_lpWindowSD ? m_lpWindowSD->nHeight : g_nScreenHeight;
+    const int sw = m_lpWindowSD ? m_lpWindowSD->nWidth : g_nScreenWidth,
+              sh = m_lpWindowSD ? m_lpWindowSD->nHeight : g_nScreenHeight;
     x = Centred(x, sw, w), y = Centred(y, sh, h);
     DDDrawFrameOut(lpDstSD, x, y, w, h, m_nFrameWidth, DWORD(m_nFrameColor));
 }
@@ -487,7 +501,8 @@ void cFont::DrawTextWindow(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, c
     DrawTextWindowColor(lpDstSD, x, y, w, h, text, margin, m_nColorIndex);
 }
 
-void cFont::DrawTextWindowColor(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, const char* text, int margin, int colorIndex) {
+void cFont::DrawTextWindowColor(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, const char* text, int margin,
+                                int colorIndex) {
     int tw = 0, th = 0;
     GetTextExtent(text, &tw, &th);
     if (w == 0) w = margin + tw;
@@ -516,10 +531,12 @@ void cFont::PrintfWindow(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, con
 int CreateFonts(cFont* fonts, const FONTTABLE* table, int count) {
     for (int i = 0; i < count; ++i) {
         const FONTTABLE& t = table[i];
-        DDSURFACEDATA* win = t.nWindowSurface >= 0 && t.nWindowSurface < SURFACE_COUNT ? &g_sdSurface[t.nWindowSurface] : nullptr;
-        DDSURFACEDATA* sym = t.nSymbolSurface >= 0 && t.nSymbolSurface < SURFACE_COUNT ? &g_sdSurface[t.nSymbolSurface] : nullptr;
-        fonts[i].Create(t.szFaceName, t.nWidth, t.nHeight, t.nCellWidth, t.nLineHeight, t.nColor, t.bShadow, win, t.nFrameWidth,
-                        t.nFrameColor, sym, t.nFastMode);
+        DDSURFACEDATA* win =
+            t.nWindowSurface >= 0 && t.nWindowSurface < SURFACE_COUNT ? &g_sdSurface[t.nWindowSurface] : nullptr;
+        DDSURFACEDATA* sym =
+            t.nSymbolSurface >= 0 && t.nSymbolSurface < SURFACE_COUNT ? &g_sdSurface[t.nSymbolSurface] : nullptr;
+        fonts[i].Create(t.szFaceName, t.nWidth, t.nHeight, t.nCellWidth, t.nLineHeight, t.nColor, t.bShadow, win,
+                        t.nFrameWidth, t.nFrameColor, sym, t.nFastMode);
     }
     return 1;
 }
@@ -528,7 +545,8 @@ bool CreateDigitSurfaces() {
     bool ok = true;
     for (int i = 0; i < FONT_COUNT; ++i) {
         DDReleaseSurface(&g_sdFontDigit[i]);
-        ok = DDCreateSurface(&g_sdFontDigit[i], std::max(1, 10 * g_Font[i].m_nCellWidth), std::max(1, g_Font[i].m_nLineHeight), 1, 0) && ok;
+        const int w = std::max(1, 10 * g_Font[i].m_nCellWidth), h = std::max(1, g_Font[i].m_nLineHeight);
+        if (!DDCreateSurface(&g_sdFontDigit[i], w, h, 1, 0)) ok = false;
     }
     DrawDigitSurface();
     return ok;
