@@ -147,7 +147,7 @@ int32_t EvalCond(const cCond& c, cChara* chara, int32_t* pFlowVar) {
     }
     case COND_CHARA_VAR:
         return chara && CompareValue(chara->m_vecVar.At(c.m_sLeftVar), c.m_nValue, c.m_cCompare);
-    case COND_STATUS: return EvalStatusCond(c, chara, pFlowVar);
+    case COND_STATUS: return EvalStatusCond(c, chara, pFlowVar, c.m_nValue);
     case COND_STATUS2: return chara ? StatusCond2(c, *chara) : 0;
     case COND_STATUS3: return chara ? EvalStatusCond3(c, *chara) : 0;
     case COND_DISTANCE: return chara ? EvalDistanceCond(c, *chara) : 0;

@@ -116,7 +116,10 @@ cMember MemberOf(cChara& c, int32_t nStatus, int32_t nVar) {
     return m;
 }
 
-int32_t P(const cFlowCmd& cmd, int32_t i) { return cmd.m_vecParam.InRange(i) ? cmd.m_vecParam[size_t(i)] : 0; }
+// A command's parameter by its slot; 0 when the command is shorter.
+int32_t Param(const cFlowCmd& cmd, int32_t i) { return cmd.m_vecParam.InRange(i) ? cmd.m_vecParam[size_t(i)] : 0; }
+int32_t P(const cFlowCmd& cmd, eStatusOpParam i) { return Param(cmd, i); }
+int32_t P(const cFlowCmd& cmd, eStatusOp2Param i) { return Param(cmd, i); }
 
 bool IsPlayerSide(const cChara& c) { return c.m_nFaction == 0; }
 
@@ -146,18 +149,47 @@ bool ReadCharaStatus(cChara& c, int32_t nStatus, int32_t nVar, int32_t nCoord, i
     return true;
 }
 
-// A value source: 0 constant, 1 random range, 2 status of an object, 3 variable, 4 flow
-// variable. False when the value cannot be had.
+// A value source (eValueSource in nKind) with what each kind reads.
 struct cSource {
     int32_t nKind, nConst, nRandA, nRandB, nObject, nStatus, nScope, nVar, nFlowVar, nCoord, nAnchor;
 };
 
+cSource SourceOf(const cFlowCmd& cmd) {
+    return {.nKind = P(cmd, SOP_SOURCE),
+            .nConst = P(cmd, SOP_CONST),
+            .nRandA = P(cmd, SOP_RAND_A),
+            .nRandB = P(cmd, SOP_RAND_B),
+            .nObject = P(cmd, SOP_SOURCE_OBJECT),
+            .nStatus = P(cmd, SOP_SOURCE_STATUS),
+            .nScope = P(cmd, SOP_SOURCE_SCOPE),
+            .nVar = P(cmd, SOP_SOURCE_VAR),
+            .nFlowVar = P(cmd, SOP_SOURCE_FLOW_VAR),
+            .nCoord = P(cmd, SOP_SOURCE_COORD),
+            .nAnchor = P(cmd, SOP_SOURCE_ANCHOR)};
+}
+
+// The right side of a condition.
+cSource SourceOf(const cCond& cond) {
+    return {.nKind = cond.m_cRightKind,
+            .nConst = cond.m_nValue,
+            .nRandA = cond.m_nRandMin,
+            .nRandB = cond.m_nRandMax,
+            .nObject = cond.m_cRightObject,
+            .nStatus = cond.m_cRightStatus,
+            .nScope = cond.m_cRightVarKind,
+            .nVar = cond.m_sRightVar,
+            .nFlowVar = cond.m_cRightFlowVar,
+            .nCoord = cond.m_cRightCoord,
+            .nAnchor = cond.m_cRightAnchor};
+}
+
+// False when the value cannot be had.
 bool ReadSource(const cSource& s, cChara& chara, int32_t* pnFlowVar, int32_t& out) {
     switch (s.nKind) {
-    case 0: out = s.nConst; return true;
-    case 1: out = RandRange(s.nRandA, s.nRandB); return true;
-    case 2:
-        if (s.nObject == 5) {
+    case VS_CONST: out = s.nConst; return true;
+    case VS_RANDOM: out = RandRange(s.nRandA, s.nRandB); return true;
+    case VS_STATUS:
+        if (s.nObject == STATUS_OBJ_SYSTEM) {
             if (s.nStatus < 0 || s.nStatus >= SYSTEM_STATUS_COUNT) return false;
             out = ReadSystemStatus(s.nStatus);
             return true;
@@ -165,13 +197,13 @@ bool ReadSource(const cSource& s, cChara& chara, int32_t* pnFlowVar, int32_t& ou
             cChara* o = StatusObject(chara, s.nObject);
             return o && ReadCharaStatus(*o, s.nStatus, s.nVar, s.nCoord, s.nAnchor, chara, out);
         }
-    case 3: {
+    case VS_VAR: {
         const int32_t* p = VarPtr(s.nScope, s.nVar);
         if (!p) return false;
         out = *p;
         return true;
     }
-    case 4:
+    case VS_FLOW_VAR:
         if (!pnFlowVar || (s.nFlowVar != 1 && s.nFlowVar != 2)) return false;
         out = pnFlowVar[s.nFlowVar - 1];
         return true;
@@ -180,7 +212,7 @@ bool ReadSource(const cSource& s, cChara& chara, int32_t* pnFlowVar, int32_t& ou
 }
 
 void Report(const cFlowCmd& cmd, int32_t* pnResult, int32_t nOld, int32_t nNew) {
-    if (!P(cmd, 24) || !pnResult) return;
+    if (!P(cmd, SOP_REPORT) || !pnResult) return;
     pnResult[0] = 1;
     pnResult[1] = Wrap(int64_t(nNew) - nOld);
 }
@@ -190,7 +222,7 @@ int32_t Operate32(int32_t* p, int32_t v, const cFlowCmd& cmd, int32_t* pnResult,
                   bool bPercent) {
     const int32_t old = *p;
     if (bPercent) v = Percent(old, v, 1);
-    CalcAssign(p, v, P(cmd, 6), nMin, nMax);
+    CalcAssign(p, v, P(cmd, SOP_OPERATION), nMin, nMax);
     Report(cmd, pnResult, old, *p);
     return *p;
 }
@@ -201,8 +233,8 @@ void CheckCharasIfOther(const cChara& o, const cChara& chara, bool bGone) {
 
 // A character status changed by the operation.
 bool OperateChara(cChara& chara, cChara& o, int32_t nStatus, int32_t v, const cFlowCmd& cmd, int32_t* pnResult) {
-    const bool bPercent = P(cmd, 16) != 0;
-    const int32_t op = P(cmd, 6);
+    const bool bPercent = P(cmd, SOP_PERCENT) != 0;
+    const int32_t op = P(cmd, SOP_OPERATION);
     const cStatusDef& def = g_CharaStatus[nStatus];
     switch (nStatus) {
     case ST_HP:
@@ -210,14 +242,14 @@ bool OperateChara(cChara& chara, cChara& o, int32_t nStatus, int32_t v, const cF
         const bool bHp = nStatus == ST_HP;
         const int32_t cur = bHp ? o.m_nHp : o.m_nSp;
         const int32_t nMax = bHp ? o.m_Def.m_nMaxHp : o.m_Def.m_nMaxSp;
-        if (P(cmd, 17) == 1) v = Percent(nMax, v, 1);
-        else if (P(cmd, 17) == 2) v = Percent(cur, v, 1);
+        if (P(cmd, SOP_HP_MODE) == 1) v = Percent(nMax, v, 1);
+        else if (P(cmd, SOP_HP_MODE) == 2) v = Percent(cur, v, 1);
         int32_t copy = cur;
         CalcAssign(&copy, v, op, def.nMin, def.nMax);
         Report(cmd, pnResult, cur, copy);
         const int32_t d = Wrap(int64_t(copy) - cur);
-        if (bHp) o.AddHp(d, 1, P(cmd, 18));
-        else o.AddSp(d, P(cmd, 18));
+        if (bHp) o.AddHp(d, 1, P(cmd, SOP_GAUGE));
+        else o.AddSp(d, P(cmd, SOP_GAUGE));
         if (bHp) CheckCharasIfOther(o, chara, o.m_nHp <= 0);
         return true;
     }
@@ -241,14 +273,15 @@ bool OperateChara(cChara& chara, cChara& o, int32_t nStatus, int32_t v, const cF
         int32_t copy = old;
         CalcAssign(&copy, v, op, def.nMin, def.nMax);
         Report(cmd, pnResult, old, copy);
-        const int32_t r = bX ? SetCharaX(copy, &o, P(cmd, 20)) : SetCharaY(copy, &o, P(cmd, 20), P(cmd, 22));
-        if (!r && P(cmd, 24) && pnResult) pnResult[0] = 2;
+        const int32_t nMode = P(cmd, SOP_TARGET_COORD);
+        const int32_t r = bX ? SetCharaX(copy, &o, nMode) : SetCharaY(copy, &o, nMode, P(cmd, SOP_TARGET_ANCHOR));
+        if (!r && P(cmd, SOP_REPORT) && pnResult) pnResult[0] = 2;
         return true;
     }
     default: break;
     }
     if (nStatus == ST_SIGHT && !IsPlayerSide(o)) return false;
-    const cMember m = MemberOf(o, nStatus, P(cmd, 2));
+    const cMember m = MemberOf(o, nStatus, P(cmd, SOP_TARGET_VAR));
     if (!m.Valid()) return false;
     const int32_t old = m.Get();
     if (m.p32) {
@@ -356,37 +389,35 @@ void WriteSystemStatus(int32_t nStatus, int32_t v) {
 }
 
 void ReportStatusOpFailure(const cFlowCmd& cmd, int32_t* pnResult) {
-    if (!P(cmd, 24) || !pnResult) return;
+    if (!P(cmd, SOP_REPORT) || !pnResult) return;
     pnResult[0] = 2;
     pnResult[1] = 0;
 }
 
 void CmdStatusOp(cChara& chara, const cFlowCmd& cmd, int32_t* pnResult) {
-    const cSource src{P(cmd, 7), P(cmd, 8), P(cmd, 9), P(cmd, 10), P(cmd, 13), P(cmd, 14),
-                      P(cmd, 11), P(cmd, 12), P(cmd, 15), P(cmd, 21), P(cmd, 23)};
     int32_t v = 0;
-    if (!ReadSource(src, chara, pnResult, v)) return ReportStatusOpFailure(cmd, pnResult);
-    const bool bPercent = P(cmd, 16) != 0;
-    switch (P(cmd, 0)) {
-    case 1: {
+    if (!ReadSource(SourceOf(cmd), chara, pnResult, v)) return ReportStatusOpFailure(cmd, pnResult);
+    const bool bPercent = P(cmd, SOP_PERCENT) != 0;
+    switch (P(cmd, SOP_TARGET_KIND)) {
+    case TK_VAR: {
         // A number outside the vector fails like a missing variable.
-        int32_t* p = VarPtr(P(cmd, 1), P(cmd, 2));
+        int32_t* p = VarPtr(P(cmd, SOP_TARGET_SCOPE), P(cmd, SOP_TARGET_VAR));
         if (!p) return ReportStatusOpFailure(cmd, pnResult);
         Operate32(p, v, cmd, pnResult, -999999, 999999, bPercent);
         return;
     }
-    case 2:
+    case TK_FLOW_VAR: {
         if (!pnResult) return ReportStatusOpFailure(cmd, pnResult);
-        if (P(cmd, 5) == 1 || P(cmd, 5) == 2) {
-            int32_t* p = &pnResult[P(cmd, 5) - 1];
-            Operate32(p, v, cmd, pnResult, -999999, 999999, bPercent);
-        }
+        const int32_t nFlowVar = P(cmd, SOP_TARGET_FLOW_VAR);
+        if (nFlowVar == 1 || nFlowVar == 2)
+            Operate32(&pnResult[nFlowVar - 1], v, cmd, pnResult, -999999, 999999, bPercent);
         return;
-    case 0: break;
+    }
+    case TK_STATUS: break;
     default: return;
     }
-    const int32_t nObject = P(cmd, 3), nStatus = P(cmd, 4);
-    if (nObject == 5) {
+    const int32_t nObject = P(cmd, SOP_TARGET_OBJECT), nStatus = P(cmd, SOP_TARGET_STATUS);
+    if (nObject == STATUS_OBJ_SYSTEM) {
         if (nStatus < 0 || nStatus >= SYSTEM_STATUS_COUNT) return ReportStatusOpFailure(cmd, pnResult);
         if (nStatus == SS_LIFE && RawSystemStatus(SS_LIFE) == LIFE_UNLIMITED)
             return ReportStatusOpFailure(cmd, pnResult);
@@ -398,14 +429,14 @@ void CmdStatusOp(cChara& chara, const cFlowCmd& cmd, int32_t* pnResult) {
     }
     cChara* o = StatusObject(chara, nObject);
     if (!o || nStatus < 0 || nStatus >= CHARA_STATUS_COUNT) return ReportStatusOpFailure(cmd, pnResult);
-    if (P(cmd, 19) && o->m_Def.m_cInvincible != 0) return ReportStatusOpFailure(cmd, pnResult);
+    if (P(cmd, SOP_SPARE_INVINCIBLE) && o->m_Def.m_cInvincible != 0) return ReportStatusOpFailure(cmd, pnResult);
     if (!OperateChara(chara, *o, nStatus, v, cmd, pnResult)) ReportStatusOpFailure(cmd, pnResult);
 }
 
 void CmdStatusOp2(cChara& chara, const cFlowCmd& cmd, int32_t* pnResult) {
-    const int32_t nObject = P(cmd, 0), nWhat = P(cmd, 1), v = P(cmd, 2);
-    const bool bReport = P(cmd, 5) != 0;
-    if (nObject == 5) {
+    const int32_t nObject = P(cmd, SOP2_OBJECT), nWhat = P(cmd, SOP2_STATE), v = P(cmd, SOP2_VALUE);
+    const bool bReport = P(cmd, SOP2_REPORT) != 0;
+    if (nObject == STATUS_OBJ_SYSTEM) {
         cStageWorld& w = StageWorld();
         if (nWhat == 0) {
             g_Stage.m_bAutoScrollX = v;
@@ -438,7 +469,7 @@ void CmdStatusOp2(cChara& chara, const cFlowCmd& cmd, int32_t* pnResult) {
             return;
         }
         if (cHero* pHero = dynamic_cast<cHero*>(o)) {
-            pHero->ChangeFlyMode(c, 1, P(cmd, 3), P(cmd, 4));
+            pHero->ChangeFlyMode(c, 1, P(cmd, SOP2_FLY_SAVE), P(cmd, SOP2_FLY_RESTORE));
         } else {
             d.m_cFly = uint8_t(c);
             o->SetFlyMode(c);
@@ -465,24 +496,21 @@ void CmdStatusOp2(cChara& chara, const cFlowCmd& cmd, int32_t* pnResult) {
     if (bReport) ReportResult(pnResult, 1);
 }
 
-int32_t EvalStatusCond(const cCond& cond, cChara* chara, int32_t* pnFlowVar) {
+int32_t EvalStatusCond(const cCond& cond, cChara* chara, int32_t* pnFlowVar, int32_t& nTested) {
     if (!chara) return 0;
     cChara& self = *chara;
-    const cSource src{cond.m_cRightKind, cond.m_nValue, cond.m_nRandMin, cond.m_nRandMax, cond.m_cRightObject,
-                      cond.m_cRightStatus, cond.m_cRightVarKind, cond.m_sRightVar, cond.m_cRightFlowVar,
-                      cond.m_cRightCoord, cond.m_cRightAnchor};
+    const cSource src = SourceOf(cond);
     int32_t r = 0;
     if (!ReadSource(src, self, pnFlowVar, r)) return 0;
-    if (src.nKind == 2 && src.nObject != 5 && src.nStatus == ST_DECEL)
+    if (src.nKind == VS_STATUS && src.nObject != STATUS_OBJ_SYSTEM && src.nStatus == ST_DECEL)
         if (cChara* o = StatusObject(self, src.nObject)) UpdateDecel(*o);
-    // The condition keeps the value it was last tested with.
-    const_cast<cCond&>(cond).m_nValue = r;
+    nTested = r;
     const bool bPercent = cond.m_cOption != 0;
     const int32_t cmp = cond.m_cCompare;
     switch (cond.m_cLeftKind) {
-    case 0: {
+    case TK_STATUS: {
         const int32_t nStatus = cond.m_cLeftStatus;
-        if (cond.m_cLeftObject == 5) {
+        if (cond.m_cLeftObject == STATUS_OBJ_SYSTEM) {
             if (nStatus >= SYSTEM_STATUS_COUNT) return 0;
             const cStatusDef& def = g_SystemStatus[nStatus];
             const int32_t raw = RawSystemStatus(nStatus);
@@ -504,13 +532,13 @@ int32_t EvalStatusCond(const cCond& cond, cChara* chara, int32_t* pnFlowVar) {
         if (def.nWidth == 2) return CompareShort(int16_t(l), r, cmp);
         return cCond::Compare(cmp, l, r) ? 1 : 0;
     }
-    case 1: {
+    case TK_VAR: {
         const int32_t* p = VarPtr(cond.m_cLeftVarKind, cond.m_sLeftVar);
         if (!p) return 0;
         if (bPercent) r = Clamp(Percent(0, r, 1), -999999, 999999);
         return cCond::Compare(cmp, *p, r) ? 1 : 0;
     }
-    case 2:
+    case TK_FLOW_VAR:
         if (!pnFlowVar || (cond.m_cLeftFlowVar != 1 && cond.m_cLeftFlowVar != 2)) return 0;
         if (bPercent) r = Percent(0, r, 1);
         return cCond::Compare(cmp, pnFlowVar[cond.m_cLeftFlowVar - 1], r) ? 1 : 0;

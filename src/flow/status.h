@@ -28,6 +28,53 @@ extern const cStatusDef g_SystemStatus[SYSTEM_STATUS_COUNT];
 
 constexpr int32_t LIFE_UNLIMITED = 999999;  // stored lives while they are unlimited
 
+// The object number of the system statuses; 0 is the character itself, 1..4 its targets.
+constexpr int32_t STATUS_OBJ_SYSTEM = 5;
+
+// What an operation changes, or what a condition tests on its left.
+enum eStatusTargetKind : int32_t { TK_STATUS, TK_VAR, TK_FLOW_VAR };
+// Where an operation's value, or a condition's right value, comes from.
+enum eValueSource : int32_t { VS_CONST, VS_RANDOM, VS_STATUS, VS_VAR, VS_FLOW_VAR };
+
+// Parameter slots of "ステータスの操作".
+enum eStatusOpParam : int32_t {
+    SOP_TARGET_KIND = 0,        // eStatusTargetKind
+    SOP_TARGET_SCOPE = 1,       // variable target: 0 common, 1 stage variables
+    SOP_TARGET_VAR = 2,         // variable number; the character variable of status 0
+    SOP_TARGET_OBJECT = 3,      // 0 self, 1..4 targets, 5 the system
+    SOP_TARGET_STATUS = 4,      // eCharaStatus, or eSystemStatus for the system
+    SOP_TARGET_FLOW_VAR = 5,    // 1 A, 2 B
+    SOP_OPERATION = 6,          // CalcAssign's operation
+    SOP_SOURCE = 7,             // eValueSource
+    SOP_CONST = 8,
+    SOP_RAND_A = 9,             // random bounds, in either order
+    SOP_RAND_B = 10,
+    SOP_SOURCE_SCOPE = 11,
+    SOP_SOURCE_VAR = 12,        // also the character variable of source status 0
+    SOP_SOURCE_OBJECT = 13,
+    SOP_SOURCE_STATUS = 14,
+    SOP_SOURCE_FLOW_VAR = 15,
+    SOP_PERCENT = 16,           // the value is a percentage of the target's current value
+    SOP_HP_MODE = 17,           // HP and SP: 0 the value, 1 % of the maximum, 2 % of the current value
+    SOP_GAUGE = 18,             // HP and SP: the gauge animation
+    SOP_SPARE_INVINCIBLE = 19,  // an invincible object fails
+    SOP_TARGET_COORD = 20,      // coordinate mode of an X or Y target
+    SOP_SOURCE_COORD = 21,
+    SOP_TARGET_ANCHOR = 22,     // anchor mode of a Y target
+    SOP_SOURCE_ANCHOR = 23,
+    SOP_REPORT = 24,            // the result into flow variables A and B
+};
+
+// Parameter slots of "ステータスの操作2".
+enum eStatusOp2Param : int32_t {
+    SOP2_OBJECT = 0,       // 0 self, 1..4 targets, 5 the scroll axes
+    SOP2_STATE = 1,        // 0 vanish .. 6 auto-scroll sync; for the axes 0 horizontal, 1 vertical
+    SOP2_VALUE = 2,
+    SOP2_FLY_SAVE = 3,     // flying: cHero::ChangeFlyMode's bSave and bRestore
+    SOP2_FLY_RESTORE = 4,
+    SOP2_REPORT = 5,
+};
+
 // base x pct / 100: the 32-bit product (wrapping) times 0.01, with bRound rounded half away from
 // zero, then truncated.
 int32_t Percent(int32_t base, int32_t pct, int32_t bRound);
@@ -66,15 +113,16 @@ int32_t RawSystemStatus(int32_t nStatus);
 // Stores it; a scroll speed restarts that axis's auto-scroll with the stage's setting.
 void WriteSystemStatus(int32_t nStatus, int32_t v);
 
-// With parameter 24: flow variable A = 2, B = 0.
+// With SOP_REPORT set: flow variable A = 2, B = 0.
 void ReportStatusOpFailure(const cFlowCmd& cmd, int32_t* pnResult);
 // "ステータスの操作" (kind 22; item kind 7); pnResult: the flow variables A and B, may be null.
 void CmdStatusOp(cChara& chara, const cFlowCmd& cmd, int32_t* pnResult);
 // "ステータスの操作2" (kind 23; item kind 8).
 void CmdStatusOp2(cChara& chara, const cFlowCmd& cmd, int32_t* pnResult);
-// The status condition: 1 holds, 0 not. The computed right value is stored into the condition's
-// constant. pnFlowVar: the run's flow variables, null when there are none.
-int32_t EvalStatusCond(const cCond& cond, cChara* chara, int32_t* pnFlowVar);
+// The status condition: 1 holds, 0 not. pnFlowVar: the run's flow variables, null when there are
+// none. nTested receives the right value once it could be read; the flows pass the condition's own
+// constant, which so keeps the value it was last tested with.
+int32_t EvalStatusCond(const cCond& cond, cChara* chara, int32_t* pnFlowVar, int32_t& nTested);
 
 // The command bodies of the flows: the current result pair of the stage scene.
 void StatusOpBody(cChara& chara, cCmdRun& run);

@@ -29,7 +29,9 @@ public:
     int16_t m_sLeftVar = 0;
     uint8_t m_cLeftFlowVar = 0;   // 1 or 2
     uint8_t m_cRightKind = 0;     // 0 constant, 1 random, 2 status, 3 variable, 4 flow variable
-    int32_t m_nValue = 0;         // kind 7: distance in half cells (16 pixels)
+    // Kind 7: distance in half cells (16 pixels). A status condition keeps here the right value it
+    // was last tested with, the one write of an evaluation that otherwise only reads its conditions.
+    mutable int32_t m_nValue = 0;
     int32_t m_nRandMin = 0;
     int32_t m_nRandMax = 0;
     uint8_t m_cRightObject = 0;

@@ -287,6 +287,35 @@ TEST_F(StatusTest, CoordinatesTakeTheScreenValueAndMoveByTheMode) {
     EXPECT_EQ(y, 384);
 }
 
+TEST_F(StatusTest, CoordinateSourcesReadByTheirOwnModes) {
+    chara.m_nBoxH = chara.m_Sprite.m_nH = 64;
+    int32_t x = 0, y = 0, yCentre = 0;
+    ASSERT_TRUE(GetCodeX(x, &chara, 1, &chara));
+    ASSERT_TRUE(GetCodeY(y, &chara, 1, 1, &chara));
+    ASSERT_TRUE(GetCodeY(yCentre, &chara, 0, 0, &chara));
+    ASSERT_NE(y, yCentre);  // the modes and anchors tell apart
+    // The stage X and the bottom-anchored stage Y of the character; the target's modes stay 0.
+    Run(Op(CMD_STATUS_OP, {{0, 1}, {2, 1}, {7, 2}, {14, ST_X}, {21, 1}}));
+    Run(Op(CMD_STATUS_OP, {{0, 1}, {2, 2}, {7, 2}, {14, ST_Y}, {21, 1}, {23, 1}}));
+    EXPECT_EQ(g_SaveData.m_vCommonVal[1], x);
+    EXPECT_EQ(g_SaveData.m_vCommonVal[2], y);
+    // A condition's right side reads by the right modes, not the left ones.
+    cCond c;
+    c.m_cKind = COND_STATUS;
+    c.m_cLeftKind = 1;  // common variable 2 == own Y
+    c.m_sLeftVar = 2;
+    c.m_cRightKind = 2;
+    c.m_cRightStatus = ST_Y;
+    c.m_cRightCoord = 1;
+    c.m_cRightAnchor = 1;
+    EXPECT_EQ(EvalCond(c, &chara, nullptr), 1);
+    EXPECT_EQ(c.m_nValue, y);
+    c.m_cRightCoord = c.m_cRightAnchor = 0;
+    c.m_cLeftCoord = c.m_cLeftAnchor = 1;
+    EXPECT_EQ(EvalCond(c, &chara, nullptr), 0);
+    EXPECT_EQ(c.m_nValue, yCentre);
+}
+
 TEST_F(StatusTest, SecondOperationSwitchesStates) {
     CmdStatusOp2(chara, Op(CMD_STATUS_OP2, {{0, 2}, {1, 1}, {2, 1}, {5, 1}}, 6), result);
     EXPECT_EQ(other.m_Def.m_bTransparent, 1);
