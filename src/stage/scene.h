@@ -46,6 +46,8 @@ public:
     // A request to the main window (1025, 1028 with its argument, 1033 with its argument); it
     // returns when the dialog is done.
     virtual void Request(unsigned nMsg, intptr_t wParam) { (void)nMsg, (void)wParam; }
+    // The seed of an attempt's random numbers (the millisecond clock in the program).
+    virtual int32_t NewSeed() { return 1; }
 };
 
 // The host of the running screens; a default that does nothing when none is installed.

@@ -10,6 +10,7 @@
 #include "flow/presenter.h"
 #include "gamedata/cmd.h"
 #include "gamedata/effect_runtime.h"
+#include "gamedata/rankings.h"
 #include "stage/draw.h"
 #include "stage/scene.h"
 #include "stage/stageobjects.h"
@@ -18,7 +19,6 @@ class cSaveData;
 class cBackground;
 
 constexpr int32_t STAGE_STATE_COUNT = 8;
-constexpr int32_t RANK_KINDS = 5;
 
 class cStageScene : public cFlowScene, public cScene {
 public:
@@ -37,10 +37,13 @@ public:
     void StateContinue();     // 5
     void StateGameOver();     // 6
 
-    // Draws the hero for DrawStage; ends a miss when its defeat display is over.
-    void DrawHero(int32_t bDraw);
+    // Draws the hero for DrawStage (bStill: nothing advances); ends a miss when its defeat
+    // display is over.
+    void DrawHero(int32_t bStill);
     // The lives check of a new attempt: 1 passes (a life is used), 0 fails.
     static int32_t CheckLives(cSaveData& save);
+    // The end of a miss: the next replay, game over, the continue question or a retry.
+    void EndMiss();
 
     // Set-up of an attempt; bRestart when the stage was played in this screen already, bAgain
     // when the same stage plays again (the music may go on).
@@ -114,10 +117,6 @@ public:
     int32_t m_bRankRegistered = 0;
     int32_t m_bShowStatus = 0;
     cVec<cCmd> m_vecPauseCmd;
-
-    // The hero's outcome of a frame for the headless host: the frame ended by a loss of the hero
-    // through the time running out.
-    int32_t m_bTimeUp = 0;
 };
 
 // The stage screen of the running stage, or null.
