@@ -194,6 +194,7 @@ void cStageScene::AdvanceReplay(int32_t bManual, int32_t nStep) {
 }
 
 void cStageScene::StateClear() {
+    SceneHost().PollInput();
     const bool bWait = !g_Stage.m_bAutoClearEnd;
     const int32_t nOption = RankRegisterOption();
     if (bWait) {

@@ -41,7 +41,8 @@ void cStageScene::ClearMessageSurfaces() {}
 void cStageScene::BuildSightSurfaces(DDSURFACEDATA* mask, DDSURFACEDATA* window) { (void)mask, (void)window; }
 
 void cStageScene::DrawStage(int32_t bInPlay, int32_t bStill, int32_t bTimerSound, int32_t bNotes) {
-    (void)bInPlay, (void)bStill, (void)bTimerSound, (void)bNotes;
+    (void)bInPlay, (void)bTimerSound, (void)bNotes;
+    DrawHero(bStill);
 }
 void cStageScene::ScrollBackgrounds() {}
 void cStageScene::DrawBackgrounds(int32_t bFront) { (void)bFront; }

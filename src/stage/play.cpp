@@ -11,6 +11,7 @@
 #include "world/hero.h"
 
 void cStageScene::StatePlay() {
+    SceneHost().PollInput();
     if (m_bQuitRequest) {
         Shell().PostMainWindow(WM_CLOSE, 0, 0);
         return;

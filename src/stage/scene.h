@@ -30,7 +30,8 @@ public:
     int32_t m_bRanking = 0;      // rankings are kept
     int32_t m_nLastBgm = 0;      // the last music request value
 
-    // One frame of input into the players' records.
+    // One frame of input into the players' records; a screen calls it on the frames it reads
+    // input.
     virtual void PollInput() {}
     // Waits for the next frame at m_nFps.
     virtual void WaitFrame() {}

@@ -171,6 +171,7 @@ void cStageScene::StatePause() {
 }
 
 void cStageScene::StateContinue() {
+    SceneHost().PollInput();
     if (CheckReplaySaveKeys()) return;
     if (m_nSubState == 0) {
         g_nContinueRow = 0;
@@ -207,6 +208,7 @@ void cStageScene::StateContinue() {
 }
 
 void cStageScene::StateGameOver() {
+    SceneHost().PollInput();
     if (CheckPauseKey()) {
         m_nSubState = 0;
         m_nState = 3;
