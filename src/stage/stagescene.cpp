@@ -65,8 +65,10 @@ cStageScene::cStageScene() {
 }
 
 cStageScene::~cStageScene() {
-    if (Shell().IsGraphicsStarted())
+    if (Shell().IsGraphicsStarted()) {
         for (int n : StageSurfaceList()) DDReleaseSurface(&g_sdSurface[n]);
+        DDReleaseSurfaceVector(g_vecScreenSD);
+    }
     ReleaseStageBitmaps();
     ClearPictures();
     ClearMessageSurfaces();

@@ -5,19 +5,15 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
-
-bool ParseCount(const std::string& s, int64_t& out) {
+bool ParseInteger(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno || *end || v < 1 || v > 1000000000) return false;
+    if (errno || *end || v < lo || v > hi) return false;
     out = v;
     return true;
 }
-
-}  // namespace
 
 std::string ParseScriptKeys(const std::string& s, cScriptKeys& keys) {
     keys = cScriptKeys();
@@ -71,7 +67,7 @@ bool ReadKeyScript(const std::string& path, std::vector<cScriptLine>& lines, std
             return false;
         }
         cScriptLine line;
-        if (!ParseCount(frames, line.frames)) {
+        if (!ParseInteger(frames, 1, 1000000000, line.frames)) {
             err = where + "frame count '" + frames + "' is not a number from 1";
             return false;
         }

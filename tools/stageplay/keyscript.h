@@ -18,6 +18,9 @@ struct cScriptLine {
     cScriptKeys keys;
 };
 
+// A whole decimal number within [lo, hi].
+bool ParseInteger(const std::string& s, int64_t lo, int64_t hi, int64_t& out);
+
 // "Left+A", "-"; empty on success, else the reason.
 std::string ParseScriptKeys(const std::string& s, cScriptKeys& keys);
 // The script's lines; on an error, "SCRIPT:LINE: reason" in err.

@@ -4,7 +4,6 @@
 // of the world, the screen and the back buffer; the run ends when the stage is cleared
 // (CLEARED), when the first miss has ended (DEAD, or TIMEUP when the time ran out) or after
 // --frames presented frames (QUIT). The same arguments print the same bytes on every run.
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -38,16 +37,6 @@ int Usage() {
     std::fprintf(stderr, "usage: stageplay [--project DIR] STAGEFILE [--frames N] [--input SCRIPT] "
                          "[--dump-frame N:OUT.ppm]... [--seed S]\n");
     return 2;
-}
-
-bool ParseInt(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno || *end || v < lo || v > hi) return false;
-    out = v;
-    return true;
 }
 
 // Space, F1 and F2 of the script's current frame as the keyboard snapshot.
@@ -142,16 +131,16 @@ int main(int argc, char** argv) {
         if (a == "--project" && bValue) {
             project = argv[++i];
         } else if (a == "--frames" && bValue) {
-            if (!ParseInt(argv[++i], 0, INT32_MAX, nFrames)) return Usage();
+            if (!ParseInteger(argv[++i], 0, INT32_MAX, nFrames)) return Usage();
         } else if (a == "--seed" && bValue) {
-            if (!ParseInt(argv[++i], 0, INT32_MAX, nSeed)) return Usage();
+            if (!ParseInteger(argv[++i], 0, INT32_MAX, nSeed)) return Usage();
         } else if (a == "--input" && bValue) {
             input = argv[++i];
         } else if (a == "--dump-frame" && bValue) {
             const std::string v = argv[++i];
             const size_t colon = v.find(':');
             int64_t n = 0;
-            if (colon == std::string::npos || colon + 1 >= v.size() || !ParseInt(v.substr(0, colon), 1, INT32_MAX, n))
+            if (colon == std::string::npos || colon + 1 >= v.size() || !ParseInteger(v.substr(0, colon), 1, INT32_MAX, n))
                 return Usage();
             std::string path = v.substr(colon + 1);
             if (path[0] != '/') path = platform::CurrentDirectory() + "/" + path;
