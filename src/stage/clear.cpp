@@ -39,6 +39,22 @@ void DrawClearBannerInterlaced(int nShift) {
     DDBltInterlace(&g_sdBackBuffer, 256, 192, 128, 32, 4, nShift, &g_sdSurface[SURFACE_WORDS], 0, 64, 1, 0);
 }
 
+// A clear in the stage-number mode: the stage's entry is cleared and keeps its best score (the
+// total grows by the gain), the next stage opens, and the record is saved.
+void RecordChallengeClear(cSaveData& s) {
+    const int32_t k = s.m_nStageNo;  // 1-based
+    if (k >= 1 && k <= s.m_vStageRec.Size()) {
+        cIntPair& rec = s.m_vStageRec[size_t(k - 1)];
+        rec.m_nFirst = 1;
+        if (rec.m_nSecond < s.m_nScore) {
+            s.m_nTotalScore = ClampToInt32(int64_t(s.m_nTotalScore) + s.m_nScore - rec.m_nSecond);
+            rec.m_nSecond = s.m_nScore;
+        }
+    }
+    if (k >= s.m_nOpenStages) s.m_nOpenStages = std::min(k + 1, g_SystemData.m_nStageCount);
+    s.SaveChallenge();
+}
+
 }  // namespace
 
 void cStageScene::StageClear() {
@@ -142,6 +158,7 @@ int32_t cStageScene::NextSceneAfterClear() {
     switch (nChoice) {
     case 2:
         if (takeNext()) return SCENE_STAGE;
+        RecordChallengeClear(s);
         s.m_nSubStage = nOldStage;
         return SCENE_SELECT;
     case 3:
@@ -160,6 +177,7 @@ int32_t cStageScene::NextSceneAfterClear() {
             if (m_bSaveAfterClear && s.m_nSlot >= 0) s.SaveSlot(s.m_nSlot);
             return SCENE_STAGE;
         }
+        if (s.m_nStageNo >= 0 && s.m_nStageNo < s.m_vFlag.Size()) s.m_vFlag[size_t(s.m_nStageNo)] = 1;
         s.SetBestScore(s.m_strStage, s.m_strStageKey, s.m_bVariation, s.m_nVarNo, s.m_nVarValue, s.m_nScore);
         if (s.m_nClearAction == 1) s.StartNextRound();
         else if (s.m_nClearAction == 2) return SCENE_TITLE;

@@ -62,6 +62,7 @@ cStageScene::cStageScene() {
     m_vecRankPos.assign(RANK_KINDS, -1);
     m_vecRankValue.assign(RANK_KINDS, 0);
     m_ScreenColor.Reset();
+    g_SaveData.m_nBgm = 0;
 }
 
 cStageScene::~cStageScene() {

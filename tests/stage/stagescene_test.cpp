@@ -356,3 +356,36 @@ TEST_F(StageSceneTest, TheFirstPlayFrameReadsTheFirstPolledInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageSceneTest, AClearInTheStageNumberModeRecordsTheStage) {
+    NewScene().SetupStage(0, 1);
+    g_AppState.m_nTitleChoice = 2;
+    g_SystemData.m_nStageCount = 4;
+    cSaveData& s = g_SaveData;
+    s.m_vStageRec.assign(4, cIntPair(0, 100));
+    struct Case {
+        int32_t stageNo, score, open;
+        int32_t best, total, openAfter;
+    };
+    const Case cases[] = {
+        {3, 150, 3, 150, 50, 4},  // a better score raises the total by the gain; the next stage opens
+        {3, 120, 4, 150, 50, 4},  // a worse one keeps the best
+        {4, 130, 4, 130, 80, 4},  // the last stage opens no more than there are
+    };
+    s.m_nTotalScore = 0;
+    for (const Case& c : cases) {
+        s.m_nStageNo = c.stageNo;
+        s.m_nScore = c.score;
+        s.m_nOpenStages = c.open;
+        EXPECT_EQ(scene->NextSceneAfterClear(), SCENE_SELECT);
+        const cIntPair& rec = s.m_vStageRec[size_t(c.stageNo - 1)];
+        EXPECT_EQ(rec.m_nFirst, 1);
+        EXPECT_EQ(rec.m_nSecond, c.best) << c.score;
+        EXPECT_EQ(s.m_nTotalScore, c.total) << c.score;
+        EXPECT_EQ(s.m_nOpenStages, c.openAfter) << c.stageNo;
+    }
+}
+
+}  // namespace
