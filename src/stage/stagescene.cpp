@@ -53,11 +53,6 @@ int32_t g_nContinueRow = 0;
 
 }  // namespace
 
-const cStageScene::StateProc cStageScene::s_StateTable[STAGE_STATE_COUNT] = {
-    &cStageScene::FadeIn,        &cStageScene::StateReady,    &cStageScene::StatePlay, &cStageScene::StatePause,
-    &cStageScene::StateClear,    &cStageScene::StateContinue, &cStageScene::StateGameOver, &cStageScene::FadeOut,
-};
-
 cStageScene::cStageScene() {
     m_vecRankPos.assign(RANK_KINDS, -1);
     m_vecRankValue.assign(RANK_KINDS, 0);
@@ -90,7 +85,17 @@ void cStageScene::Run() {
         m_nState = 0;
         if (g_bAbort) return;
     }
-    if (m_nState >= 0 && m_nState < STAGE_STATE_COUNT) (this->*s_StateTable[m_nState])();
+    switch (m_nState) {
+    case 0: FadeIn(); break;
+    case 1: StateReady(); break;
+    case 2: StatePlay(); break;
+    case 3: StatePause(); break;
+    case 4: StateClear(); break;
+    case 5: StateContinue(); break;
+    case 6: StateGameOver(); break;
+    case 7: FadeOut(); break;
+    default: break;
+    }
 }
 
 void cStageScene::Enter() {

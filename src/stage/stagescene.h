@@ -18,7 +18,6 @@
 class cSaveData;
 class cBackground;
 
-constexpr int32_t STAGE_STATE_COUNT = 8;
 
 class cStageScene : public cFlowScene, public cScene {
 public:
@@ -28,14 +27,15 @@ public:
     // The screen.
     void Run() override;
     void Enter() override;
-    void FadeIn() override;   // state 0
-    void FadeOut() override;  // state 7
-    void StateReady();        // 1: the banners
-    void StatePlay();         // 2: a play frame
-    void StatePause();        // 3: the pause menu
-    void StateClear();        // 4
-    void StateContinue();     // 5
-    void StateGameOver();     // 6
+    // The states: 0 FadeIn, 1 StateReady, ..., 7 FadeOut.
+    void FadeIn() override;
+    void StateReady();     // 1: the banners
+    void StatePlay();      // 2: a play frame
+    void StatePause();     // 3: the pause menu
+    void StateClear();     // 4
+    void StateContinue();  // 5
+    void StateGameOver();  // 6
+    void FadeOut() override;
 
     // Draws the hero for DrawStage (bStill: nothing advances); ends a miss when its defeat
     // display is over.
@@ -93,9 +93,6 @@ public:
     void DrawTimer(int32_t bTimerSound);
     void ApplyScreenColor(int32_t bStill);
     int32_t CountAppearingBlocks();
-
-    using StateProc = void (cStageScene::*)();
-    static const StateProc s_StateTable[STAGE_STATE_COUNT];
 
     int32_t m_nPauseState = 0, m_nPauseSubState = 0;
     cList<cMessageWnd> m_listMessage;
