@@ -1,0 +1,19 @@
+// Objects the stage screen keeps on lists of its own: message windows, animation effects and
+// pictures. Their handles are what the flow engine's presenter passes around.
+#pragma once
+#include <cstdint>
+
+class cMessageWnd {
+public:
+    int32_t m_nHandle = 0;
+};
+
+class cEffect {
+public:
+    int32_t m_nHandle = 0;
+};
+
+class cPicture {
+public:
+    int32_t m_nHandle = 0;
+};

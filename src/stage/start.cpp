@@ -1,0 +1,92 @@
+// Starting a stage file, the stage screen's services below it, and the replay hooks.
+#include "core/fileutil.h"
+#include "flow/flowscene.h"
+#include "gamedata/savedata.h"
+#include "gamedata/systemdata.h"
+#include "stage/stage_internal.h"
+#include "stage/stagescene.h"
+#include "stagedata/stage.h"
+#include "stagedata/stage_load.h"
+#include "world/services.h"
+
+int32_t g_bFreeStageStart = 0;
+
+int32_t CheckReplaySaveKeys() { return 0; }
+void AutoSaveReplay() {}
+void RecordReplayFrame() {}
+int32_t PlayReplayFrame() { return 1; }
+
+int32_t StartStageFile(const std::string& path, int32_t nFlag) {
+    cSaveData& s = g_SaveData;
+    s.ResetProgress(g_SystemData.m_nStageCount);
+    if (!LoadStageFile(path, nFlag, &g_StageSnap, &g_HeroDef)) return 0;
+    s.m_nSubStage = 1;
+    s.m_nStageNo = 1;
+    const bool bUnlimited = g_bTestPlay || (g_SystemData.m_vLifeUnlimited.Size() > 2 && g_SystemData.m_vLifeUnlimited[2]);
+    if (bUnlimited) {
+        s.m_nLifeInit = s.m_nLife = LIVES_UNLIMITED;
+    } else {
+        s.m_nLifeInit = g_SystemData.m_vLifeInit.Size() > 2 ? g_SystemData.m_vLifeInit[2] : 0;
+        s.m_nLife = s.m_nLifeInit - 1;
+    }
+    std::string rel = path;
+    ToRelativePath(rel, 0);
+    s.SetStage(rel.c_str(), 0, 0, 0);
+    return 1;
+}
+
+namespace {
+
+// What the world asks of stage play.
+class cStageServices : public cStagePlayServices {
+public:
+    void StartCharaEffect(cCharaEffect& effect, int32_t nEffect, int32_t nSetting, int32_t nValue) override {
+        // The running effect takes over the prepared one; its timing comes with the effect runtime.
+        (void)effect, (void)nEffect, (void)nSetting, (void)nValue;
+    }
+    void DrawWithEffect(cChara& chara, DDSURFACEDATA* dst, int32_t nArg) override { ::DrawWithEffect(chara, dst, nArg); }
+};
+
+// What the flow engine asks of the stage screen.
+class cStagePresenter : public cFlowPresenter {
+public:
+    cStageScene* m_pScene = nullptr;
+    void BuildSightSurfaces() override {
+        if (m_pScene) m_pScene->BuildSightSurfaces(Media().Surface(SURFACE_SIGHT), Media().Surface(SURFACE_SIGHT_WINDOW));
+    }
+    int32_t RunModal(const cModalWait& wait) override {
+        // A modal phase ends at once until the phase threads exist.
+        (void)wait;
+        return 0;
+    }
+    void StartScreenEffect(int32_t nId, int32_t nMode, int32_t nRepeat) override {
+        (void)nId, (void)nMode, (void)nRepeat;
+    }
+    void StartScreenColor(const cVec<int32_t>& vecParam) override {
+        if (m_pScene) m_pScene->m_ScreenColor.Start(vecParam);
+    }
+    void SendBgmCommand(int32_t nNumber, int32_t bLoop) override { SceneHost().RequestBgm(nNumber, bLoop); }
+};
+
+cStageServices g_StageServices;
+cStagePresenter g_StagePresenter;
+cStagePlayServices* g_pPrevServices = nullptr;
+cFlowPresenter* g_pPrevPresenter = nullptr;
+
+}  // namespace
+
+void InstallStageServices(cStageScene* p) {
+    if (p) {
+        g_lpStageScene = p;
+        InstallFlowEngine(1);
+        g_StagePresenter.m_pScene = p;
+        g_pPrevServices = SetStagePlay(&g_StageServices);
+        g_pPrevPresenter = SetFlowPresenter(&g_StagePresenter);
+    } else {
+        SetFlowPresenter(g_pPrevPresenter);
+        SetStagePlay(g_pPrevServices);
+        g_StagePresenter.m_pScene = nullptr;
+        InstallFlowEngine(0);
+        g_lpStageScene = nullptr;
+    }
+}

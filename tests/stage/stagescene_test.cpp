@@ -1,0 +1,391 @@
+// The stage screen over a small stage: set-up, the banners, the play frame's undrawn ends, misses
+// and lives, the clear's extra lives and the choice of the next screen.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/recording_presenter.h"
+#include "gamedata/savedata.h"
+#include "gamedata/systemdata.h"
+#include "stage/scene.h"
+#include "stage/stagescene.h"
+#include "stagedata/stage.h"
+#include "support/testutil.h"
+#include "support/world_fakes.h"
+#include "world/actors.h"
+#include "world/hero.h"
+
+namespace {
+
+// The shell's side, recorded: fades end at once.
+class FakeHost : public cSceneHost {
+public:
+    int polls = 0, fades = 0;
+    std::vector<unsigned> requests;
+    void PollInput() override { ++polls; }
+    int32_t FadeStep(int32_t) override {
+        ++fades;
+        return 1;
+    }
+    void Request(unsigned nMsg, intptr_t) override { requests.push_back(nMsg); }
+    int32_t NewSeed() override { return 7; }
+};
+
+// Counts the hero drawn (one per drawn frame while it lives).
+class DrawCounter : public cStagePlayServices {
+public:
+    int drawn = 0;
+    void DrawWithEffect(cChara&, DDSURFACEDATA*, int32_t) override { ++drawn; }
+};
+
+// The hero's flow pass ends the stage with a result on a chosen frame.
+class ResultFlow : public testutil::RecordingFlow {
+public:
+    int32_t nResultOnPass = -1, nResult = 0, nPasses = 0;
+    int32_t RunFlowPass(cChara& chara, int32_t) override {
+        if (&chara == &g_vecHero[0] && ++nPasses == nResultOnPass) StageWorld().m_nStageResult = nResult;
+        return 0;
+    }
+};
+
+class StageSceneTest : public testutil::LogFixture {
+protected:
+    void SetUp() override {
+        LogFixture::SetUp();
+        m_Stage = g_Stage;
+        m_Snap = g_StageSnap;
+        m_HeroDef = g_HeroDef;
+        m_System = g_SystemData;
+        m_Save = g_SaveData;
+        g_AppState.m_nTitleChoice = 3;
+        g_AppState.m_nGameMode = 2;
+        BuildStage(20, 15);
+        g_SaveData.m_nLifeInit = 3;
+        host.m_nScene = host.m_nNextScene = SCENE_STAGE;
+        host.m_nPrevScene = SCENE_TITLE;
+        SetSceneHost(&host);
+    }
+    void TearDown() override {
+        if (scene) {
+            InstallStageServices(nullptr);
+            scene.reset();
+        }
+        SetFlowServices(nullptr);
+        SetStagePlay(nullptr);
+        SetSceneHost(nullptr);
+        g_bTestPlay = 0;
+        g_bFromEditor = 0;
+        g_AppState.m_nTitleChoice = 0;
+        g_AppState.m_nGameMode = 0;
+        g_Stage = m_Stage;
+        g_StageSnap = m_Snap;
+        g_HeroDef = m_HeroDef;
+        g_SystemData = m_System;
+        g_SaveData = m_Save;
+        LogFixture::TearDown();
+    }
+    // A W by H stage without banners and with a flying hero at cell (2, 2), loaded as the stage and
+    // its snapshot.
+    static void BuildStage(int32_t w, int32_t h, int32_t nSteps = 1, int32_t nHitChecks = 0) {
+        cStage st;
+        st.m_nMapWidth = w;
+        st.m_nMapHeight = h;
+        st.m_nFps = 60;
+        st.m_nHitChecks = nHitChecks;
+        st.m_bReadySign1 = st.m_bReadySign2 = 0;
+        st.SetSpeedLevel(nSteps);
+        cCharaDef hero;
+        hero.m_sGraphicNo = 1;
+        hero.m_cFaction = 0;
+        hero.m_cFly = 1;
+        hero.m_sCellX = 2;
+        hero.m_sCellY = 2;
+        hero.m_nMaxHp = 10;
+        st.m_vecChara.push_back(hero);
+        g_Stage = st;
+        g_StageSnap = st;
+        g_HeroDef = hero;
+    }
+    // A new screen with its services, the hero's draws counted and flows that end the stage.
+    cStageScene& NewScene() {
+        scene.reset(NewStageScene());
+        InstallStageServices(scene.get());
+        SetStagePlay(&draws);
+        SetFlowServices(&flows);
+        return *scene;
+    }
+    // Runs frames until the state is nState (at most nMax); the frames run.
+    int RunUntil(int32_t nState, int nMax) {
+        for (int i = 1; i <= nMax; ++i) {
+            scene->Run();
+            if (scene->m_nState == nState) return i;
+        }
+        return -1;
+    }
+    // Frames of state 1 that stay in state 1 (banner frames), entering from a fresh screen.
+    int BannerFrames() {
+        NewScene();
+        scene->Run();  // entry and fade-in
+        int n = 0;
+        while (true) {
+            scene->Run();
+            if (scene->m_nState != 1) return n;
+            if (++n > 1000) return -1;
+        }
+    }
+
+    FakeHost host;
+    DrawCounter draws;
+    ResultFlow flows;
+    std::unique_ptr<cStageScene> scene;
+
+private:
+    cStage m_Stage, m_Snap;
+    cCharaDef m_HeroDef;
+    cSystemData m_System;
+    cSaveData m_Save;
+};
+
+TEST_F(StageSceneTest, SetupStrideAndStepFlags) {
+    struct Case {
+        int32_t w, steps, hitChecks;
+        int32_t stride;
+        std::vector<int32_t> flags;
+    };
+    const Case cases[] = {
+        {12, 4, 4, 32, {1, 1, 1, 1}},
+        {13, 4, 3, 64, {1, 1, 1, 0}},
+        {13, 3, 2, 64, {1, 1, 0}},
+        {12, 3, 7, 32, {1, 1, 1}},  // more hit checks than steps: every step
+        {12, 2, 0, 32, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        BuildStage(c.w, 15, c.steps, c.hitChecks);
+        NewScene().SetupStage(0, 1);
+        EXPECT_EQ(scene->m_ScrollX.m_nStride, c.stride) << c.w;
+        EXPECT_EQ(scene->m_vecMapCell.Size(), c.stride * (15 + 20)) << c.w;
+        EXPECT_EQ(std::vector<int32_t>(scene->m_vecStepFlag.begin(), scene->m_vecStepFlag.end()), c.flags)
+            << c.steps << "," << c.hitChecks;
+    }
+}
+
+TEST_F(StageSceneTest, AMapTooLargeFailsSetUpWithTheMemoryMessage) {
+    for (int32_t w : {1 << 30, INT32_MAX - 5}) {
+        BuildStage(w, 1 << 20);
+        boxes.shown.clear();
+        g_bAbort = 0;
+        NewScene().SetupStage(0, 1);
+        ASSERT_EQ(boxes.shown.size(), 1u) << w;
+        EXPECT_NE(boxes.shown[0].text.find("メモリ不足により、ステージの初期設定に失敗しました！"), std::string::npos);
+        EXPECT_TRUE(g_bAbort);
+        EXPECT_TRUE(scene->m_vecMapCell.empty());
+    }
+    g_bAbort = 0;
+}
+
+TEST_F(StageSceneTest, BannerFrames) {
+    struct Case {
+        int32_t ready1, ready2, testPlayFromEditor;
+        int frames;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {1, 0, 0, 79}, {0, 1, 0, 79}, {1, 1, 0, 158}, {1, 1, 1, 0}};
+    for (const Case& c : cases) {
+        g_Stage.m_bReadySign1 = c.ready1;
+        g_Stage.m_bReadySign2 = c.ready2;
+        g_bTestPlay = c.testPlayFromEditor;
+        g_bFromEditor = c.testPlayFromEditor;
+        EXPECT_EQ(BannerFrames(), c.frames) << c.ready1 << c.ready2 << c.testPlayFromEditor;
+        EXPECT_EQ(scene->m_nState, 2);
+    }
+}
+
+TEST_F(StageSceneTest, AClearEndsTheFrameUndrawnAndEntersTheClearDisplay) {
+    flows.nResultOnPass = 5;
+    flows.nResult = 1;
+    NewScene();
+    ASSERT_EQ(RunUntil(2, 3), 2);
+    const int drawnBefore = draws.drawn;
+    EXPECT_EQ(RunUntil(4, 10), 5);
+    EXPECT_EQ(draws.drawn, drawnBefore + 4);  // the clearing frame draws nothing
+    EXPECT_EQ(scene->m_nSubState, 0);
+}
+
+TEST_F(StageSceneTest, LosingTheHeroByTimeEndsTheFrameUndrawn) {
+    g_Stage.m_bTimeLimit = g_StageSnap.m_bTimeLimit = 1;
+    g_Stage.m_nTimeLimit = g_StageSnap.m_nTimeLimit = 1;
+    NewScene();
+    ASSERT_EQ(RunUntil(2, 3), 2);
+    const int drawnBefore = draws.drawn;
+    for (int i = 0; i < 60 && !g_vecHero[0].m_bDying; ++i) scene->Run();
+    EXPECT_TRUE(g_vecHero[0].m_bDying);
+    EXPECT_EQ(scene->cStageWorld::m_nTimer, 0);
+    EXPECT_EQ(draws.drawn, drawnBefore + 59);  // the 60th frame ends undrawn
+}
+
+TEST_F(StageSceneTest, LivesOneMissRetryMissGameOver) {
+    g_Stage.m_bTimeLimit = g_StageSnap.m_bTimeLimit = 1;
+    g_Stage.m_nTimeLimit = g_StageSnap.m_nTimeLimit = 1;
+    g_SaveData.m_nLifeInit = 2;  // the entry uses one
+    NewScene();
+    ASSERT_EQ(RunUntil(2, 3), 2);
+    EXPECT_EQ(g_SaveData.m_nLife, 1);
+    ASSERT_GT(RunUntil(1, 200), 0);  // the miss ends: a retry
+    EXPECT_EQ(g_SaveData.m_nLife, 0);
+    EXPECT_FALSE(g_vecHero[0].m_bDying);
+    ASSERT_GT(RunUntil(2, 3), 0);
+    ASSERT_GT(RunUntil(6, 200), 0);  // the next miss: game over
+    EXPECT_EQ(g_SaveData.m_nLife, 0);
+}
+
+TEST_F(StageSceneTest, AMissInStoryModeAsksToContinue) {
+    g_AppState.m_nTitleChoice = 0;
+    g_AppState.m_nGameMode = 0;
+    g_SystemData.m_bStoryMissMenu = 1;
+    g_Stage.m_bTimeLimit = g_StageSnap.m_bTimeLimit = 1;
+    g_Stage.m_nTimeLimit = g_StageSnap.m_nTimeLimit = 1;
+    NewScene();
+    ASSERT_GT(RunUntil(5, 300), 0);
+    EXPECT_EQ(g_SaveData.m_bInStage, 1);
+}
+
+TEST_F(StageSceneTest, CheckLives) {
+    struct Case {
+        int32_t testPlay, lives;
+        int32_t pass, after;
+    };
+    const Case cases[] = {{1, 0, 1, 0}, {0, 999999, 1, 999999}, {0, 1, 1, 0}, {0, 5, 1, 4}, {0, 0, 0, 0}, {0, -3, 0, -3}};
+    for (const Case& c : cases) {
+        g_bTestPlay = c.testPlay;
+        cSaveData s;
+        s.m_nLife = c.lives;
+        EXPECT_EQ(cStageScene::CheckLives(s), c.pass) << c.lives;
+        EXPECT_EQ(s.m_nLife, c.after) << c.lives;
+    }
+}
+
+TEST_F(StageSceneTest, PlayTimeInHundredthsAtSixtyFramesWhateverTheRate) {
+    cStageScene& s = NewScene();
+    for (int i = 0; i < 3; ++i) s.TickPlayTime();
+    EXPECT_EQ(s.m_nPlayTime, 5);
+    s.m_nPlayFrames = 359999;
+    s.TickPlayTime();
+    EXPECT_EQ(s.m_nPlayTime, 599999);
+    s.TickPlayTime();
+    EXPECT_EQ(s.m_nPlayFrames, 360000);  // stops once the time is full
+}
+
+class ExtraLifeTest : public StageSceneTest {
+protected:
+    void SetUp() override {
+        StageSceneTest::SetUp();
+        g_SystemData.m_bExtraLife = 1;
+        g_SystemData.m_nExtraLifeScore = 100;
+        NewScene().SetupStage(0, 1);
+        presenter.Install();
+    }
+    void TearDown() override {
+        presenter.Uninstall();
+        StageSceneTest::TearDown();
+    }
+    int Notices() const {
+        int n = 0;
+        for (const std::string& line : presenter.log) n += line.rfind("modal kind=4", 0) == 0;
+        return n;
+    }
+    cRecordingPresenter presenter;
+};
+
+TEST_F(ExtraLifeTest, TwoLivesAtOnceEachWithItsNotice) {
+    g_SaveData.m_nLife = 3;
+    g_SaveData.m_nScore = 50;
+    g_SaveData.m_nStageScore = 200;
+    scene->AddStageTotals();
+    EXPECT_EQ(g_SaveData.m_nScore, 250);
+    EXPECT_EQ(g_SaveData.m_nLife, 5);
+    EXPECT_EQ(Notices(), 2);
+}
+
+TEST_F(ExtraLifeTest, NoNoticeOnceNoLifeCanBeAddedNorWithUnlimitedLives) {
+    struct Case {
+        int32_t lives, notices, after;
+    };
+    for (const Case& c : {Case{98, 1, 99}, Case{99, 0, 99}, Case{999999, 0, 999999}}) {
+        presenter.log.clear();
+        g_SaveData.m_nLife = c.lives;
+        g_SaveData.m_nScore = 0;
+        g_SaveData.m_nStageScore = 300;
+        scene->AddStageTotals();
+        EXPECT_EQ(g_SaveData.m_nLife, c.after) << c.lives;
+        EXPECT_EQ(Notices(), c.notices) << c.lives;
+    }
+}
+
+TEST_F(StageSceneTest, NextSceneAfterClearByTitleChoice) {
+    struct Case {
+        int32_t choice, nextStage, clearAction;
+        int32_t scene;
+    };
+    const Case cases[] = {
+        {5, 0, 0, SCENE_SELECT}, {2, 0, 0, SCENE_SELECT}, {3, 0, 0, SCENE_STAGE},
+        {3, 2, 0, SCENE_TITLE},  // a next stage that does not exist
+        {4, 0, 0, SCENE_STAGE},  {0, 0, 0, SCENE_MAP},    {1, 0, 2, SCENE_TITLE},
+    };
+    NewScene().SetupStage(0, 1);
+    for (const Case& c : cases) {
+        g_AppState.m_nTitleChoice = c.choice;
+        g_SaveData.m_strStage = "data/stgm/none.";
+        g_SaveData.m_nSubStage = 1;
+        g_SaveData.m_nNextSubStage = c.nextStage;
+        g_SaveData.m_nClearAction = c.clearAction;
+        EXPECT_EQ(scene->NextSceneAfterClear(), c.scene) << c.choice << " " << c.nextStage;
+        EXPECT_EQ(g_SaveData.m_nSubStage, 1) << c.choice;
+    }
+}
+
+TEST_F(StageSceneTest, TheFirstPlayFrameReadsTheFirstPolledInput) {
+    NewScene();
+    scene->Run();
+    EXPECT_EQ(host.polls, 0);  // the fade and the banners poll nothing
+    scene->Run();
+    scene->Run();
+    EXPECT_EQ(host.polls, 1);
+    EXPECT_EQ(host.m_nFps, 60);
+    EXPECT_EQ(scene->m_nRandSeed, 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageSceneTest, AClearInTheStageNumberModeRecordsTheStage) {
+    NewScene().SetupStage(0, 1);
+    g_AppState.m_nTitleChoice = 2;
+    g_SystemData.m_nStageCount = 4;
+    cSaveData& s = g_SaveData;
+    s.m_vStageRec.assign(4, cIntPair(0, 100));
+    struct Case {
+        int32_t stageNo, score, open;
+        int32_t best, total, openAfter;
+    };
+    const Case cases[] = {
+        {3, 150, 3, 150, 50, 4},  // a better score raises the total by the gain; the next stage opens
+        {3, 120, 4, 150, 50, 4},  // a worse one keeps the best
+        {4, 130, 4, 130, 80, 4},  // the last stage opens no more than there are
+    };
+    s.m_nTotalScore = 0;
+    for (const Case& c : cases) {
+        s.m_nStageNo = c.stageNo;
+        s.m_nScore = c.score;
+        s.m_nOpenStages = c.open;
+        EXPECT_EQ(scene->NextSceneAfterClear(), SCENE_SELECT);
+        const cIntPair& rec = s.m_vStageRec[size_t(c.stageNo - 1)];
+        EXPECT_EQ(rec.m_nFirst, 1);
+        EXPECT_EQ(rec.m_nSecond, c.best) << c.score;
+        EXPECT_EQ(s.m_nTotalScore, c.total) << c.score;
+        EXPECT_EQ(s.m_nOpenStages, c.openAfter) << c.stageNo;
+    }
+}
+
+}  // namespace

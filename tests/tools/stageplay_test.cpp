@@ -1,0 +1,68 @@
+// stageplay: the sample's stages end cleared, dead and out of time, every run printing the same
+// bytes; frames dump as P6 pictures; an unreadable stage exits 1 with the loader's message.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "datadump_run.h"
+
+namespace {
+
+using datadumprun::DumpRun;
+using datadumprun::RunTool;
+
+datadumprun::SampleProject& Project() {
+    static datadumprun::SampleProject p;
+    return p;
+}
+
+std::string Args(const std::string& rest) { return "--project '" + Project().dir + "' " + rest; }
+
+std::string Replay(const char* name) { return std::string("'") + PLAYER_REPLAYS_DIR + "/" + name + "'"; }
+
+// The last line of the output.
+std::string LastLine(const std::string& out) {
+    const size_t end = out.find_last_not_of('\n');
+    const size_t begin = out.rfind('\n', end);
+    return out.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1) + 1);
+}
+
+TEST(Stageplay, OutcomesAreTheSameOnEveryRun) {
+    struct Case {
+        std::string args, outcome;
+    };
+    const Case cases[] = {
+        {"data/stgm/c01-1.stgm_997 --input " + Replay("c01-clear.txt"), "outcome=CLEARED "},
+        {"data/stgm/c01-1.stgm_997 --input " + Replay("c01-gap.txt"), "outcome=DEAD "},
+        {"data/stgm/c01-1.stgm_997 --frames 30 --seed 3", "outcome=QUIT frame=30 "},
+    };
+    for (const Case& c : cases) {
+        const DumpRun a = RunTool("stageplay", Args(c.args)), b = RunTool("stageplay", Args(c.args));
+        EXPECT_EQ(a.rc, 0) << a.out;
+        EXPECT_EQ(a.out, b.out) << c.args;
+        EXPECT_EQ(LastLine(a.out).rfind(c.outcome, 0), 0u) << LastLine(a.out);
+        EXPECT_EQ(a.out.rfind("frame=1 digest=", 0), 0u) << a.out.substr(0, 80);
+    }
+}
+
+TEST(Stageplay, DumpsAFrameAsP6) {
+    const std::string ppm = Project().root + "/f.ppm";
+    const DumpRun r = RunTool("stageplay", Args("data/stgm/c01-1.stgm_997 --frames 2 --dump-frame '1:" + ppm + "'"));
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::ifstream in(ppm, std::ios::binary);
+    std::string head(15, '\0');
+    in.read(head.data(), 15);
+    EXPECT_EQ(head, "P6\n640 480\n255\n");
+}
+
+TEST(Stageplay, ErrorsAndExitCodes) {
+    const DumpRun missing = RunTool("stageplay", Args("data/stgm/none.stgm_997"));
+    EXPECT_EQ(missing.rc, 1);
+    EXPECT_NE(missing.out.find("data/stgm/none.stgm_997"), std::string::npos) << missing.out;
+    EXPECT_EQ(missing.out.find("frame="), std::string::npos);
+    for (const char* args : {"", "data/stgm/c01-1.stgm_997 --frames x", "data/stgm/c01-1.stgm_997 --dump-frame 0:f.ppm"})
+        EXPECT_EQ(RunTool("stageplay", Args(args)).rc, 2) << args;
+}
+
+}  // namespace
