@@ -3,6 +3,7 @@
 // database pictures and the characters' effects and marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ constexpr double VIEW_X = 320, VIEW_Y = 320;  // the view at the map's first cel
 // over a small empty map with the view at its first cell.
 class StageDraw : public gfxtest::GfxFixture, public ::testing::WithParamInterface<Mode> {
 protected:
+    void SetUp() override {
+        gfxtest::GfxFixture::SetUp();
+        std::copy(std::begin(g_stSurfaceTable), std::end(g_stSurfaceTable), savedTable);
+    }
     void StartMode(const Mode& m) {
         ASSERT_TRUE(Start(m));
         LoadPaletteAndKey();
@@ -57,8 +62,10 @@ protected:
         g_SystemData = cSystemData();
         ReleaseStageBitmaps();
         SetMedia(nullptr);
+        std::copy(std::begin(savedTable), std::end(savedTable), g_stSurfaceTable);
         gfxtest::GfxFixture::TearDown();
     }
+    SURFACETABLE savedTable[SURFACE_COUNT];
 
     // A surface of w x h filled with palette colour n.
     static DDSURFACEDATA* Make(int nSurface, int w, int h, unsigned n) {
@@ -74,26 +81,27 @@ protected:
     }
     uint32_t At(int x, int y) { return Frame()[size_t(y * 640 + x)] & 0xFFFFFF; }
 
-    // A character of row `row` of character sheet 0 (32 x 32), on screen at (x, y).
+    // An object of 32 x 32 on screen at (x, y), appended to its list.
+    template <class T>
+    static T& Place(cList<T>& list, int group, int x, int y) {
+        T& o = list.emplace_back();
+        o.m_nGroup = group;
+        o.m_bActive = o.m_bOnScreen = 1;
+        o.m_Sprite.m_nW = o.m_Sprite.m_nW0 = o.m_Sprite.m_nH = o.m_Sprite.m_nH0 = 32;
+        o.m_rcBox.left = VIEW_X + x;
+        o.m_rcBox.top = VIEW_Y + y;
+        return o;
+    }
+    // A character of row `row` of character sheet 0; an item of the item sheet's first cell.
     static cNpc& AddChara(int row, int group, int x, int y) {
-        cNpc& c = g_listChara.emplace_back();
+        cNpc& c = Place(g_listChara, group, x, y);
         c.m_nGraphicNo = row;
         c.m_Def.m_cGraphicKind = 1;
-        c.m_nGroup = group;
-        c.m_bActive = c.m_bOnScreen = 1;
-        c.m_Sprite.m_nW = c.m_Sprite.m_nW0 = c.m_Sprite.m_nH = c.m_Sprite.m_nH0 = 32;
-        c.m_rcBox.left = VIEW_X + x;
-        c.m_rcBox.top = VIEW_Y + y;
         return c;
     }
     static cItem& AddItem(int group, int x, int y) {
-        cItem& it = g_listItem.emplace_back();
+        cItem& it = Place(g_listItem, group, x, y);
         it.m_Def.m_cGraphicKind = 2;
-        it.m_nGroup = group;
-        it.m_bActive = it.m_bOnScreen = 1;
-        it.m_Sprite.m_nW = it.m_Sprite.m_nW0 = it.m_Sprite.m_nH = it.m_Sprite.m_nH0 = 32;
-        it.m_rcBox.left = VIEW_X + x;
-        it.m_rcBox.top = VIEW_Y + y;
         return it;
     }
     // Character sheet 0 with row r in palette colour 40 + r; the item sheet in colour 60.
@@ -140,6 +148,14 @@ TEST_P(StageDraw, DepthGroupsDrawInOrder) {
     EXPECT_EQ(At(105, 105), Pal(42)) << "items before every character";
     EXPECT_EQ(At(120, 120), Pal(43));
     EXPECT_EQ(g_bAbort, 0) << "a stage without a hero draws without a bad access";
+
+    // The pause menu with the hide switch shows the backgrounds only.
+    scene.m_nState = 3;
+    g_SystemData.m_bPauseDrawing = 1;
+    scene.DrawStage(0, 1, 0, 1);
+    EXPECT_EQ(At(120, 120), Pal(16));
+    scene.DrawStage(1, 0, 0, 0);
+    EXPECT_EQ(At(120, 120), Pal(43)) << "the play frame draws the stage";
 }
 
 // A background layer moves by its factor of the view's move from the map's start, plus its own
@@ -169,6 +185,24 @@ TEST_P(StageDraw, ParallaxBackground) {
     scene.DrawStage(1, 0, 0, 0);
     EXPECT_EQ(At(0, 5), Pal(70)) << "factor 0 stays at the picture's origin";
     EXPECT_EQ(At(32, 5), Pal(71));
+}
+
+// The background recipes: pictures for the layers that have them, "" for colour-only layers
+// and unused slots; DirectDraw keeps a picture larger than the screen in system memory.
+TEST_P(StageDraw, BackgroundRecipes) {
+    StartMode(GetParam());
+    gfxtest::WriteFile("big.bmp", gfxtest::Bmp24(800, 600, std::vector<uint32_t>(800 * 600, 0x102030)));
+    gfxtest::WriteFile("fit.bmp", gfxtest::Bmp24(640, 480, std::vector<uint32_t>(640 * 480, 0x102030)));
+    for (const char* f : {"big.bmp", "", "fit.bmp"}) AddLayer().m_strFile = f;
+    g_Stage.m_vecBackground[1].m_bFill = 1;
+    g_stSurfaceTable[58].nDDMemory = 1;
+    scene.LoadBackgrounds(g_Stage.m_vecBackground);
+    EXPECT_STREQ(g_stSurfaceTable[56].szFileName, "big.bmp");
+    EXPECT_STREQ(g_stSurfaceTable[57].szFileName, "");
+    EXPECT_STREQ(g_stSurfaceTable[58].szFileName, "fit.bmp");
+    for (int n = 59; n < 64; ++n) EXPECT_STREQ(g_stSurfaceTable[n].szFileName, "");
+    EXPECT_EQ(g_stSurfaceTable[56].nDDMemory, lpDTCon ? 0 : 1);
+    EXPECT_EQ(g_stSurfaceTable[58].nDDMemory, lpDTCon ? 1 : 0) << "Direct3D leaves it as it was";
 }
 
 // Only eight layers have pictures; fills need none; an empty picture draws nothing.
