@@ -4,10 +4,8 @@
 #pragma once
 #include <vector>
 
+// The containers themselves are the media layer's (its sheet answers read them).
 #include "media/graphics/ddtypes.h"
-
-extern std::vector<DDSURFACEDATA> g_vecCharaExcSD, g_vecSwordSD, g_vecEffectSD;
-extern std::vector<SURFACETABLE> g_vecCharaExcST, g_vecSwordST, g_vecEffectST;
 
 // The three containers released and emptied (the stage screen's end).
 void ReleaseStageBitmaps();

@@ -164,6 +164,11 @@ extern std::vector<DDSURFACEDATA> g_vecScreenSD;
 extern std::vector<SURFACETABLE> g_vecScreenST;
 extern std::list<DDSURFACEDATA> g_lstPictureSD, g_lstMessageSD;
 extern std::list<SURFACETABLE> g_lstPictureST, g_lstMessageST;
+// The stage's database pictures with their recipes beside them (element i of one belongs to
+// element i of the other): four character-sheet records per extra character bitmap, four per
+// sword type, two per animation effect.
+extern std::vector<DDSURFACEDATA> g_vecCharaExcSD, g_vecSwordSD, g_vecEffectSD;
+extern std::vector<SURFACETABLE> g_vecCharaExcST, g_vecSwordST, g_vecEffectST;
 
 // Pixel formats.
 extern const PIXELFORMATDATA PF_A8R8G8B8, PF_A1R5G5B5, PF_R5G6B5, PF_INDEX8;

@@ -39,6 +39,36 @@ public:
         if (n >= 0 && n < FONT_COUNT) g_Font[n].SetFastGlyph(bOn);
     }
     void PlaySe(int n) override { RequestPlaySe(n); }
+
+    // Object sheets. The first set is what plain drawing reads; the second is its copy that the
+    // software effects read (system memory under DirectDraw, the same textures under Direct3D).
+    DDSURFACEDATA* ChipSheet(int nSet) override { return &g_sdSurface[nSet ? 3 : 2]; }
+    DDSURFACEDATA* CharaSheet(int nSet, int nSheet, int nFacing) override {
+        if (nSheet < 0 || nSheet >= CHARA_SHEETS) return nullptr;
+        return &g_sdSurface[(nSet ? 22 : 4) + 2 * nSheet + (nFacing ? 1 : 0)];
+    }
+    bool CharaSheetHasImage(int nSet, int nSheet) override {
+        (void)nSet;  // both sets hold the same picture
+        return nSheet >= 0 && nSheet < CHARA_SHEETS && DDPixelsOf(&g_sdSurface[4 + 2 * nSheet]);
+    }
+    DDSURFACEDATA* ItemSheet(int nSet) override { return &g_sdSurface[nSet ? 41 : 40]; }
+    DDSURFACEDATA* IconSheet() override { return &g_sdSurface[42]; }
+    // The shot pictures spread into 32-pixel cells, 30 rows (built by the stage).
+    DDSURFACEDATA* Row30Sheet(int nSet, int nFacing) override {
+        (void)nSet;
+        return &g_sdSurface[nFacing ? 65 : 64];
+    }
+    DDSURFACEDATA* CharaBitmap(int n) override { return ElementOf(g_vecCharaExcSD, n); }
+    DDSURFACEDATA* SystemSheet() override { return &g_sdSurface[50]; }
+    DDSURFACEDATA* SwordSurface(int n) override { return ElementOf(g_vecSwordSD, n); }
+    DDSURFACEDATA* SightSurface() override { return &g_sdSurface[66]; }
+    bool IsFirstSetMode() override { return true; }
+
+private:
+    static constexpr int CHARA_SHEETS = 8;
+    static DDSURFACEDATA* ElementOf(std::vector<DDSURFACEDATA>& v, int n) {
+        return n >= 0 && size_t(n) < v.size() ? &v[size_t(n)] : nullptr;
+    }
 };
 
 cGraphicsMedia g_GraphicsMedia;

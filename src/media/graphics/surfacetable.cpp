@@ -100,6 +100,8 @@ std::vector<DDSURFACEDATA> g_vecScreenSD;
 std::vector<SURFACETABLE> g_vecScreenST;
 std::list<DDSURFACEDATA> g_lstPictureSD, g_lstMessageSD;
 std::list<SURFACETABLE> g_lstPictureST, g_lstMessageST;
+std::vector<DDSURFACEDATA> g_vecCharaExcSD, g_vecSwordSD, g_vecEffectSD;
+std::vector<SURFACETABLE> g_vecCharaExcST, g_vecSwordST, g_vecEffectST;
 
 void DDAllocSurfaceData(DDSURFACEDATA* lpSD) {
     if (!lpSD) return;
