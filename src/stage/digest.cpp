@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/hash.h"
 #include "gamedata/savedata.h"
 #include "media/graphics/graphics.h"
 #include "stage/stagescene.h"
