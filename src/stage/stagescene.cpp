@@ -252,7 +252,8 @@ void cStageScene::FadeOut() {
 }
 
 void cStageScene::DrawHero(int32_t bStill) {
-    cHero* pHero = HeroChecked();
+    // A frame without a hero (a screen before set-up) draws none.
+    cHero* pHero = static_cast<cHero*>(HeroChara());
     if (!pHero) return;
     pHero->UpdateScreenRectForEdges();
     DDSURFACEDATA* back = Media().BackBuffer();
