@@ -9,6 +9,7 @@
 #include "stagedata/hooks.h"
 #include "stagedata/paletteobj.h"
 #include "world/chara.h"
+#include "world/graphics.h"
 #include "world/item.h"
 #include "world/stageworld.h"
 
@@ -71,8 +72,9 @@ cChara* HeroChara();
 // keeps its block.
 int32_t EvalBlockCond(const cPaletteObj& block, uint8_t& bCondHeld);
 
-// The stage records' hook for block conditions, answered by the flow engine.
-class cFlowStageDataServices : public cStageDataServices {
+// The stage records' hooks: block conditions answered by the flow engine, the blocks' pictures by
+// the world's graphic selection.
+class cFlowStageDataServices : public cWorldDataServices {
 public:
     int32_t EvalBlockCond(const cPaletteObj& block, uint8_t& bCondHeld) override {
         return ::EvalBlockCond(block, bCondHeld);

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "gamedata/database.h"
+#include "gamedata/effect_runtime.h"
 #include "gamedata/systemini.h"
 #include "media/graphics/graphics.h"
 #include "stage/draw.h"
-#include "stage/effect_frames.h"
 #include "stage/scene.h"
 #include "world/chara.h"
 #include "world/graphics.h"
@@ -69,16 +69,17 @@ int32_t DrawFxNone(cChara& c, DDSURFACEDATA* dst, const GRAPHICSOURCE* gs, int32
     return 0;
 }
 
-// The kinds whose transformations are not drawn yet show the plain picture while they run.
+// The kinds whose transformations are not drawn yet show the plain picture while they run; then
+// the effect's counters, toggle and value move on (not when frozen).
 int32_t DrawFxPlain(cChara& c, DDSURFACEDATA* dst, const GRAPHICSOURCE* gs, int32_t bFreeze, int32_t bDraw) {
     DrawFxNone(c, dst, gs, bFreeze, bDraw);
-    return CharaEffectFrame(c.m_CharaEffect, bFreeze);
+    return c.m_CharaEffect.Run(bFreeze);
 }
 
 // Blink: the picture shows while the toggle is 1.
 int32_t DrawFxBlink(cChara& c, DDSURFACEDATA* dst, const GRAPHICSOURCE* gs, int32_t bFreeze, int32_t bDraw) {
     DrawFxNone(c, dst, gs, bFreeze, bDraw && c.m_CharaEffect.m_nToggle == 1);
-    return CharaEffectFrame(c.m_CharaEffect, bFreeze);
+    return c.m_CharaEffect.Run(bFreeze);
 }
 
 // A kind the player does not know ends at once; the frame shows the plain picture.

@@ -11,12 +11,12 @@
 #include "core/services.h"
 #include "core/timer.h"
 #include "flow/flowscene.h"
+#include "gamedata/effect_runtime.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "media/graphics/effects.h"
 #include "media/graphics/graphics.h"
 #include "media/text/font.h"
-#include "stage/effect_frames.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
 #include "world/actors.h"
@@ -133,7 +133,7 @@ void cStageScene::DrawStage(int32_t bInPlay, int32_t bStill, int32_t bTimerSound
         if (cHero* pSight = Hero()) pSight->DrawSightOverlay(Back());
         DrawPictures(1, bStill);
         DrawEffects(1, bStill);
-        if (ScreenEffectFrame(m_ScreenEffect, bStill)) DDSetVirtualBackBuffer(0);
+        RunScreenEffect(bStill);
         DrawStatusBar();
         DrawTimer(bTimerSound);
     }
@@ -213,6 +213,15 @@ void cStageScene::DrawMapLayer(int32_t nLayer) {
 // Pictures and animation effects have no objects to draw yet: their lists stay empty.
 void cStageScene::DrawPictures(int32_t nLayer, int32_t bStill) { (void)nLayer, (void)bStill; }
 void cStageScene::DrawEffects(int32_t nLayer, int32_t bStill) { (void)nLayer, (void)bStill; }
+
+void cStageScene::RunScreenEffect(int32_t bStill) {
+    cScreenEffect& e = m_ScreenEffect;
+    if (e.m_nId == 0) return;
+    // Kind 0 shows the frame as drawn; the other kinds' pictures are not drawn yet, only their
+    // values move on.
+    if (e.Kind() == 0 && lpDTCon && lpDTCon->bVirtualBack) DDSetVirtualBackBuffer(0);
+    if (e.Run(bStill)) DDSetVirtualBackBuffer(0);
+}
 
 int32_t cStageScene::DrawChara(cChara& c, int32_t bStill) {
     if (c.m_bDying) {

@@ -105,7 +105,7 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
 
     m_listMessage.clear();
     m_listEffect.clear();
-    m_ScreenEffect = cScreenEffect();
+    m_ScreenEffect.Clear();
     m_ScreenColor.Reset();
     ClearPictures();
     ClearMessageSurfaces();

@@ -17,6 +17,7 @@
 #include "stagedata/stage.h"
 #include "stagedata/stage_load.h"
 #include "world/actors.h"
+#include "world/graphics.h"
 #include "world/hero.h"
 
 namespace {
@@ -132,6 +133,9 @@ void cStageScene::Enter() {
     } else if (!LoadBackgroundSurfaces()) {
         return;
     }
+    // The sheets and work surfaces of the display mode.
+    SelectDrawSurfaces();
+    SelectFxSurfaces();
     SetupStage(bFromStage ? 1 : 0, 1);
     g_nContinueRow = 0;
     m_nSubState = 0;

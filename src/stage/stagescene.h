@@ -92,6 +92,8 @@ public:
     void DrawStatusBar();
     void DrawTimer(int32_t bTimerSound);
     void ApplyScreenColor(int32_t bStill);
+    // One frame of the running screen effect after the frame is drawn; bStill moves nothing on.
+    void RunScreenEffect(int32_t bStill);
     int32_t CountAppearingBlocks();
 
     int32_t m_nPauseState = 0, m_nPauseSubState = 0;

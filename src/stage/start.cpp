@@ -1,8 +1,13 @@
 // Starting a stage file, the stage screen's services below it, and the replay hooks.
+#include <cstdint>
+
 #include "core/fileutil.h"
+#include "core/vec.h"
 #include "flow/flowscene.h"
+#include "gamedata/effect_runtime.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
+#include "media/graphics/ddtypes.h"
 #include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
@@ -37,12 +42,33 @@ int32_t StartStageFile(const std::string& path, int32_t nFlag) {
 
 namespace {
 
+// Starts prepared effect nId (nMode 1 backward, 2 back and forth; bRepeat); an id outside the
+// prepared table is reported as a bad access and leaves no effect running. Id 0 is no effect,
+// also in a database without the table.
+template <class E>
+void StartEffect(E& e, int32_t nId, int32_t nMode, int32_t bRepeat) {
+    const cVec<E>& prepared = E::Prepared(nMode == 1 ? 1 : 0);
+    if (!prepared.InRange(nId) || nId > INT16_MAX) {
+        if (nId != 0) ReportBadAccess('V', nId, prepared.Size(), int32_t(sizeof(E)));
+        e.m_nId = 0;
+        e.m_lpDef = nullptr;
+        return;
+    }
+    e.Start(int16_t(nId), nMode, bRepeat);
+}
+
 // What the world asks of stage play.
 class cStageServices : public cStagePlayServices {
 public:
+    // nSetting is the play mode, nValue the repeat switch.
     void StartCharaEffect(cCharaEffect& effect, int32_t nEffect, int32_t nSetting, int32_t nValue) override {
-        // The running effect takes over the prepared one; its timing comes with the effect runtime.
-        (void)effect, (void)nEffect, (void)nSetting, (void)nValue;
+        StartEffect(effect, nEffect, nSetting, nValue);
+    }
+    // The colours of the variations are not known: a variation draws the picture as it is.
+    void ColorVariation(int32_t n, uint32_t& dwColor, int32_t& nOp) override {
+        (void)n;
+        dwColor = 0xFFFFFFFF;
+        nOp = D3DTOP_MODULATE;
     }
     void DrawWithEffect(cChara& chara, DDSURFACEDATA* dst, int32_t nArg) override { ::DrawWithEffect(chara, dst, nArg); }
 };
@@ -60,7 +86,7 @@ public:
         return 0;
     }
     void StartScreenEffect(int32_t nId, int32_t nMode, int32_t nRepeat) override {
-        (void)nId, (void)nMode, (void)nRepeat;
+        if (m_pScene) StartEffect(m_pScene->m_ScreenEffect, nId, nMode, nRepeat);
     }
     void StartScreenColor(const cVec<int32_t>& vecParam) override {
         if (m_pScene) m_pScene->m_ScreenColor.Start(vecParam);
