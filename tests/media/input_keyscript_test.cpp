@@ -36,6 +36,26 @@ TEST(KeyScript, EachLineHoldsItsKeysForItsFrames) {
                                                                     {0, 0}}));
 }
 
+// Space, F1 and F2 are keyboard keys: down by their virtual-key codes, in no input word.
+TEST(KeyScript, KeyboardKeysAnswerByVirtualKey) {
+    cKeyScript script;
+    int line = -1;
+    std::string why;
+    ASSERT_TRUE(script.Parse("1 Space+A\n1 F1+F2+Left\n", line, why)) << why;
+    const cScriptKeys a = script.NextFrame(), b = script.NextFrame(), none = script.NextFrame();
+    EXPECT_EQ(a.wButton, SCRIPT_A);
+    EXPECT_EQ(b.wDir, DIR_LEFT);
+    const struct {
+        int vk;
+        bool a, b;
+    } keys[] = {{0x20, true, false}, {0x70, false, true}, {0x71, false, true}, {0x72, false, false}, {'A', false, false}};
+    for (const auto& k : keys) {
+        EXPECT_EQ(a.KeyDown(k.vk), k.a) << k.vk;
+        EXPECT_EQ(b.KeyDown(k.vk), k.b) << k.vk;
+        EXPECT_FALSE(none.KeyDown(k.vk)) << k.vk;
+    }
+}
+
 TEST(KeyScript, AWrongLineOrFileLeavesNoScript) {
     testutil::TempDir dir;
     const struct {
@@ -43,12 +63,12 @@ TEST(KeyScript, AWrongLineOrFileLeavesNoScript) {
         int line;
         const char* why;
     } cases[] = {
-        {"10 Right\n5 Jump\n", 2, "unknown key 'Jump' (Left Right Up Down A B C D joined by +, - for none)"},
+        {"10 Right\n5 Jump\n", 2, "unknown key 'Jump' (Left Right Up Down A B C D Space F1 F2 joined by +, - for none)"},
         {"0 Right\n", 1, "frame count '0' is not a number from 1"},
         {"1000000001 Right\n", 1, "frame count '1000000001' is not a number from 1"},
         {"\n7\n", 2, "expected FRAMES KEYS"},
         {"1 A B\n", 1, "unexpected 'B' after the keys"},
-        {"1 A+\n", 1, "unknown key '' (Left Right Up Down A B C D joined by +, - for none)"},
+        {"1 A+\n", 1, "unknown key '' (Left Right Up Down A B C D Space F1 F2 joined by +, - for none)"},
     };
     for (const auto& c : cases) {
         cKeyScript script;

@@ -213,9 +213,30 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         img.Text(8, 72, "FREE", kWhite, 2);
         save("bmp\\GameMode.bmp", img);
     }
-    {  // accessory sheet: the 16 x 16 cursor at (16, 48)
+    {  // accessory sheet: 16 x 16 cursors at (16, 48) and (64, 0); the status bar's icons in row 32
+       // (score, stage score, HP, SP, lives), its 50 x 16 gauge frames and fills from row 128
+       // (HP at x 0, SP at x 64: frame, fill, low fill); the characters' 50 x 2 gauge pieces from
+       // row 208 (empty, fill, warning, loss, gain)
         cImage img(256, 256);
-        for (int i = 0; i < 8; ++i) img.Fill(16 + i, 48 + 4 + i / 2, 8 - i, 16 - 8 - i / 2 * 0, kYellow);
+        for (int cx : {16, 64})
+            for (int i = 0; i < 8; ++i) img.Fill(cx + i, (cx == 16 ? 48 : 0) + 4 + i / 2, 8 - i, 8, kYellow);
+        img.Disc(8, 40, 6, kYellow);
+        img.Disc(24, 40, 6, kOrange);
+        img.Disc(40, 40, 6, kRed);
+        img.Disc(56, 40, 6, kBlue);
+        img.Fill(68, 34, 8, 6, kRed);
+        img.Fill(68, 40, 8, 6, kSkin);
+        for (int x : {0, 64}) {
+            img.Fill(x, 128, 50, 16, kNavy);
+            img.Frame(x, 128, 50, 16, kLight);
+            img.Fill(x + 1, 147, 48, 10, x ? kBlue : kGreen);
+            img.Fill(x + 1, 163, 48, 10, kRed);
+        }
+        const Rgb rows[5] = {kGray, kGreen, kRed, kOrange, kSky};
+        for (int i = 0; i < 5; ++i) {
+            img.Fill(0, 208 + i * 2, 50, 2, rows[i]);
+            img.Fill(64, 208 + i * 2, 50, 2, i == 1 ? kBlue : rows[i]);
+        }
         save("bmp\\Accessory.bmp", img);
     }
     {  // symbol sheet: gauge pieces 50 x 2 from row 208 (empty, fill, warning, loss, gain)
@@ -228,11 +249,19 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         img.Text(0, 0, "0123456789", kWhite);
         save("bmp\\Symbol.bmp", img);
     }
-    {
-        cImage img(256, 256);
-        img.Text(0, 0, "STAGE CLEAR", kYellow, 2);
-        img.Text(0, 32, "GAME OVER", kRed, 2);
-        img.Text(0, 64, "READY", kWhite, 2);
+    {  // word sheet: the stage banner (0, 0) with the stage number's 32 x 32 digits in row 128, the
+       // start banner (160, 0), replay (0, 32), clear (0, 64), game over (0, 96), the timer's digits
+       // in row 160
+        cImage img(320, 192);
+        img.Text(4, 5, "STAGE", kWhite, 3);
+        img.Text(164, 9, "START", kYellow, 2);
+        img.Text(4, 37, "REPLAY", kOrange, 3);
+        img.Text(4, 69, "CLEAR!", kYellow, 3);
+        img.Text(4, 105, "GAME OVER", kRed, 2);
+        for (int d = 0; d < 10; ++d) {
+            img.Text(32 * d + 8, 133, std::string(1, char('0' + d)), kWhite, 3);
+            img.Text(32 * d + 8, 165, std::string(1, char('0' + d)), kYellow, 3);
+        }
         save("bmp\\Word.bmp", img);
     }
     {  // world map: chips, point pictures, background

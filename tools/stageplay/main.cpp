@@ -6,23 +6,26 @@
 // --frames presented frames (QUIT). The same arguments print the same bytes on every run.
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/args.h"
+#include "common/headless.h"
 #include "core/services.h"
-#include "gamedata/prereqs.h"
 #include "gamedata/savedata.h"
-#include "keyscript.h"
+#include "gamedata/systemdata.h"
+#include "gamedata/systemini.h"
 #include "media/graphics/effects.h"
 #include "media/graphics/graphics.h"
 #include "media/input/input_devices.h"
 #include "media/input/input_record.h"
+#include "media/input/keyscript.h"
 #include "media/sound/dsound.h"
+#include "media/text/font.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
-#include "platform/msgbox.h"
 #include "stage/digest.h"
 #include "stage/scene.h"
 #include "stage/stagescene.h"
@@ -33,24 +36,14 @@ namespace {
 
 constexpr int64_t DEFAULT_FRAMES = 36000;
 
-int Usage() {
-    std::fprintf(stderr, "usage: stageplay [--project DIR] STAGEFILE [--frames N] [--input SCRIPT] "
-                         "[--dump-frame N:OUT.ppm]... [--seed S]\n");
-    return 2;
-}
+const char USAGE[] =
+    "usage: stageplay [--project DIR] STAGEFILE [--frames N] [--input SCRIPT] [--dump-frame N:OUT.ppm]... [--seed S]\n";
 
 // Space, F1 and F2 of the script's current frame as the keyboard snapshot.
 class cScriptDevices : public cInputDevices {
 public:
-    uint32_t m_nKeys = 0;
-    bool KeyDown(int nVirtKey) override {
-        switch (nVirtKey) {
-        case 0x20: return m_nKeys & SCRIPT_KEY_SPACE;
-        case 0x70: return m_nKeys & SCRIPT_KEY_F1;
-        case 0x71: return m_nKeys & SCRIPT_KEY_F2;
-        default: return false;
-        }
-    }
+    cScriptKeys m_Keys;
+    bool KeyDown(int nVirtKey) override { return m_Keys.KeyDown(nVirtKey); }
     int JoyNumDevs() override { return 0; }
     bool JoyGetPos(int, JOYPOS&) override { return false; }
     bool JoyGetCaps(int, JOYCAPS&) override { return false; }
@@ -59,26 +52,31 @@ public:
 // The host of the headless run: input from the script, no waiting, a line per presented frame.
 class cHeadlessHost : public cSceneHost {
 public:
-    cHeadlessHost(const std::vector<cScriptLine>& script, int32_t nSeed) : m_Cursor(script), m_nSeed(nSeed) {}
+    explicit cHeadlessHost(cKeyScript& script, int32_t nSeed) : m_Script(script), m_nSeed(nSeed) {}
     cStageScene* m_pScene = nullptr;
     cScriptDevices m_Devices;
     std::map<int64_t, std::string> m_Dumps;  // frame -> file
     int64_t m_nPresented = 0;
-    bool m_bDumpFailed = false;
+    std::string m_strDumpError;               // the first dump that could not be written
 
     void PollInput() override {
-        const cScriptKeys k = m_Cursor.Next();
-        m_Devices.m_nKeys = k.keys;
+        const cScriptKeys k = m_Script.NextFrame();
+        m_Devices.m_Keys = k;
         cInputRecord& rec = g_InputRecord.At(0);
-        rec.m_wDir = uint16_t(k.dir);
-        rec.m_wButton = uint16_t(k.buttons);
+        rec.m_wDir = k.wDir;
+        rec.m_wButton = k.wButton;
         GetDirCode(rec);
     }
     void Present() override {
         ++m_nPresented;
+        // A frame drawn through the virtual back buffer (a screen effect runs) is shown from there.
+        if (lpDTCon && lpDTCon->bVirtualBack) DDCopyVirBackBuffer(&g_sdBackBuffer, &g_sdVirBackBuffer);
         std::printf("frame=%" PRId64 " digest=%016" PRIx64 "\n", m_nPresented, StageFrameDigest(*m_pScene));
         auto it = m_Dumps.find(m_nPresented);
-        if (it != m_Dumps.end() && !WriteFrame(it->second)) m_bDumpFailed = true;
+        if (it != m_Dumps.end() && m_strDumpError.empty()) {
+            const std::string why = WriteFrame(it->second);
+            if (!why.empty()) m_strDumpError = it->second + ": " + why;
+        }
     }
     void RequestBgm(int32_t nNumber, int32_t bLoop) override {
         g_SaveData.m_nBgm = nNumber;
@@ -92,17 +90,16 @@ public:
     int32_t NewSeed() override { return m_nSeed; }
 
 private:
-    cKeyScriptCursor m_Cursor;
+    cKeyScript& m_Script;
     int32_t m_nSeed;
 
-    static bool WriteFrame(const std::string& path) {
+    // Writes the back buffer as a P6 picture; empty, or why it failed.
+    static std::string WriteFrame(const std::string& path) {
         std::vector<uint32_t> px;
         DDSurfaceARGB(&g_sdBackBuffer, px, g_palDisplay);
         const std::string ppm = DDPpmBytes(px, g_sdBackBuffer.nWidth, g_sdBackBuffer.nHeight);
-        FILE* fp = platform::OpenFile(path, "wb");
-        if (!fp) return false;
-        const bool ok = std::fwrite(ppm.data(), 1, ppm.size(), fp) == ppm.size();
-        return std::fclose(fp) == 0 && ok;
+        std::string why;
+        return platform::WriteWholeFile(path, ppm, &why) ? std::string() : why;
     }
 };
 
@@ -119,70 +116,79 @@ bool StartRenderer() {
     return true;
 }
 
+// The game's three fonts with the system data's face and decoration and the cache setting of the
+// renderer, and their digit sheets.
+void CreateGameFonts() {
+    FONTTABLE table[FONT_COUNT];
+    std::memcpy(table, g_ftFont, sizeof table);
+    ApplyFontSettings(table, FONT_COUNT, FontFaceName(g_SystemData.m_nFontFace),
+                      lpDTCon ? g_SystemIni.m_nD3DFontCache : g_SystemIni.m_nDDFontCache);
+    CreateFonts(g_Font, table, FONT_COUNT);
+    for (cFont& f : g_Font) {
+        f.m_bShadow = g_SystemData.m_nFontStyle == 1;
+        f.m_bOutline = g_SystemData.m_nFontStyle == 2;
+    }
+    CreateDigitSurfaces();
+}
+
+// N:OUT.ppm of --dump-frame, OUT made absolute from where the tool was started.
+bool ParseDump(const std::string& v, int64_t& nFrame, std::string& path) {
+    const size_t colon = v.find(':');
+    if (colon == std::string::npos || colon + 1 >= v.size() || !toolargs::ParseInt(v.substr(0, colon), 1, INT32_MAX, nFrame))
+        return false;
+    path = v.substr(colon + 1);
+    if (path[0] != '/') path = platform::CurrentDirectory() + "/" + path;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string project, stage, input;
     int64_t nFrames = DEFAULT_FRAMES, nSeed = 1;
     std::map<int64_t, std::string> dumps;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool bValue = i + 1 < argc;
-        if (a == "--project" && bValue) {
-            project = argv[++i];
-        } else if (a == "--frames" && bValue) {
-            if (!ParseInteger(argv[++i], 0, INT32_MAX, nFrames)) return Usage();
-        } else if (a == "--seed" && bValue) {
-            if (!ParseInteger(argv[++i], 0, INT32_MAX, nSeed)) return Usage();
-        } else if (a == "--input" && bValue) {
-            input = argv[++i];
-        } else if (a == "--dump-frame" && bValue) {
-            const std::string v = argv[++i];
-            const size_t colon = v.find(':');
+    toolargs::cArgs args(argc, argv, "stageplay", USAGE);
+    while (args.Next()) {
+        if (args.Is("--project")) {
+            if (!args.Value(project, "a folder")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--frames")) {
+            if (!args.Int(0, INT32_MAX, nFrames, "a count")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--seed")) {
+            if (!args.Int(0, INT32_MAX, nSeed, "a seed")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--input")) {
+            if (!args.Value(input, "a key script")) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--dump-frame")) {
+            std::string v, path;
             int64_t n = 0;
-            if (colon == std::string::npos || colon + 1 >= v.size() || !ParseInteger(v.substr(0, colon), 1, INT32_MAX, n))
-                return Usage();
-            std::string path = v.substr(colon + 1);
-            if (path[0] != '/') path = platform::CurrentDirectory() + "/" + path;
+            if (!args.Value(v, "N:OUT.ppm")) return toolargs::EXIT_USAGE;
+            if (!ParseDump(v, n, path))
+                return args.Fail("--dump-frame needs N:OUT.ppm with N from 1 to 2147483647, not '" + v + "'");
             dumps[n] = path;
-        } else if (!a.empty() && a[0] == '-') {
-            return Usage();
-        } else if (stage.empty()) {
-            stage = a;
+        } else if (args.IsOption() || !stage.empty()) {
+            return args.Unexpected();
         } else {
-            return Usage();
+            stage = args.Arg();
         }
     }
-    if (stage.empty()) return Usage();
+    if (stage.empty()) return args.Fail("no STAGEFILE given");
 
-    std::vector<cScriptLine> script;
-    if (!input.empty()) {
-        std::string err;
-        if (!ReadKeyScript(input, script, err)) {
-            std::fprintf(stderr, "%s\n", err.c_str());
-            return 2;
-        }
-    }
-    if (!project.empty() && !platform::ChangeDirectory(platform::Utf8ToCp932(project))) {
-        std::fprintf(stderr, "stageplay: cannot enter %s\n", project.c_str());
-        return 1;
-    }
-
+    // The script is read from where the tool was started.
+    cKeyScript script;
+    if (!toolheadless::LoadKeyScript(input, script)) return toolargs::EXIT_USAGE;
     // Boxes are recorded, not shown: a failed load prints the loader's message.
-    platform::cScriptedBoxes boxes;
-    platform::SetMessageBoxService(&boxes);
-    for (const std::string& note : LoadProjectPrerequisites())
-        std::fprintf(stderr, "stageplay: %s\n", platform::Cp932ToUtf8(note).c_str());
+    toolheadless::cProject proj;
+    if (!proj.Open("stageplay", project)) return 1;
     if (!StartRenderer()) {
         std::fprintf(stderr, "stageplay: the renderer could not be started\n");
         return 1;
     }
+    CreateGameFonts();
     DSInitOffline();
     g_AppState.m_nTitleChoice = 3;
     g_AppState.m_nGameMode = 2;
     if (!StartStageFile(platform::Utf8ToCp932(stage), 0)) {
-        std::string why = boxes.shown.empty() ? "the stage could not be loaded" : boxes.shown.front().text;
-        std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(why).c_str());
+        std::fprintf(stderr, "%s\n", proj.LoadError("the stage could not be loaded").c_str());
+        for (cFont& f : g_Font) f.Release();
         DDRelease();
         return 1;
     }
@@ -219,12 +225,14 @@ int main(int argc, char** argv) {
         nScore = g_SaveData.m_nStageScore;
         if (s == 4) break;
     }
-    const int rc = g_bAbort || host.m_bDumpFailed ? 1 : 0;
+    const int rc = g_bAbort || !host.m_strDumpError.empty() ? 1 : 0;
     if (g_bAbort) {
         // The loader's message, or the picture that could not be loaded.
-        const std::string why = !boxes.shown.empty() ? boxes.shown.back().text : DDLastLoadError();
+        const auto& shown = proj.m_Boxes.shown;
+        const std::string why = !shown.empty() ? shown.back().text : DDLastLoadError();
         std::fprintf(stderr, "stageplay: %s\n", platform::Cp932ToUtf8(why).c_str());
     }
+    if (!host.m_strDumpError.empty()) std::fprintf(stderr, "stageplay: cannot write %s\n", host.m_strDumpError.c_str());
     std::printf("outcome=%s frame=%" PRId64 " time=%d score=%d\n", outcome, host.m_nPresented, nTime, nScore);
     std::fflush(stdout);
 
@@ -233,7 +241,7 @@ int main(int argc, char** argv) {
     SetInputDevices(pPrevDevices);
     SetSceneHost(nullptr);
     DSRelease();
+    for (cFont& f : g_Font) f.Release();
     DDRelease();
-    platform::SetMessageBoxService(nullptr);
     return rc;
 }

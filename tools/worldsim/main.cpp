@@ -9,17 +9,15 @@
 #include <string>
 
 #include "common/args.h"
+#include "common/headless.h"
 #include "core/format.h"
 #include "core/media.h"
 #include "flow/code_host_world.h"
 #include "flow/flowscene.h"
 #include "flow/recording_presenter.h"
-#include "gamedata/prereqs.h"
 #include "media/input/input_record.h"
 #include "media/input/keyscript.h"
 #include "platform/encoding.h"
-#include "platform/fs.h"
-#include "platform/msgbox.h"
 #include "stagedata/flowcmd.h"
 #include "stagedata/keycond.h"
 #include "stagedata/stage.h"
@@ -138,28 +136,12 @@ int main(int argc, char** argv) {
 
     // The script is read from where the tool was started.
     cKeyScript script;
-    if (!input.empty()) {
-        int nLine = 0;
-        std::string why;
-        if (!script.Load(platform::Utf8ToCp932(input), nLine, why)) {
-            if (nLine) std::fprintf(stderr, "%s:%d: %s\n", input.c_str(), nLine, why.c_str());
-            else std::fprintf(stderr, "%s: %s\n", input.c_str(), why.c_str());
-            return 2;
-        }
-    }
-    if (!project.empty() && !platform::ChangeDirectory(platform::Utf8ToCp932(project))) {
-        std::fprintf(stderr, "worldsim: cannot enter %s\n", project.c_str());
-        return 1;
-    }
-
+    if (!toolheadless::LoadKeyScript(input, script)) return toolargs::EXIT_USAGE;
     // Boxes are recorded, not shown: a failed load prints the loader's message.
-    platform::cScriptedBoxes boxes;
-    platform::SetMessageBoxService(&boxes);
-    for (const std::string& note : LoadProjectPrerequisites())
-        std::fprintf(stderr, "worldsim: %s\n", platform::Cp932ToUtf8(note).c_str());
+    toolheadless::cProject proj;
+    if (!proj.Open("worldsim", project)) return 1;
     if (!LoadStageFile(platform::Utf8ToCp932(stage), 0, &g_StageSnap, &g_HeroDef)) {
-        std::string why = boxes.shown.empty() ? "the stage could not be loaded" : boxes.shown.front().text;
-        std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(why).c_str());
+        std::fprintf(stderr, "%s\n", proj.LoadError("the stage could not be loaded").c_str());
         return 1;
     }
 
@@ -239,6 +221,5 @@ int main(int argc, char** argv) {
     presenter.Uninstall();
     InstallFlowEngine(0);
     SetFlowServices(nullptr);
-    platform::SetMessageBoxService(nullptr);
     return 0;
 }

@@ -15,10 +15,12 @@ std::string ParseKeys(const std::string& s, cScriptKeys& keys) {
     if (s == "-") return "";
     static const struct {
         const char* name;
-        uint16_t wDir, wButton;
+        uint16_t wDir, wButton, wKeys;
     } names[] = {
-        {"Left", DIR_LEFT, 0}, {"Right", DIR_RIGHT, 0}, {"Up", DIR_UP, 0}, {"Down", DIR_DOWN, 0},
-        {"A", 0, SCRIPT_A},    {"B", 0, SCRIPT_B},      {"C", 0, SCRIPT_C}, {"D", 0, SCRIPT_D},
+        {"Left", DIR_LEFT, 0, 0},        {"Right", DIR_RIGHT, 0, 0}, {"Up", DIR_UP, 0, 0},
+        {"Down", DIR_DOWN, 0, 0},        {"A", 0, SCRIPT_A, 0},      {"B", 0, SCRIPT_B, 0},
+        {"C", 0, SCRIPT_C, 0},           {"D", 0, SCRIPT_D, 0},      {"Space", 0, 0, SCRIPT_SPACE},
+        {"F1", 0, 0, SCRIPT_F1},         {"F2", 0, 0, SCRIPT_F2},
     };
     size_t pos = 0;
     while (true) {
@@ -29,9 +31,10 @@ std::string ParseKeys(const std::string& s, cScriptKeys& keys) {
             if (name == n.name) {
                 keys.wDir |= n.wDir;
                 keys.wButton |= n.wButton;
+                keys.wKeys |= n.wKeys;
                 found = true;
             }
-        if (!found) return "unknown key '" + name + "' (Left Right Up Down A B C D joined by +, - for none)";
+        if (!found) return "unknown key '" + name + "' (Left Right Up Down A B C D Space F1 F2 joined by +, - for none)";
         if (plus == std::string::npos) return "";
         pos = plus + 1;
     }
@@ -47,7 +50,19 @@ bool ParseFrames(const std::string& s, int64_t& out) {
     return true;
 }
 
+// Virtual-key codes of the script's keyboard keys.
+constexpr int VK_SPACE_CODE = 0x20, VK_F1_CODE = 0x70, VK_F2_CODE = 0x71;
+
 }  // namespace
+
+bool cScriptKeys::KeyDown(int nVirtKey) const {
+    switch (nVirtKey) {
+    case VK_SPACE_CODE: return wKeys & SCRIPT_SPACE;
+    case VK_F1_CODE: return wKeys & SCRIPT_F1;
+    case VK_F2_CODE: return wKeys & SCRIPT_F2;
+    default: return false;
+    }
+}
 
 bool cKeyScript::Load(std::string_view path, int& nErrLine, std::string& why) {
     std::string text;

@@ -1,0 +1,35 @@
+// What the headless tools that run a stage share at start-up: the key script read where the
+// tool was started, the project folder entered, message boxes recorded instead of shown and the
+// data the loaders depend on.
+#pragma once
+#include <string>
+
+#include "media/input/keyscript.h"
+#include "platform/msgbox.h"
+
+namespace toolheadless {
+
+// Reads the key script named on the command line (nothing when path is empty). On failure it
+// prints "PATH:LINE: why" (or "PATH: why" when the file cannot be read) and returns false; the
+// tool then exits with the usage code.
+bool LoadKeyScript(const std::string& path, cKeyScript& script);
+
+// The project of a headless run; message boxes are recorded while it exists.
+class cProject {
+public:
+    cProject();
+    ~cProject();
+    cProject(const cProject&) = delete;
+    cProject& operator=(const cProject&) = delete;
+
+    // Enters dir (UTF-8; none when empty) and loads the database, the system data and the
+    // common palette, each note on stderr as "TOOL: note". False, after "TOOL: cannot enter
+    // DIR", when the folder cannot be entered.
+    bool Open(const char* tool, const std::string& dir);
+    // The loader's message of a failed load (UTF-8): the first box shown, else fallback.
+    std::string LoadError(const char* fallback) const;
+
+    platform::cScriptedBoxes m_Boxes;
+};
+
+}  // namespace toolheadless
