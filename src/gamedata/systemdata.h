@@ -134,7 +134,7 @@ public:
     uint8_t m_byTransR = 0, m_byTransG = 0, m_byTransB = 0;
     int32_t m_bScrollAddsSpeed = 0;
     int32_t m_bScaleKeepsFoot = 0;
-    int32_t m_bLegacy272 = 0;  // an older stage-play rule not described further; nothing reads it
+    int32_t m_bLegacy272 = 0;  // defeated characters stay on the stage while they die
     int32_t m_bColorVariations = 0;
     int32_t m_nColorCycleStep = 0;
     int32_t m_bHitBoxColors = 0;
@@ -146,7 +146,7 @@ public:
     int32_t m_bLandWhileRising = 0;
     int32_t m_bLegacy695 = 0;  // a duration worked out from the speed keeps a negative sign
     int32_t m_bLegacy696 = 0;  // kept and copied; nothing reads it
-    int32_t m_bLegacy697 = 0;  // an older stage set-up rule not described further; nothing reads it
+    int32_t m_bLegacy697 = 0;  // a retry keeps the placed hero definition as the attempt left it
     int32_t m_bLegacy721 = 0;  // a walking character's diagonal directions turn horizontal
     int32_t m_bLegacy728 = 0;  // a charge turns its angle from atan2(vx, vy) + 90 (the old formula)
     int32_t m_bPlainRangeTest = 0;
@@ -167,7 +167,7 @@ public:
     int32_t m_bFlyKeepsAir = 0;
     int32_t m_bLegacy819 = 0;  // unlimited lives read as 0 instead of 100
     int32_t m_bLegacy822 = 0;  // warps place by cell and dot (stage) or sprite offset (screen)
-    int32_t m_bLegacy827 = 0;  // an older stage set-up rule not described further; nothing reads it
+    int32_t m_bLegacy827 = 0;  // the stage-start flows start before the first activity pass
     int32_t m_bScaleAnchorFixed = 0;
     int32_t m_bLegacy833 = 0;  // a picture placed at a character follows it every frame
     int32_t m_bEmbedAllFlyers = 0;
@@ -185,7 +185,7 @@ public:
     int32_t m_bKeepPrevInertia = 0;
     int32_t m_bDropFinishedEffects = 0;
     int32_t m_bWholePixelPushOut = 0;
-    int32_t m_bLegacy913 = 0;  // an older stage-step rule not described further; nothing reads it
+    int32_t m_bLegacy913 = 0;  // the logic step skips the characters' screen-rectangle update
     int32_t m_bWarpClearsVarB = 0;
     int32_t m_bWideBitmapSheets = 0;
     int32_t m_nD3DFullBpp = 0;  // automatic Direct3D full screen: 1 16-bit, else 32-bit

@@ -35,6 +35,10 @@ void cStageScene::StatePlay() {
         }
         GetDirCode(in);
     } else {
+        if (const cChara* pHero = HeroChara()) {
+            if (pHero->m_bDirInputOff) in.m_wDir = 0;
+            if (pHero->m_bButtonInputOff) in.m_wButton = 0;
+        }
         if (in.m_wButton == 0) m_bButtonLatch = 0;
         else if (m_bButtonLatch) in.m_wButton = 0;
     }

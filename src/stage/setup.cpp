@@ -1,4 +1,6 @@
 // The set-up of an attempt and the reset of a stage entered from another screen.
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "core/format.h"
@@ -116,6 +118,8 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
     g_SaveData.SnapshotVars();
     for (cInputRecord& rec : g_InputRecord) rec.ResetState();
     for (cBackground& layer : st.m_vecBackground) layer.m_dPosX = layer.m_dPosY = 0;
+    // An 8-bit display shows the main palette again (a screen colour may have tinted it).
+    if (lpDDCon && g_nBpp == 8) std::copy(std::begin(g_palMain), std::end(g_palMain), g_palDisplay);
     host.m_nFps = st.m_nFps;
 
     NewCodeStage();

@@ -151,6 +151,9 @@ public:
     cCharaEffect m_CharaEffect;
     int32_t m_nSightSize = 0;       // pixels
     int32_t m_nFrameWork2 = 0;
+    // While set, the play frame clears the hero's direction word or button word (not in replay
+    // playback).
+    int8_t m_bDirInputOff = 0, m_bButtonInputOff = 0;
 };
 
 // Where a character sits in g_listChara (put there by the id index) and in a world's group

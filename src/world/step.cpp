@@ -229,10 +229,13 @@ void cStageWorld::UpdateActivity() {
 }
 
 void cStageWorld::StartStageFlows() {
-    UpdateActivity();
+    // Older data starts them on every character before the first activity pass; newer data on
+    // the active ones after it.
+    const bool bBeforeActivity = g_SystemData.m_bLegacy827 != 0;
+    if (!bBeforeActivity) UpdateActivity();
     if (cHero* pHero = HeroChecked()) pHero->StartFlowsByTrigger(TRIG_BEFORE_STAGE_START);
-    RemoveCharasIf(*this, [this](cNpc& c) {
-        if (!c.m_bActive) return false;
+    RemoveCharasIf(*this, [this, bBeforeActivity](cNpc& c) {
+        if (!bBeforeActivity && !c.m_bActive) return false;
         c.StartFlowsByTrigger(TRIG_BEFORE_STAGE_START);
         if (c.m_bVanished) return true;
         if (c.m_nHp < 1) {

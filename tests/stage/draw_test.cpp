@@ -295,6 +295,9 @@ TEST_F(StageDraw, ScreenColorDirectDraw) {
     EXPECT_EQ(g_palDisplay[16].peRed, 255);
     s.Start({0, 0, 0, 0, 1, 1, 0, 0});
     EXPECT_EQ(s.m_bActive, 1) << "a restore of the tinted palette";
+    scene.SetupStage(0, 1);
+    EXPECT_EQ(g_palDisplay[16].peRed, g_palMain[16].peRed) << "a new attempt shows the main palette";
+    EXPECT_EQ(s.m_bActive, 0);
 }
 
 TEST_F(StageDraw, ScreenColorEndsAtOnceOnDirectDrawAbove8Bits) {

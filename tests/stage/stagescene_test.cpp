@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "flow/recording_presenter.h"
+#include "gamedata/database.h"
+#include "gamedata/effect_runtime.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "stage/scene.h"
@@ -14,17 +16,23 @@
 #include "stagedata/stage.h"
 #include "support/testutil.h"
 #include "support/world_fakes.h"
+#include "media/input/input_record.h"
 #include "world/actors.h"
 #include "world/hero.h"
 
 namespace {
 
-// The shell's side, recorded: fades end at once.
+// The shell's side, recorded: fades end at once; a poll gives player 1 the words below.
 class FakeHost : public cSceneHost {
 public:
     int polls = 0, fades = 0;
+    uint16_t wDir = 0, wButton = 0;
     std::vector<unsigned> requests;
-    void PollInput() override { ++polls; }
+    void PollInput() override {
+        ++polls;
+        g_InputRecord.At(0).m_wDir = wDir;
+        g_InputRecord.At(0).m_wButton = wButton;
+    }
     int32_t FadeStep(int32_t) override {
         ++fades;
         return 1;
@@ -40,14 +48,17 @@ public:
     void DrawWithEffect(cChara&, DDSURFACEDATA*, int32_t) override { ++drawn; }
 };
 
-// The hero's flow pass ends the stage with a result on a chosen frame.
+// The hero's flow pass ends the stage with a result on a chosen frame; the other characters'
+// conditions fail while bOthersInactive.
 class ResultFlow : public testutil::RecordingFlow {
 public:
     int32_t nResultOnPass = -1, nResult = 0, nPasses = 0;
+    bool bOthersInactive = false;
     int32_t RunFlowPass(cChara& chara, int32_t) override {
         if (&chara == &g_vecHero[0] && ++nPasses == nResultOnPass) StageWorld().m_nStageResult = nResult;
         return 0;
     }
+    int32_t EvalCharaCond(cChara& chara) override { return bOthersInactive && &chara != &g_vecHero[0] ? 0 : 1; }
 };
 
 class StageSceneTest : public testutil::LogFixture {
@@ -386,6 +397,127 @@ TEST_F(StageSceneTest, AClearInTheStageNumberModeRecordsTheStage) {
         EXPECT_EQ(s.m_nTotalScore, c.total) << c.score;
         EXPECT_EQ(s.m_nOpenStages, c.openAfter) << c.stageNo;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The hero's input-off flags clear its words in the play frame; the button latch then sees none.
+TEST_F(StageSceneTest, TheHerosInputOffFlagsClearItsWords) {
+    host.wDir = DIR_RIGHT;
+    host.wButton = 1;
+    struct Case {
+        int8_t dirOff, buttonOff;
+        uint16_t dir, button;
+    };
+    for (const Case& c : {Case{0, 0, DIR_RIGHT, 1}, Case{1, 0, 0, 1}, Case{0, 1, DIR_RIGHT, 0}, Case{1, 1, 0, 0}}) {
+        NewScene();
+        ASSERT_EQ(RunUntil(2, 3), 2);
+        g_vecHero[0].m_bDirInputOff = c.dirOff;
+        g_vecHero[0].m_bButtonInputOff = c.buttonOff;
+        scene->Run();
+        EXPECT_EQ(g_InputRecord.At(0).m_wDir, c.dir) << int(c.dirOff) << int(c.buttonOff);
+        EXPECT_EQ(g_InputRecord.At(0).m_wButton, c.button) << int(c.dirOff) << int(c.buttonOff);
+    }
+}
+
+// The stage-start flows run on the active characters after an activity pass, or with the older
+// data's switch on every character before it.
+TEST_F(StageSceneTest, StageStartFlowsBeforeOrAfterTheActivityPass) {
+    cCharaDef npc;
+    npc.m_sGraphicNo = 2;
+    npc.m_cFaction = 1;
+    npc.m_sCellX = 5;
+    npc.m_sCellY = 2;
+    npc.m_nMaxHp = 3;  // none is defeated by starting
+    g_Stage.m_vecChara.push_back(npc);
+    g_StageSnap = g_Stage;
+    flows.bOthersInactive = true;
+    for (int32_t bBefore : {0, 1}) {
+        g_SystemData.m_bLegacy827 = bBefore;
+        NewScene();
+        flows.triggers.clear();
+        scene->SetupStage(0, 1);
+        int n = 0;
+        for (const auto& t : flows.triggers) n += t.kind == TRIG_BEFORE_STAGE_START;
+        EXPECT_EQ(n, bBefore ? 2 : 1) << bBefore;
+        EXPECT_EQ(g_listChara.size(), 1u);
+    }
+}
+
+// The effect tables: entry 0 none, entry 1 a character burst and a screen rotation, both from 0
+// to 60 in 5 tenths: 2 a frame, passing 60 on the 31st frame.
+class StageEffectTest : public StageSceneTest {
+protected:
+    void SetUp() override {
+        StageSceneTest::SetUp();
+        m_Database = g_Database;
+        const int32_t p[5] = {5, 0, 60, 0, 0};
+        g_Database.m_vCharaEffect.assign(2, cCharaEffectData());
+        g_Database.m_vScrEffect.assign(2, cScrEffectData());
+        g_Database.m_vCharaEffect[1].m_nKind = 1;
+        g_Database.m_vScrEffect[1].m_nKind = 9;
+        std::copy(p, p + 5, g_Database.m_vCharaEffect[1].m_nParam);
+        std::copy(p, p + 5, g_Database.m_vScrEffect[1].m_nParam);
+        g_Database.FillReverseLists();
+        BuildCharaEffectTables(g_vCharaEffect, g_vCharaEffect2);
+        BuildScrEffectTables(g_vScrEffect, g_vScrEffect2);
+        // The stage's own services draw the characters.
+        scene.reset(NewStageScene());
+        InstallStageServices(scene.get());
+        SetFlowServices(&flows);
+        ASSERT_EQ(RunUntil(2, 3), 2);
+    }
+    void TearDown() override {
+        StageSceneTest::TearDown();
+        g_Database = m_Database;
+        for (auto* v : {&g_vCharaEffect, &g_vCharaEffect2}) v->clear();
+        for (auto* v : {&g_vScrEffect, &g_vScrEffect2}) v->clear();
+    }
+    cDatabase m_Database;
+};
+
+TEST_F(StageEffectTest, EffectsStartByCommandAndMoveOnWithThePlayFramesOnly) {
+    cCharaEffect& chara = g_vecHero[0].m_CharaEffect;
+    cScreenEffect& screen = scene->m_ScreenEffect;
+    StagePlay().StartCharaEffect(chara, 1, 0, 0);
+    FlowPresenter().StartScreenEffect(1, 0, 0);
+    ASSERT_EQ(chara.m_nId, 1);
+    ASSERT_EQ(screen.m_nId, 1);
+    scene->DrawStage(0, 1, 0, 1);  // a still frame
+    EXPECT_EQ(chara.m_dValue, 0);
+    EXPECT_EQ(screen.m_dValue, 0);
+    for (int i = 0; i < 30; ++i) scene->Run();
+    EXPECT_EQ(chara.m_nId, 1);
+    EXPECT_EQ(screen.m_nId, 1);
+    EXPECT_DOUBLE_EQ(chara.m_dValue, 60);
+    EXPECT_DOUBLE_EQ(screen.m_dValue, 60);
+    scene->Run();
+    EXPECT_EQ(chara.m_nId, 0) << "ended on the 31st play frame";
+    EXPECT_EQ(screen.m_nId, 0);
+
+    FlowPresenter().StartScreenEffect(1, 2, 1);
+    scene->SetupStage(1, 1);
+    EXPECT_EQ(screen.m_nId, 0) << "set-up stops the screen effect";
+    EXPECT_EQ(screen.m_lpDef, nullptr);
+}
+
+TEST_F(StageEffectTest, AnIdOutsideThePreparedTableStartsNothing) {
+    cCharaEffect& chara = g_vecHero[0].m_CharaEffect;
+    StagePlay().StartCharaEffect(chara, 2, 0, 0);
+    EXPECT_EQ(chara.m_nId, 0);
+    EXPECT_TRUE(g_bAbort) << "reported as a bad access";
+    g_bAbort = 0;
+    FlowPresenter().StartScreenEffect(-1, 1, 0);
+    EXPECT_EQ(scene->m_ScreenEffect.m_nId, 0);
+    g_bAbort = 0;
+    // A database without the tables: effect 0 (a defeat without an effect) is none, quietly.
+    g_vCharaEffect.clear();
+    g_vCharaEffect2.clear();
+    StagePlay().StartCharaEffect(chara, 0, 1, 0);
+    EXPECT_EQ(chara.m_nId, 0);
+    EXPECT_FALSE(g_bAbort);
 }
 
 }  // namespace

@@ -61,8 +61,22 @@ TEST(Stageplay, ErrorsAndExitCodes) {
     EXPECT_EQ(missing.rc, 1);
     EXPECT_NE(missing.out.find("data/stgm/none.stgm_997"), std::string::npos) << missing.out;
     EXPECT_EQ(missing.out.find("frame="), std::string::npos);
-    for (const char* args : {"", "data/stgm/c01-1.stgm_997 --frames x", "data/stgm/c01-1.stgm_997 --dump-frame 0:f.ppm"})
-        EXPECT_EQ(RunTool("stageplay", Args(args)).rc, 2) << args;
+    const std::string stage = "data/stgm/c01-1.stgm_997";
+    const std::string bad = Project().root + "/bad-keys.txt";
+    std::ofstream(bad) << "5 Right\n1 Jump\n";
+    datadumprun::ExpectCases("stageplay", {
+        {Args(""), 2, "stageplay: no STAGEFILE given\nusage: stageplay"},
+        {Args(stage + " --frames x"), 2, "stageplay: --frames needs a count from 0 to 2147483647, not 'x'"},
+        {Args(stage + " --dump-frame 0:f.ppm"), 2, "stageplay: --dump-frame needs N:OUT.ppm with N from 1"},
+        {Args(stage + " --dump-frame"), 2, "stageplay: --dump-frame needs N:OUT.ppm"},
+        {Args(stage + " --bogus"), 2, "stageplay: unknown option --bogus"},
+        {Args(stage + " other"), 2, "stageplay: unexpected argument other"},
+        {Args(stage + " --input '" + bad + "'"), 2, bad + ":2: unknown key 'Jump'"},
+        {Args(stage + " --input '" + Project().root + "'"), 2, Project().root + ": cannot be read"},
+        // An unwritable dump: the run goes on to its end and fails with the reason.
+        {Args(stage + " --frames 3 --dump-frame '2:" + Project().root + "/none/f.ppm'"), 1,
+         "stageplay: cannot write " + Project().root + "/none/f.ppm: "},
+    });
 }
 
 }  // namespace
