@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/angle.h"
 #include "core/format.h"
 #include "gamedata/systemdata.h"
 #include "stagedata/edmove.h"
@@ -18,8 +19,6 @@
 #include "world/units.h"
 
 namespace {
-constexpr double DEG = 57.29577951308232;      // degrees per radian
-constexpr double RAD = 0.017453292519943295;   // radians per degree
 const double K = 1 / std::sqrt(2.0);           // the diagonal factor
 
 // The angles of the direction codes.
@@ -72,8 +71,8 @@ void CodeVelocity(cFireState& fs, double s, int32_t code) {
     }
 }
 void AngleVelocity(cFireState& fs, double s, double a) {
-    fs.m_dVX = -s * std::cos(a * RAD);
-    fs.m_dVY = -s * std::sin(a * RAD);
+    fs.m_dVX = -s * std::cos(a * RAD_PER_DEG);
+    fs.m_dVY = -s * std::sin(a * RAD_PER_DEG);
 }
 
 void SetStart(cFireState& fs, double x, double y, double stepX, double stepY) {
@@ -144,7 +143,7 @@ void AngleRow(cFireState& fs, cChara& owner, const cEdShot& rec, int32_t n, doub
     double a = fs.m_nAngle + (rec.m_bAim ? AimAngle(o.CX, o.CY, owner, rec, fs) : codeA);
     PlaceAtRim(fs, owner, a);
     if (rec.m_bAim) a = AimAngle(fs.m_nX + fs.m_nW / 2, fs.m_nY + fs.m_nH / 2, owner, rec, fs) + fs.m_nAngle;
-    const double sn = std::sin(a * RAD), cs = std::cos(a * RAD);
+    const double sn = std::sin(a * RAD_PER_DEG), cs = std::cos(a * RAD_PER_DEG);
     const double hx = (n - 1) * (d / 2 + W / 2), hy = (n - 1) * (d / 2 + H / 2);
     if ((sn >= 0) == (cs >= 0))
         SetStart(fs, fs.m_nX - hx * sn, fs.m_nY + hy * cs, (d + W) * sn, -(d + H) * cs);
@@ -287,8 +286,8 @@ void Pattern5(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& 
     const double a0 = DirCodeAngle(fs.m_nDirCode) + fs.m_nAngle, step = 360.0 / n;
     for (int32_t i = 0; i < n; ++i) {
         const double a = a0 + i * step;
-        fs.m_nX = ClampToInt(cx) + ClampToInt(r * std::cos(a * RAD) + 0.5);
-        fs.m_nY = ClampToInt(cy) + ClampToInt(r * std::sin(a * RAD) + 0.5);
+        fs.m_nX = ClampToInt(cx) + ClampToInt(r * std::cos(a * RAD_PER_DEG) + 0.5);
+        fs.m_nY = ClampToInt(cy) + ClampToInt(r * std::sin(a * RAD_PER_DEG) + 0.5);
         AngleVelocity(fs, fs.m_dSpeed, a);
         FireOne(pList, fs, owner, pRun, rec);
     }
@@ -353,7 +352,7 @@ int32_t FireDirCode(const cEdShot& rec, const cChara& owner) {
 
 void PlaceAtRim(cFireState& fs, const cChara& owner, double a) {
     const cBox o = MapBox(owner);
-    const double r = (a + 225) * RAD;
+    const double r = (a + 225) * RAD_PER_DEG;
     const double hx = K * (o.W / 2.0), hy = K * (o.H / 2.0);
     const double px = o.CX + hx * std::cos(r) + hx * std::sin(r);
     const double py = o.CY + hy * std::sin(r) - hy * std::cos(r);
@@ -377,10 +376,10 @@ int32_t AimAngle(int32_t x, int32_t y, cChara& owner, const cEdShot& rec, cFireS
                         0, 1, 0);
         fs.m_dSpeed = std::sqrt(vx * vx + vy * vy) * b;
         trial.m_pOwner = trial.m_pTarget = nullptr;
-        return ClampToInt(std::atan2(vy, vx) * DEG + 180);
+        return ClampToInt(std::atan2(vy, vx) * DEG_PER_RAD + 180);
     }
     const double dx = double(t->SpriteCenterX() + sx) - x, dy = double(t->SpriteCenterY() + sy) - y;
-    return ClampToInt(std::atan2(dy, dx) * DEG + 180 + 0.5);
+    return ClampToInt(std::atan2(dy, dx) * DEG_PER_RAD + 180 + 0.5);
 }
 
 int32_t FireOne(cList<cShot>* pList, cFireState& fs, cChara& owner, cCmdRun* pRun, const cEdShot& rec) {

@@ -319,6 +319,25 @@ TEST_F(ShotTest, HomingEndsAtItsEndDistance) {
     EXPECT_EQ(g_bAbort, 0);
 }
 
+// The wave takes its perpendicular through the course's own degree factor, not 180 / pi: the
+// cosine and sine differ in their last bits, which every later step of the wave carries.
+TEST_F(ShotTest, WavePerpendicularGoesThroughItsOwnDegreeFactor) {
+    cEdShot r = Rec(0, 1, 0, 40);
+    r.m_cCourse = 8;
+    r.m_sCourseParam[0] = 2;
+    r.m_sCourseParam[1] = 10;
+    r.m_sAngle = 30;
+    cShot s = *Fire(r)[0];
+    s.m_pOwner = nullptr;
+    double theta = std::atan2(s.m_dCourseY, s.m_dCourseX);
+    if (theta < 0) theta += 2 * PI;
+    auto perp = [theta](double dDegPerRad) { return (theta * dDegPerRad - 90) / dDegPerRad; };
+    RunCourse(s);
+    EXPECT_EQ(s.m_dWaveCos, std::cos(perp(57.29577951308239)));
+    EXPECT_EQ(s.m_dWaveSin, std::sin(perp(57.29577951308239)));
+    EXPECT_NE(s.m_dWaveCos, std::cos(perp(180 / PI)));
+}
+
 TEST_F(ShotTest, WaveFiredLeftLagsHalfAPeriod) {
     cEdShot r = Rec(0, 1, 0, 40);
     r.m_cCourse = 8;
