@@ -206,7 +206,7 @@ int32_t cHero::MoveY() {
     }
     const int32_t code = StepY(m_nFly ? 0 : 2);
     OnMovedY();
-    if (!m_nFly && (code == EDGE_BELOW_MAP || code == EDGE_WORLD_BOTTOM)) return 7;
+    if (!m_nFly && (code == EDGE_BELOW_MAP || code == EDGE_WORLD_BOTTOM)) return MOVE_FELL_OFF_MAP;
     return code;
 }
 

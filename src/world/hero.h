@@ -74,7 +74,8 @@ public:
     int32_t OnMovedY() override;
     // One horizontal step (inertia, else the impact slowed by deceleration and speed blocks); 0.
     int32_t MoveX() override;
-    // 7 for a walking hero that left the map at the bottom, else the step's edge code.
+    // MOVE_FELL_OFF_MAP for a walking hero that left the map at the bottom, else the step's edge
+    // code.
     int32_t MoveY() override;
     // The hero's flows for one frame: start speeds, the runs, deferred flow changes, the
     // animation and the jump state; 1 when HP has fallen to 0.

@@ -121,7 +121,7 @@ int32_t cNpc::MoveX() {
     }
     const int32_t code = StepX(2);
     OnMovedX();
-    return code == EDGE_WORLD ? 4 : code;
+    return code == EDGE_WORLD ? MOVE_OFF_WORLD_X : code;
 }
 
 int32_t cNpc::MoveY() {
@@ -132,8 +132,8 @@ int32_t cNpc::MoveY() {
     }
     const int32_t code = StepY(2);
     OnMovedY();
-    if (m_nFly && (code == EDGE_WORLD || code == EDGE_WORLD_BOTTOM)) return 8;
-    if (!m_nFly && (code == EDGE_BELOW_MAP || code == EDGE_WORLD_BOTTOM)) return 7;
+    if (m_nFly && (code == EDGE_WORLD || code == EDGE_WORLD_BOTTOM)) return MOVE_OFF_WORLD_Y;
+    if (!m_nFly && (code == EDGE_BELOW_MAP || code == EDGE_WORLD_BOTTOM)) return MOVE_FELL_OFF_MAP;
     return code;
 }
 
