@@ -126,9 +126,3 @@ cList<cNpc>::iterator ListedNode(cChara& c) {
 }
 
 void ForgetIndexedChara(cChara& c) { g_CharaIndex.Forget(c); }
-
-cList<cChara*> CharaPointers() {
-    cList<cChara*> list;
-    for (cNpc& c : g_listChara) list.push_back(&c);
-    return list;
-}

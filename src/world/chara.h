@@ -44,7 +44,6 @@ struct cShotLink {
     int32_t m_nRelation = 0;
     bool operator==(const cShotLink&) const = default;
 };
-inline bool IsSameLink(const cCharaLink& a, const cCharaLink& b) { return a == b; }
 
 // A gauge animation: frames left (120 when started), the change in pixels (positive for a gain)
 // and per frame, and the bar length after the change (0..50).

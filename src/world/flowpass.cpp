@@ -48,7 +48,6 @@ int32_t cHero::RunFlows(int32_t bDeathOnly) {
     StageWorld().m_bCheckCharas = 0;  // as for the other characters' passes
     // Where the scroll adds its speed, a flying hero always moves with it.
     StartFrameSpeeds(g_SystemData.m_bScrollAddsSpeed ? m_nFly != 0 : m_bScrollSync != 0);
-    m_nHeroWork1 = m_nHeroWork2 = 0;
     m_bJumpRan = 0;
     m_bAnimRequest = 0;
     if (m_nFlyChangeWait > 0 && --m_nFlyChangeWait == 0) m_bRestoreBoxPending = 0;

@@ -59,7 +59,6 @@ void cHero::InitFromDef(int32_t nId, cCharaDef& def, double dHomeX, double dHome
     m_nJumpHold = 0;
     m_bJumpKeyFresh = 1;
     m_nFlowFrames = 0;
-    m_nHeroWork1 = m_nHeroWork2 = 0;
     m_listTouchedItem.clear();
     m_vecDeferredCmd.clear();
     m_listValLink.clear();

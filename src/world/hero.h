@@ -34,7 +34,6 @@ public:
     int32_t m_bNoJumpHold = 0;            // the jump key counts as released
     double m_dBlockDrag = 0;              // 4 / s: a speed block's pull on the horizontal impact
     int32_t m_bJumpRan = 0;               // a jump command ran in this frame
-    int32_t m_nHeroWork1 = 0, m_nHeroWork2 = 0;
     int32_t m_nSavedDir = 0;              // facing kept by SaveDirection
     int32_t m_bSavedBoxValid = 0;         // m_rcSavedBox2 holds a box
     DRECT m_rcSavedBox2;                  // collision box kept at a flying-mode change

@@ -75,7 +75,7 @@ protected:
     std::vector<cShot*> Fire(const cEdShot& r) {
         world.m_listShot.clear();
         for (auto& g : world.m_vecShotGroup) g.clear();
-        FireShot(world.m_listShot, owner, nullptr, r);
+        FireShot(world.m_listShot, owner, r);
         std::vector<cShot*> v;
         for (cShot& s : world.m_listShot) v.push_back(&s);
         return v;
@@ -578,9 +578,9 @@ TEST_F(ShotTest, SummonsOutsideThePaletteMoveNoCounter) {
         r.m_cSummonPalette = uint8_t(pal);
         for (int idx : {-1, 500}) {
             r.m_sSummon = int16_t(idx);
-            SummonPaletteChara(owner, nullptr, r);
-            SummonPaletteItem(owner, nullptr, r);
-            SummonPaletteBlock(owner, nullptr, r);
+            SummonPaletteChara(owner, r);
+            SummonPaletteItem(owner, r);
+            SummonPaletteBlock(owner, r);
         }
     }
     EXPECT_EQ(world.m_nNextCharaId, 0);
