@@ -16,8 +16,6 @@ namespace {
 // Until the game-rule switch exists on the system data, the reverse on turn needs direction mode.
 constexpr int32_t REVERSE_ANY_DIR_MODE = 0;
 
-const cEdMove* MoveOf(const cCmdRun& cmd) { return cmd.m_pCmd ? cmd.m_pCmd->m_pMove.Get() : nullptr; }
-
 void Unpin(cChara& chara) { chara.m_bFixScreenX = chara.m_bFixScreenY = 0; }
 
 void Apply(cChara& chara, cCmdRun& cmd, const cEdMove& m, double vx, double vy, int32_t nFace, int32_t bForce) {

@@ -49,10 +49,9 @@ protected:
         Place(owner, 480, 480);
     }
     void TearDown() override {
-        world.m_listShot.clear();
+        // The owner's target was set by hand, without a back-link for the hero to undo.
         owner.m_vecTarget.assign(TARGET_SLOTS, nullptr);
-        g_listChara.clear();
-        g_vecHero.clear();
+        world.ClearObjects();
         SetMedia(&media);
         WorldFixture::TearDown();
     }
