@@ -71,6 +71,14 @@ protected:
         r.m_sSpeed = int16_t(speed);
         return r;
     }
+    // One shot on the wave course: 2 half blocks high, 10 degrees a frame.
+    static cEdShot WaveRec() {
+        cEdShot r = Rec(0, 1, 0, 40);
+        r.m_cCourse = 8;
+        r.m_sCourseParam[0] = 2;
+        r.m_sCourseParam[1] = 10;
+        return r;
+    }
     std::vector<cShot*> Fire(const cEdShot& r) {
         world.m_listShot.clear();
         for (auto& g : world.m_vecShotGroup) g.clear();
@@ -321,10 +329,7 @@ TEST_F(ShotTest, HomingEndsAtItsEndDistance) {
 // The wave takes its perpendicular through the course's own degree factor, not 180 / pi: the
 // cosine and sine differ in their last bits, which every later step of the wave carries.
 TEST_F(ShotTest, WavePerpendicularGoesThroughItsOwnDegreeFactor) {
-    cEdShot r = Rec(0, 1, 0, 40);
-    r.m_cCourse = 8;
-    r.m_sCourseParam[0] = 2;
-    r.m_sCourseParam[1] = 10;
+    cEdShot r = WaveRec();
     r.m_sAngle = 30;
     cShot s = *Fire(r)[0];
     s.m_pOwner = nullptr;
@@ -338,10 +343,7 @@ TEST_F(ShotTest, WavePerpendicularGoesThroughItsOwnDegreeFactor) {
 }
 
 TEST_F(ShotTest, WaveFiredLeftLagsHalfAPeriod) {
-    cEdShot r = Rec(0, 1, 0, 40);
-    r.m_cCourse = 8;
-    r.m_sCourseParam[0] = 2;
-    r.m_sCourseParam[1] = 10;
+    cEdShot r = WaveRec();
     owner.m_nDir = 1;
     cShot right = *Fire(r)[0];
     owner.m_nDir = 0;
