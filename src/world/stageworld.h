@@ -163,7 +163,7 @@ public:
     void StartStageFlows();
     // Per-frame resets before the logic steps.
     void BeginFrame();
-    // One logic step: STEP_GO_ON, STEP_CLEAR, STEP_HERO_LOST (sound 9 and the hero's defeat
+    // One logic step: STEP_GO_ON, STEP_CLEAR, STEP_HERO_LOST (SE_HERO_LOST and the hero's defeat
     // done) or STEP_FRAME_ENDED.
     int32_t RunLogicStep();
     // Sets characters, items and shots active and visible by their conditions.
@@ -186,7 +186,7 @@ public:
     // Takes a shot out of its group list and erases it from m_listShot.
     void RemoveShot(cShot* s);
 
-    // Outcome of the logic step when the hero is lost: sound 9 and the hero's defeat.
+    // Outcome of the logic step when the hero is lost: SE_HERO_LOST and the hero's defeat.
     int32_t HeroLost();
     // The frame's logic steps (m_nLogicStep 1..b): the first result that is not STEP_GO_ON.
     int32_t RunFrameSteps();
