@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/angle.h"
 #include "flow/cmd_stage.h"
 #include "flow/code.h"
 #include "flow/cmd_bodies.h"
@@ -135,7 +136,7 @@ cVelocity AngleVelocity(int32_t nResolved, int32_t nAngle, double s, const cChar
     case 11: d = 225, face = 2; break;
     default: break;
     }
-    const double t = (nAngle + d) * (3.14159265358979323846 / 180.0);
+    const double t = (nAngle + d) * RAD_PER_DEG;
     cVelocity v;
     v.vx = -s * std::cos(t);
     v.vy = chara.m_nFly ? -s * std::sin(t) : 0;

@@ -73,7 +73,7 @@ void CmdJump(cChara& chara, cCmdRun& cmd) {
 void CmdShot(cChara& chara, cCmdRun& cmd) {
     if (!cmd.m_pCmd || !OnBeat(cmd)) return;
     PlayCmdSound(chara, *cmd.m_pCmd);
-    if (cmd.m_pCmd->m_pShot) FireShot(StageWorld().m_listShot, chara, &cmd, *cmd.m_pCmd->m_pShot);
+    if (cmd.m_pCmd->m_pShot) FireShot(StageWorld().m_listShot, chara, *cmd.m_pCmd->m_pShot);
 }
 
 void CmdSword(cChara& chara, cCmdRun& cmd) {
@@ -86,7 +86,7 @@ void CmdSword(cChara& chara, cCmdRun& cmd) {
         fs.m_nKind = CMD_SWORD;
         fs.m_nX = ClampToInt(chara.m_rcBox.left);
         fs.m_nY = ClampToInt(chara.m_rcBox.top);
-        FireOne(&StageWorld().m_listShot, fs, chara, &cmd, *cmd.m_pCmd->m_pShot);
+        FireOne(&StageWorld().m_listShot, fs, chara, *cmd.m_pCmd->m_pShot);
     }
     ++cmd.m_nCount;
 }

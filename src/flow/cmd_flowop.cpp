@@ -84,7 +84,7 @@ void CmdSummonBlock(cChara& chara, cCmdRun& cmd) {
     if (!SummonBeat(chara, cmd) || !cmd.m_pCmd->m_pShot) return;
     const bool bCount = Param(*cmd.m_pCmd, 0) != 0;
     const int32_t before = bCount ? CountAppearingBlocks() : 0;
-    SummonPaletteBlock(chara, &cmd, *cmd.m_pCmd->m_pShot);
+    SummonPaletteBlock(chara, *cmd.m_pCmd->m_pShot);
     if (bCount) SetResultA(CountAppearingBlocks() - before);
 }
 
@@ -92,13 +92,13 @@ void CmdSummonChara(cChara& chara, cCmdRun& cmd) {
     if (!SummonBeat(chara, cmd)) return;
     const bool bCount = Param(*cmd.m_pCmd, 0) != 0;
     const int32_t before = bCount ? CountLivingCharas() : 0;
-    if (cmd.m_pCmd->m_pShot) SummonPaletteChara(chara, &cmd, *cmd.m_pCmd->m_pShot);
+    if (cmd.m_pCmd->m_pShot) SummonPaletteChara(chara, *cmd.m_pCmd->m_pShot);
     if (bCount) SetResultA(CountLivingCharas() - before);
 }
 
 void CmdSummonItem(cChara& chara, cCmdRun& cmd) {
     if (!SummonBeat(chara, cmd)) return;
-    if (cmd.m_pCmd->m_pShot) SummonPaletteItem(chara, &cmd, *cmd.m_pCmd->m_pShot);
+    if (cmd.m_pCmd->m_pShot) SummonPaletteItem(chara, *cmd.m_pCmd->m_pShot);
 }
 
 void CmdFlowOp(cChara& chara, cCmdRun& cmd) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angle.h"
 #include "flow/chara_cmd.h"
 #include "flow/cmd_bodies.h"
 #include "flow/runtime.h"
@@ -12,12 +13,8 @@
 
 namespace {
 
-constexpr double RAD = 3.14159265358979323846 / 180.0;
-
 // Until the game-rule switch exists on the system data, the reverse on turn needs direction mode.
 constexpr int32_t REVERSE_ANY_DIR_MODE = 0;
-
-const cEdMove* MoveOf(const cCmdRun& cmd) { return cmd.m_pCmd ? cmd.m_pCmd->m_pMove.Get() : nullptr; }
 
 void Unpin(cChara& chara) { chara.m_bFixScreenX = chara.m_bFixScreenY = 0; }
 
@@ -163,13 +160,13 @@ void CmdMoveCharge(cChara& chara, cCmdRun& cmd) {
         if (cmd.m_nAngleDeg != 0) {
             const int16_t ang = int16_t(cmd.m_nAngleDeg);
             if (!g_SystemData.m_bLegacy728) {
-                const int32_t t = int16_t(ClampToInt(std::atan2(cmd.m_dVY, cmd.m_dVX) / RAD + 180)) + ang;
-                cmd.m_dVX = -s * std::cos(t * RAD);
-                if (chara.m_nFly) cmd.m_dVY = -s * std::sin(t * RAD);
+                const int32_t t = int16_t(ClampToInt(std::atan2(cmd.m_dVY, cmd.m_dVX) / RAD_PER_DEG + 180)) + ang;
+                cmd.m_dVX = -s * std::cos(t * RAD_PER_DEG);
+                if (chara.m_nFly) cmd.m_dVY = -s * std::sin(t * RAD_PER_DEG);
             } else {
-                const int32_t t = int16_t(ClampToInt(std::atan2(cmd.m_dVX, cmd.m_dVY) / RAD + 90)) + ang;
-                cmd.m_dVX = s * std::cos(t * RAD);
-                if (chara.m_nFly) cmd.m_dVY = -s * std::sin(t * RAD);
+                const int32_t t = int16_t(ClampToInt(std::atan2(cmd.m_dVX, cmd.m_dVY) / RAD_PER_DEG + 90)) + ang;
+                cmd.m_dVX = s * std::cos(t * RAD_PER_DEG);
+                if (chara.m_nFly) cmd.m_dVY = -s * std::sin(t * RAD_PER_DEG);
             }
         }
     } else if (!chara.m_nFly) {

@@ -13,10 +13,10 @@
 #include "gamedata/systemdata.h"
 #include "gamedata/worldmap.h"
 #include "world/actors.h"
+#include "world/sounds.h"
 
 namespace {
 
-constexpr int32_t SE_MESSAGE_OPEN = 12;   // system sound of a message that waits for a key
 constexpr int32_t SUMMON_DEPTH_MAX = 1000;
 
 // The last cell of a map axis, never below 0.

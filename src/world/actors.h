@@ -32,5 +32,3 @@ void IndexChara(cList<cNpc>& list, cList<cNpc>::iterator it);
 cList<cNpc>::iterator ListedNode(cChara& c);
 // Called as a character is destroyed: takes it out of the id index.
 void ForgetIndexedChara(cChara& c);
-// The character pointers of g_listChara in list order, for the searches.
-cList<cChara*> CharaPointers();

@@ -1,3 +1,6 @@
+// The base of the characters: copies that leave the source's links alone, the reset from a
+// definition, unlinking, the animation set, the contact box by hit kind, centring and the
+// speeds a frame starts and ends with.
 #include "world/chara.h"
 
 #include <algorithm>

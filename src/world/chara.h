@@ -21,6 +21,13 @@ class cStageOpt;
 struct GRAPHICSOURCE;
 struct DDSURFACEDATA;
 
+// What MoveX and MoveY report beyond the edge codes of the step (EDGE_*), for the logic step.
+enum : int32_t {
+    MOVE_OFF_WORLD_X = 4,   // MoveX of a character other than the hero: stopped at the world edge (removed)
+    MOVE_FELL_OFF_MAP = 7,  // MoveY of a walker: left the map at the bottom (killed)
+    MOVE_OFF_WORLD_Y = 8,   // MoveY of a flyer other than the hero: at the world's top or bottom (removed)
+};
+
 // Relations of a link: 0..3 the other's target slot, 4 parent (or, for shots, the owner).
 constexpr int32_t LINK_PARENT = 4;
 constexpr int32_t TARGET_SLOTS = 4;
@@ -37,7 +44,6 @@ struct cShotLink {
     int32_t m_nRelation = 0;
     bool operator==(const cShotLink&) const = default;
 };
-inline bool IsSameLink(const cCharaLink& a, const cCharaLink& b) { return a == b; }
 
 // A gauge animation: frames left (120 when started), the change in pixels (positive for a gain)
 // and per frame, and the bar length after the change (0..50).

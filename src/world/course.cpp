@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/angle.h"
 #include "world/actors.h"
 #include "world/chara.h"
 #include "world/shot.h"
@@ -9,7 +10,9 @@
 #include "world/units.h"
 
 namespace {
-constexpr double DEG = 57.29577951308239;  // degrees per radian
+// The wave course's own degrees per radian, 7e-14 above 180 / pi: the perpendicular to the
+// flight goes through it and back as in the original, so its cosine and sine round the same.
+constexpr double WAVE_DEG_PER_RAD = 57.29577951308239;
 
 int32_t P(const cShot& s, int32_t i) { return s.m_EdShot.m_sCourseParam[i]; }
 
@@ -112,8 +115,8 @@ void Wave(cShot& s) {
         // No wave speed: the wave starts at phase 0.
         s.m_dCourseWork = e.m_sCourseParam[1] != 0 ? b * a / e.m_sCourseParam[1] : 0;
         double theta = std::atan2(s.m_dCourseY, s.m_dCourseX);
-        if (theta < 0) theta += 2 * M_PI;
-        const double perp = (theta * DEG - 90) / DEG;
+        if (theta < 0) theta += 2 * PI;
+        const double perp = (theta * WAVE_DEG_PER_RAD - 90) / WAVE_DEG_PER_RAD;
         s.m_dWaveCos = std::cos(perp);
         s.m_dWaveSin = std::sin(perp);
         const double v = WaveCos(e.m_sCourseParam[0], e.m_sCourseParam[1], s.m_dCourseWork, 1, 0);

@@ -1,12 +1,15 @@
-// Damage, hit and skill points, gauges, hit triggers, invincibility, immunity and the attached
-// animation effects of characters.
+// Damage, hit and skill points, gauges, hit triggers, invincibility, immunity, the attached
+// animation effects of characters and their defeat.
 #include <algorithm>
 #include <climits>
 
+#include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
+#include "world/actors.h"
 #include "world/chara.h"
 #include "world/services.h"
 #include "world/shot.h"
+#include "world/stageworld.h"
 #include "world/units.h"
 
 namespace {
@@ -219,4 +222,21 @@ int32_t cChara::StepAnim(int32_t bNoStep) {
         }
     }
     return pChoice ? pChoice->m_Seq.GetPattern() : m_AnimSeq.GetPattern();
+}
+
+int32_t cChara::Defeat() {
+    StartFlowsByTrigger(TRIG_DEATH);
+    RunFlows(1);
+    int64_t nScore = int64_t(g_SaveData.m_nStageScore) + m_Def.m_nScore;
+    g_SaveData.m_nStageScore = int32_t(nScore < 0 ? 0 : nScore > 999999 ? 999999 : nScore);
+    int32_t nItemResult = 0;
+    if (cItem* pItem = GetOwnItem()) {
+        if (cHero* pHero = HeroChecked()) nItemResult = StageWorld().ApplyItemEffect(pItem, *pHero);
+    }
+    if (StageWorld().m_nStageResult == 1 || nItemResult == 1) return 1;
+    DetachLinks();
+    m_bDying = 1;
+    StageWorld().MarkSolidsStale();
+    StagePlay().StartCharaEffect(m_CharaEffect, m_Def.m_sDefeatEffect, m_Def.m_cDefeatEffectA, 0);
+    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/angle.h"
 #include "core/format.h"
 #include "gamedata/systemdata.h"
 #include "stagedata/edmove.h"
@@ -18,8 +19,6 @@
 #include "world/units.h"
 
 namespace {
-constexpr double DEG = 57.29577951308232;      // degrees per radian
-constexpr double RAD = 0.017453292519943295;   // radians per degree
 const double K = 1 / std::sqrt(2.0);           // the diagonal factor
 
 // The angles of the direction codes.
@@ -72,8 +71,8 @@ void CodeVelocity(cFireState& fs, double s, int32_t code) {
     }
 }
 void AngleVelocity(cFireState& fs, double s, double a) {
-    fs.m_dVX = -s * std::cos(a * RAD);
-    fs.m_dVY = -s * std::sin(a * RAD);
+    fs.m_dVX = -s * std::cos(a * RAD_PER_DEG);
+    fs.m_dVY = -s * std::sin(a * RAD_PER_DEG);
 }
 
 void SetStart(cFireState& fs, double x, double y, double stepX, double stepY) {
@@ -144,7 +143,7 @@ void AngleRow(cFireState& fs, cChara& owner, const cEdShot& rec, int32_t n, doub
     double a = fs.m_nAngle + (rec.m_bAim ? AimAngle(o.CX, o.CY, owner, rec, fs) : codeA);
     PlaceAtRim(fs, owner, a);
     if (rec.m_bAim) a = AimAngle(fs.m_nX + fs.m_nW / 2, fs.m_nY + fs.m_nH / 2, owner, rec, fs) + fs.m_nAngle;
-    const double sn = std::sin(a * RAD), cs = std::cos(a * RAD);
+    const double sn = std::sin(a * RAD_PER_DEG), cs = std::cos(a * RAD_PER_DEG);
     const double hx = (n - 1) * (d / 2 + W / 2), hy = (n - 1) * (d / 2 + H / 2);
     if ((sn >= 0) == (cs >= 0))
         SetStart(fs, fs.m_nX - hx * sn, fs.m_nY + hy * cs, (d + W) * sn, -(d + H) * cs);
@@ -158,7 +157,7 @@ void ApplyOffsets(cFireState& fs) {
     fs.m_nY = ClampToInt(fs.m_nY + fs.m_dOfsY);
 }
 
-void FireRow(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& rec, cFireState& fs, bool bBase) {
+void FireRow(cList<cShot>* pList, cChara& owner, const cEdShot& rec, cFireState& fs, bool bBase) {
     const int32_t n = rec.m_cCount;
     const double d = rec.m_sPatternParam[0] * 16.0;
     if (bBase)
@@ -168,21 +167,23 @@ void FireRow(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& r
     AngleRow(fs, owner, rec, n, d);
     ApplyOffsets(fs);
     for (int32_t i = 0; i < n; ++i) {
-        FireOne(pList, fs, owner, pRun, rec);
+        FireOne(pList, fs, owner, rec);
         fs.m_nX += fs.m_nStepX;
         fs.m_nY += fs.m_nStepY;
     }
 }
 
-void Pattern0(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& rec, cFireState& fs) {
-    FireRow(pList, owner, pRun, rec, fs, false);
+// Row: n objects side by side beside the owner, across the direction.
+void PatternRow(cList<cShot>* pList, cChara& owner, const cEdShot& rec, cFireState& fs) {
+    FireRow(pList, owner, rec, fs, false);
 }
-void Pattern1(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& rec, cFireState& fs) {
-    FireRow(pList, owner, pRun, rec, fs, true);
+// Column: n objects stacked up from the owner's base line.
+void PatternColumn(cList<cShot>* pList, cChara& owner, const cEdShot& rec, cFireState& fs) {
+    FireRow(pList, owner, rec, fs, true);
 }
 
 // Fan: n objects from one start, q degrees apart, centred on the base angle.
-void Pattern2(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& rec, cFireState& fs) {
+void PatternFan(cList<cShot>* pList, cChara& owner, const cEdShot& rec, cFireState& fs) {
     const int32_t n = rec.m_cCount;
     const double q = rec.m_sPatternParam[0];
     RowStart(fs, owner, 1, 0);
@@ -196,7 +197,7 @@ void Pattern2(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& 
     ApplyOffsets(fs);
     for (int32_t i = 0; i < n; ++i, h += q) {
         AngleVelocity(fs, fs.m_dSpeed, h);
-        FireOne(pList, fs, owner, pRun, rec);
+        FireOne(pList, fs, owner, rec);
     }
 }
 
@@ -210,7 +211,7 @@ cChara* CentreChara(cChara& owner, const cEdShot& rec) {
 }
 
 // Volley from the screen edge the objects fly away from, on the centre character's lines.
-void Pattern3(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& rec, cFireState& fs) {
+void PatternVolley(cList<cShot>* pList, cChara& owner, const cEdShot& rec, cFireState& fs) {
     cChara* ref = CentreChara(owner, rec);
     if (!ref) return;
     const cBox c = MapBox(*ref);
@@ -256,13 +257,13 @@ void Pattern3(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& 
             const double across = j * r - back;
             SetStart(fs, x + i * ax + across * cx, y + i * ay + across * cy, ax, ay);
             ApplyOffsets(fs);
-            FireOne(pList, fs, owner, pRun, rec);
+            FireOne(pList, fs, owner, rec);
         }
     }
 }
 
 // Ring at the owner: n objects from its centre, 360 / n degrees apart.
-void Pattern4(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& rec, cFireState& fs) {
+void PatternRing(cList<cShot>* pList, cChara& owner, const cEdShot& rec, cFireState& fs) {
     const int32_t n = rec.m_cCount;
     if (n <= 0) return;
     const cBox o = MapBox(owner);
@@ -271,12 +272,12 @@ void Pattern4(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& 
     const double a0 = DirCodeAngle(fs.m_nDirCode) + fs.m_nAngle, step = 360.0 / n;
     for (int32_t i = 0; i < n; ++i) {
         AngleVelocity(fs, fs.m_dSpeed, a0 + i * step);
-        FireOne(pList, fs, owner, pRun, rec);
+        FireOne(pList, fs, owner, rec);
     }
 }
 
 // Ring around a character: n objects q half blocks from its centre, flying toward it.
-void Pattern5(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& rec, cFireState& fs) {
+void PatternRingAround(cList<cShot>* pList, cChara& owner, const cEdShot& rec, cFireState& fs) {
     const int32_t n = rec.m_cCount;
     if (n <= 0) return;
     cChara* ref = CentreChara(owner, rec);
@@ -287,15 +288,15 @@ void Pattern5(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& 
     const double a0 = DirCodeAngle(fs.m_nDirCode) + fs.m_nAngle, step = 360.0 / n;
     for (int32_t i = 0; i < n; ++i) {
         const double a = a0 + i * step;
-        fs.m_nX = ClampToInt(cx) + ClampToInt(r * std::cos(a * RAD) + 0.5);
-        fs.m_nY = ClampToInt(cy) + ClampToInt(r * std::sin(a * RAD) + 0.5);
+        fs.m_nX = ClampToInt(cx) + ClampToInt(r * std::cos(a * RAD_PER_DEG) + 0.5);
+        fs.m_nY = ClampToInt(cy) + ClampToInt(r * std::sin(a * RAD_PER_DEG) + 0.5);
         AngleVelocity(fs, fs.m_dSpeed, a);
-        FireOne(pList, fs, owner, pRun, rec);
+        FireOne(pList, fs, owner, rec);
     }
 }
 
-void RunPattern(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& rec, cFireState& fs) {
-    if (rec.m_cPattern < 6) FIRE_PATTERN_TABLE[rec.m_cPattern](pList, owner, pRun, rec, fs);
+void RunPattern(cList<cShot>* pList, cChara& owner, const cEdShot& rec, cFireState& fs) {
+    if (rec.m_cPattern < 6) FIRE_PATTERN_TABLE[rec.m_cPattern](pList, owner, rec, fs);
 }
 
 // The fire angle of a volley: mirrored for an owner facing right, spread at random.
@@ -327,7 +328,8 @@ const T* PaletteEntry(const cVec<T>& common, const cVec<T>& stage, const cEdShot
 }
 }  // namespace
 
-const cFirePattern FIRE_PATTERN_TABLE[6] = {Pattern0, Pattern1, Pattern2, Pattern3, Pattern4, Pattern5};
+const cFirePattern FIRE_PATTERN_TABLE[6] = {PatternRow,    PatternColumn, PatternFan,
+                                            PatternVolley, PatternRing,   PatternRingAround};
 
 double DirCodeAngle(int32_t nCode) { return nCode >= 0 && nCode < 12 ? DIR_ANGLE[nCode] : 0; }
 
@@ -353,7 +355,7 @@ int32_t FireDirCode(const cEdShot& rec, const cChara& owner) {
 
 void PlaceAtRim(cFireState& fs, const cChara& owner, double a) {
     const cBox o = MapBox(owner);
-    const double r = (a + 225) * RAD;
+    const double r = (a + 225) * RAD_PER_DEG;
     const double hx = K * (o.W / 2.0), hy = K * (o.H / 2.0);
     const double px = o.CX + hx * std::cos(r) + hx * std::sin(r);
     const double py = o.CY + hy * std::sin(r) - hy * std::cos(r);
@@ -377,19 +379,18 @@ int32_t AimAngle(int32_t x, int32_t y, cChara& owner, const cEdShot& rec, cFireS
                         0, 1, 0);
         fs.m_dSpeed = std::sqrt(vx * vx + vy * vy) * b;
         trial.m_pOwner = trial.m_pTarget = nullptr;
-        return ClampToInt(std::atan2(vy, vx) * DEG + 180);
+        return ClampToInt(std::atan2(vy, vx) * DEG_PER_RAD + 180);
     }
     const double dx = double(t->SpriteCenterX() + sx) - x, dy = double(t->SpriteCenterY() + sy) - y;
-    return ClampToInt(std::atan2(dy, dx) * DEG + 180 + 0.5);
+    return ClampToInt(std::atan2(dy, dx) * DEG_PER_RAD + 180 + 0.5);
 }
 
-int32_t FireOne(cList<cShot>* pList, cFireState& fs, cChara& owner, cCmdRun* pRun, const cEdShot& rec) {
-    (void)pRun;
+void FireOne(cList<cShot>* pList, cFireState& fs, cChara& owner, const cEdShot& rec) {
     cStageWorld& w = StageWorld();
     switch (fs.m_nKind) {
     case CMD_SHOT:
     case CMD_SWORD: {
-        if (!pList) return 0;
+        if (!pList) return;
         cShot* p;
         {
             cShot shot;
@@ -409,15 +410,14 @@ int32_t FireOne(cList<cShot>* pList, cFireState& fs, cChara& owner, cCmdRun* pRu
             p->m_pTarget = nullptr;
         }
         const cShotLink own{p, LINK_PARENT};
-        if (VecContains(owner.m_vecShotLink, own)) return 0;
-        owner.m_vecShotLink.push_back(own);
-        return 0;
+        if (!VecContains(owner.m_vecShotLink, own)) owner.m_vecShotLink.push_back(own);
+        return;
     }
     case CMD_SUMMON_BLOCK:
         if (fs.m_pBlock) SpawnBlock(fs.m_nX, fs.m_nY, rec, *fs.m_pBlock);
-        return 0;
+        return;
     case CMD_SUMMON_CHARA: {
-        if (!fs.m_pChara) return 0;
+        if (!fs.m_pChara) return;
         int32_t nDir = owner.m_nDir;
         if (rec.m_bReverseFacing) nDir = nDir == 1 ? 0 : 1;
         int32_t nGroup = rec.m_cGroupSelect == 0 ? fs.m_pChara->m_cLayer
@@ -425,17 +425,17 @@ int32_t FireOne(cList<cShot>* pList, cFireState& fs, cChara& owner, cCmdRun* pRu
                                                  : rec.m_cGroup;
         SpawnChara(g_listChara, fs.m_nX, fs.m_nY, KeepGroup(nGroup), nDir, rec, *fs.m_pChara, w.m_nNextCharaId,
                    &owner);
-        return 0;
+        return;
     }
     case CMD_SUMMON_ITEM:
         if (fs.m_pItem) SpawnItem(g_listItem, fs.m_nX, fs.m_nY, rec, *fs.m_pItem, w.m_nNextItemId);
-        return 0;
+        return;
     default:
-        return 0;
+        return;
     }
 }
 
-void FireShot(cList<cShot>& list, cChara& owner, cCmdRun* pRun, const cEdShot& rec) {
+void FireShot(cList<cShot>& list, cChara& owner, const cEdShot& rec) {
     const int32_t scale = rec.m_cScale < 1 ? 1 : rec.m_cScale;
     cFireState fs;
     fs.m_nKind = CMD_SHOT;
@@ -454,7 +454,7 @@ void FireShot(cList<cShot>& list, cChara& owner, cCmdRun* pRun, const cEdShot& r
         fs.m_nCopy = i;
         fs.m_dOfsX = rec.GetCopyOffsetX(i, owner.m_nDir);
         fs.m_dOfsY = rec.GetCopyOffsetY(i, owner.m_nDir);
-        RunPattern(&list, owner, pRun, rec, fs);
+        RunPattern(&list, owner, rec, fs);
         fs.m_nAngle = VolleyAngle(rec.m_sAngle + rec.m_sAngleInc * (i + 1), rec, owner);
         fs.m_dSpeed += rec.m_sSpeedInc * 0.1;
         fs.m_nDistance += rec.m_sDistanceInc;
@@ -462,27 +462,27 @@ void FireShot(cList<cShot>& list, cChara& owner, cCmdRun* pRun, const cEdShot& r
     }
 }
 
-void SummonPaletteChara(cChara& owner, cCmdRun* pRun, const cEdShot& rec) {
+void SummonPaletteChara(cChara& owner, const cEdShot& rec) {
     const cCharaDef* def = PaletteEntry(g_CommonPalette.m_vecChara, g_Stage.m_vecPalChara, rec);
     if (!def) return;
     cFireState fs = SummonState(CMD_SUMMON_CHARA, owner, rec, 32 * (def->m_cScale < 1 ? 1 : def->m_cScale));
     fs.m_pChara = def;
-    RunPattern(nullptr, owner, pRun, rec, fs);
+    RunPattern(nullptr, owner, rec, fs);
 }
 
-void SummonPaletteItem(cChara& owner, cCmdRun* pRun, const cEdShot& rec) {
+void SummonPaletteItem(cChara& owner, const cEdShot& rec) {
     const cItemDef* def = PaletteEntry(g_CommonPalette.m_vecItem, g_Stage.m_vecPalItem, rec);
     if (!def) return;
     cFireState fs = SummonState(CMD_SUMMON_ITEM, owner, rec, 32 * (def->m_cScale < 1 ? 1 : def->m_cScale));
     fs.m_pItem = def;
-    RunPattern(nullptr, owner, pRun, rec, fs);
+    RunPattern(nullptr, owner, rec, fs);
 }
 
-void SummonPaletteBlock(cChara& owner, cCmdRun* pRun, const cEdShot& rec) {
+void SummonPaletteBlock(cChara& owner, const cEdShot& rec) {
     const cPaletteObj* def = PaletteEntry(g_CommonPalette.m_vecBlock, g_Stage.m_vecPalBlock, rec);
     if (!def) return;
     if (rec.m_cBlockMode == 2) StageWorld().m_vecBlockSpawn.clear();
     cFireState fs = SummonState(CMD_SUMMON_BLOCK, owner, rec, 32);
     fs.m_pBlock = def;
-    RunPattern(nullptr, owner, pRun, rec, fs);
+    RunPattern(nullptr, owner, rec, fs);
 }

@@ -13,7 +13,6 @@ class cShot;
 class cCharaDef;
 class cItemDef;
 class cPaletteObj;
-struct cCmdRun;
 
 // One volley: what the pattern computes and what each created object starts from.
 struct cFireState {
@@ -37,19 +36,18 @@ struct cFireState {
 };
 
 // A fire pattern: calls FireOne for each position. pList is null for summons.
-using cFirePattern = void (*)(cList<cShot>* pList, cChara& owner, cCmdRun* pRun, const cEdShot& rec,
-                              cFireState& fs);
-// Row, base-aligned row, fan, screen-edge volley, ring at the owner, ring around a character.
+using cFirePattern = void (*)(cList<cShot>* pList, cChara& owner, const cEdShot& rec, cFireState& fs);
+// Row, column on the base line, fan, screen-edge volley, ring at the owner, ring around a character.
 extern const cFirePattern FIRE_PATTERN_TABLE[6];
 
 // Fires 1 + the record's further volleys.
-void FireShot(cList<cShot>& list, cChara& owner, cCmdRun* pRun, const cEdShot& rec);
+void FireShot(cList<cShot>& list, cChara& owner, const cEdShot& rec);
 // One volley placing a palette definition; an index outside the palette places nothing.
-void SummonPaletteChara(cChara& owner, cCmdRun* pRun, const cEdShot& rec);
-void SummonPaletteItem(cChara& owner, cCmdRun* pRun, const cEdShot& rec);
-void SummonPaletteBlock(cChara& owner, cCmdRun* pRun, const cEdShot& rec);
-// Creates one object of the fire state's kind at its current position; 0.
-int32_t FireOne(cList<cShot>* pList, cFireState& fs, cChara& owner, cCmdRun* pRun, const cEdShot& rec);
+void SummonPaletteChara(cChara& owner, const cEdShot& rec);
+void SummonPaletteItem(cChara& owner, const cEdShot& rec);
+void SummonPaletteBlock(cChara& owner, const cEdShot& rec);
+// Creates one object of the fire state's kind at its current position.
+void FireOne(cList<cShot>* pList, cFireState& fs, cChara& owner, const cEdShot& rec);
 // Degrees toward the owner's target from (x, y), a stage pixel; the fire speed may change when
 // the aim leads a scrolling target.
 int32_t AimAngle(int32_t x, int32_t y, cChara& owner, const cEdShot& rec, cFireState& fs);

@@ -37,6 +37,9 @@ struct cCmdRun {
     bool operator==(const cCmdRun&) const = default;
 };
 
+// The movement record of a command run; null when its command has none.
+inline const cEdMove* MoveOf(const cCmdRun& run) { return run.m_pCmd ? run.m_pCmd->m_pMove.Get() : nullptr; }
+
 // What the movement commands ask of a character in one logic step, beside its persistent speed:
 // the movement of this step, whether the speeds decay this frame, and the priority of the
 // animation request made so far (2 moving, 1 still).

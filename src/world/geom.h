@@ -13,12 +13,6 @@ struct DRECT {
     bool operator==(const DRECT&) const = default;
 };
 
-// Zeroes two adjacent rectangles.
-inline void ClearRectPair(DRECT* p) {
-    p[0].Clear();
-    p[1].Clear();
-}
-
 // The sprite on screen: its rectangle (inclusive), the collision box's offset inside the sprite
 // and the sprite's size, then the same four at scale 1.
 struct SPRITEBOXDATA {

@@ -1,3 +1,5 @@
+// The hero: set-up from its definition, the boxes of the flying modes, the moves of a logic
+// step and the drawing of its hit boxes and sight.
 #include "world/hero.h"
 
 #include <algorithm>
@@ -57,7 +59,6 @@ void cHero::InitFromDef(int32_t nId, cCharaDef& def, double dHomeX, double dHome
     m_nJumpHold = 0;
     m_bJumpKeyFresh = 1;
     m_nFlowFrames = 0;
-    m_nHeroWork1 = m_nHeroWork2 = 0;
     m_listTouchedItem.clear();
     m_vecDeferredCmd.clear();
     m_listValLink.clear();
@@ -192,6 +193,24 @@ int32_t cHero::MoveX() {
     m_rcBox.left += m_dSpeedX;
     OnMovedX();
     return 0;
+}
+
+int32_t cHero::MoveY() {
+    ApplyInertia();
+    if (m_dInertiaY != 0) {
+        ECLogF("MoveY() m_dSpeedY = %lf, m_dImpactY = %lf", m_dSpeedY, m_dInertiaY);
+    } else if (m_nFly && m_dImpactY != 0) {
+        Decelerate(m_dImpactY, m_bDecelImpactY);
+        m_dSpeedY += m_dImpactY;
+    }
+    const int32_t code = StepY(m_nFly ? 0 : 2);
+    OnMovedY();
+    if (!m_nFly && (code == EDGE_BELOW_MAP || code == EDGE_WORLD_BOTTOM)) return MOVE_FELL_OFF_MAP;
+    return code;
+}
+
+void cHero::ShowMessage(const std::string& text, int32_t nValue1, int32_t nValue2) {
+    StagePlay().ShowHeroMessage(m_nId, text, nValue1, nValue2);
 }
 
 void cHero::DrawWithHitBoxes(DDSURFACEDATA* dst, int32_t nEffectArg) {

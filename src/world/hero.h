@@ -34,7 +34,6 @@ public:
     int32_t m_bNoJumpHold = 0;            // the jump key counts as released
     double m_dBlockDrag = 0;              // 4 / s: a speed block's pull on the horizontal impact
     int32_t m_bJumpRan = 0;               // a jump command ran in this frame
-    int32_t m_nHeroWork1 = 0, m_nHeroWork2 = 0;
     int32_t m_nSavedDir = 0;              // facing kept by SaveDirection
     int32_t m_bSavedBoxValid = 0;         // m_rcSavedBox2 holds a box
     DRECT m_rcSavedBox2;                  // collision box kept at a flying-mode change
@@ -74,7 +73,8 @@ public:
     int32_t OnMovedY() override;
     // One horizontal step (inertia, else the impact slowed by deceleration and speed blocks); 0.
     int32_t MoveX() override;
-    // 7 for a walking hero that left the map at the bottom, else the step's edge code.
+    // MOVE_FELL_OFF_MAP for a walking hero that left the map at the bottom, else the step's edge
+    // code.
     int32_t MoveY() override;
     // The hero's flows for one frame: start speeds, the runs, deferred flow changes, the
     // animation and the jump state; 1 when HP has fallen to 0.

@@ -8,6 +8,7 @@
 #include "world/actors.h"
 #include "world/services.h"
 #include "world/shotkeys.h"
+#include "world/sounds.h"
 #include "world/stageworld.h"
 
 namespace {
@@ -40,9 +41,9 @@ cList<cShot*>& ShotGroup(cStageWorld& w, int32_t n) { return w.m_vecShotGroup.At
 }  // namespace
 
 int32_t cStageWorld::HandleZeroHp(cChara& c) {
-    if (c.m_nFaction == 0) return 2;
-    if (c.m_bDying) return 0;
-    return c.Defeat();
+    if (c.m_nFaction == 0) return ZERO_HP_PLAYER_SIDE;
+    if (c.m_bDying) return ZERO_HP_DYING;
+    return c.Defeat() == 1 ? ZERO_HP_CLEARED : ZERO_HP_DYING;
 }
 
 void cStageWorld::RemoveShot(cShot* s) {
@@ -207,13 +208,13 @@ int32_t ShotMeetsChara(cStageWorld& w, cShot* S, cChara* C, bool& bVanish) {
     const int32_t bZero = C->TakeShotDamage(*S, &nDamage, &nImpact);
     C->RaiseShotHitTriggers(*S, nDamage, nImpact);
     if (bZero) {
-        if (C->m_nFaction == 1) Media().PlaySe(10);
+        if (C->m_nFaction == 1) Media().PlaySe(SE_CHARA_DEFEATED);
         const int32_t r = w.HandleZeroHp(*C);
-        if (r == 1 || r == 2) return Stop(r);
+        if (r == cStageWorld::ZERO_HP_CLEARED || r == cStageWorld::ZERO_HP_PLAYER_SIDE) return Stop(r);
         nCalled = VISIT_CALLED_OUT;
     } else {
-        if (nDamage > 0 || nImpact != 0 || HasItemLink(e)) Media().PlaySe(7);
-        else if ((nDamage == 0 && e.m_nPower > 0) || e.m_cImpact != 0) Media().PlaySe(8);
+        if (nDamage > 0 || nImpact != 0 || HasItemLink(e)) Media().PlaySe(SE_HIT);
+        else if ((nDamage == 0 && e.m_nPower > 0) || e.m_cImpact != 0) Media().PlaySe(SE_HIT_NO_EFFECT);
         if (bArmed) C->StartInvincibility();
     }
     const bool bSolid = C->m_Def.m_bBlockChara != 0;
@@ -297,10 +298,10 @@ bool BodyTakesPart(const cChara& c) {
 int32_t AfterBody(cStageWorld& w, cChara& c, const BodyHit& h, int32_t nAttackerId, bool& bCalled) {
     if (!h.bTook) return 0;
     if (h.bZero) {
-        if (c.m_nFaction == 1) Media().PlaySe(10);
+        if (c.m_nFaction == 1) Media().PlaySe(SE_CHARA_DEFEATED);
         bCalled = true;
         const int32_t r = w.HandleZeroHp(c);
-        if (r == 1 || r == 2) return r;
+        if (r == cStageWorld::ZERO_HP_CLEARED || r == cStageWorld::ZERO_HP_PLAYER_SIDE) return r;
     } else {
         c.StartImmunity(nAttackerId);
     }
@@ -322,8 +323,8 @@ int32_t BodyMeetsBody(cStageWorld& w, cChara* E, cChara* F) {
         if (hF.bTook) F->RaiseCharaHitTriggers(*E, hF.nDamage, hF.nImpact);
     }
     // One sound for the pair.
-    if (hE.nDamage > 0 || hF.nDamage > 0 || hE.nImpact != 0 || hF.nImpact != 0) Media().PlaySe(7);
-    else if (hE.bTook || hF.bTook) Media().PlaySe(8);
+    if (hE.nDamage > 0 || hF.nDamage > 0 || hE.nImpact != 0 || hF.nImpact != 0) Media().PlaySe(SE_HIT);
+    else if (hE.bTook || hF.bTook) Media().PlaySe(SE_HIT_NO_EFFECT);
     bool bCalled = false;
     if (const int32_t r = AfterBody(w, *E, hE, F->m_nId, bCalled)) return Stop(r);
     if (const int32_t r = AfterBody(w, *F, hF, E->m_nId, bCalled)) return Stop(r);

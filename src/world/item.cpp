@@ -1,8 +1,30 @@
+// Items: set-up from a definition with the built-in animation, placement, scaling and drawing.
 #include "world/item.h"
 
 #include "core/media.h"
+#include "stagedata/stage.h"
 #include "world/graphics.h"
 #include "world/scroll.h"
+#include "world/services.h"
+
+namespace {
+const cAnimFrame kItemAnim0[] = {{0, 8, 0}, {1, 8, 0}, {ANIM_LOOP, 0, 0}};
+}  // namespace
+const cAnimFrame* const g_ItemAnimTable[] = {kItemAnim0, nullptr};
+
+int32_t cItem::InitFromDef(int32_t nId, const cItemDef& def, int32_t bTemporary) {
+    m_Def = def;
+    if (m_Def.m_cScale == 0) m_Def.m_cScale = 1;
+    const int32_t w = g_Stage.m_nItemW, h = g_Stage.m_nItemH;
+    Init(nId, 0, 0, 0, m_Def.m_sGraphicNo, g_ItemAnimTable, 0, 16 - w / 2, 16 - h / 2, w, h, 32, 32, 0, 1, 0);
+    m_bScrollSync = 0;
+    m_nVarA = m_nVarB = 0;
+    m_bTemporary = bTemporary;
+    if (bTemporary) m_bActive = 1;
+    else SetScale(m_Def.m_cScale, 1, 1);
+    FlowServices().ExpandLoops(m_Def.m_vecCmd.Mut());  // expanded in the item's own copy
+    return 0;
+}
 
 void cItem::AdjustYOnScale(int32_t nNew, int32_t nOld, int32_t bAnchor) {
     (void)bAnchor;

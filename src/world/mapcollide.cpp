@@ -7,6 +7,7 @@
 #include "stagedata/flow.h"
 #include "world/actors.h"
 #include "world/solid.h"
+#include "world/sounds.h"
 #include "world/stageworld.h"
 #include "world/units.h"
 
@@ -101,10 +102,10 @@ int32_t cStageWorld::HitMapX(cChara& c) {
     if (fm == 1) return 0;
     const bool bRightFirst = fm == 2 || c.m_dSpeedX > 0;
     if (bRightFirst) {
-        if (HitMapRight(c) == 2) return 2;
+        if (HitMapRight(c) == HIT_KILLED) return HIT_KILLED;
         return HitMapLeft(c);
     }
-    if (HitMapLeft(c) == 2) return 2;
+    if (HitMapLeft(c) == HIT_KILLED) return HIT_KILLED;
     return HitMapRight(c);
 }
 
@@ -112,7 +113,7 @@ int32_t cStageWorld::RecheckMapX(cChara& c) {
     if (FlyModeOf(c) == 1) return 0;
     const int32_t r = HitMapRight(c);
     const int32_t l = HitMapLeft(c);
-    return (r == 2 || l == 2) ? 2 : 0;
+    return (r == HIT_KILLED || l == HIT_KILLED) ? HIT_KILLED : 0;
 }
 
 namespace {
@@ -125,8 +126,8 @@ int32_t HitMapSide(cStageWorld& w, cChara& c, bool bRight) {
     const int32_t idx = w.GetStrongestCellOnLine(c, x, ClampToInt(c.m_rcBox.top), x, ClampToInt(c.m_rcBox.bottom));
     const int32_t m = w.CellMode(idx, c.m_nGroup);
     if (m == 0) return 0;
-    if (m == 2 && c.m_nFaction != 1) return 2;
-    if (fm == 3) return 2;
+    if (m == 2 && c.m_nFaction != 1) return HIT_KILLED;
+    if (fm == 3) return HIT_KILLED;
     (bRight ? c.m_Contact.m_bRight : c.m_Contact.m_bLeft) = 1;
     (bRight ? c.m_Contact.m_dRight : c.m_Contact.m_dLeft) = 0;
     const bool bWhole = g_SystemData.m_bWholePixelPushOut || m == 2;
@@ -158,10 +159,10 @@ int32_t cStageWorld::HitMapY(cChara& c) {
     if (fm == 1) return 0;
     c.m_pFootBlock = nullptr;
     if (fm == 2 || c.m_dSpeedY > 0) {
-        if (HitMapFloor(c) == 2) return 2;
+        if (HitMapFloor(c) == HIT_KILLED) return HIT_KILLED;
         return HitMapCeiling(c);
     }
-    if (HitMapCeiling(c) == 2) return 2;
+    if (HitMapCeiling(c) == HIT_KILLED) return HIT_KILLED;
     return HitMapFloor(c);
 }
 
@@ -194,7 +195,7 @@ int32_t cStageWorld::HitMapFloor(cChara& c) {
         return 0;
     }
     if (m == 1) {
-        if (fm == 3) return 2;
+        if (fm == 3) return HIT_KILLED;
         if (RisingRefusesLanding(c)) return 0;
         if (c.m_nFaction == 0) c.m_pFootBlock = CellByIndex(GetFloorCell(c));
         c.m_pLandBlock = c.m_pFootBlock;
@@ -202,7 +203,7 @@ int32_t cStageWorld::HitMapFloor(cChara& c) {
         return 0;
     }
     c.m_pLandBlock = c.m_pFootBlock;
-    if (c.m_nFaction != 1 || fm == 3) return 2;
+    if (c.m_nFaction != 1 || fm == 3) return HIT_KILLED;
     if (RisingRefusesLanding(c)) return 0;
     c.OnLand();
     return 0;
@@ -213,8 +214,8 @@ int32_t cStageWorld::HitMapCeiling(cChara& c) {
     const int32_t idx = GetStrongestCellOnLine(c, ClampToInt(c.m_rcBox.left), y, ClampToInt(c.m_rcBox.right), y);
     const int32_t m = CellMode(idx, c.m_nGroup);
     if (m == 0) return 0;
-    if (m == 2 && c.m_nFaction != 1) return 2;
-    if (FlyModeOf(c) == 3) return 2;
+    if (m == 2 && c.m_nFaction != 1) return HIT_KILLED;
+    if (FlyModeOf(c) == 3) return HIT_KILLED;
     c.OnHitCeiling();
     return 0;
 }
@@ -226,7 +227,7 @@ int32_t cStageWorld::RecheckMapY(cChara& c) {
     int32_t idx = GetStrongestCellOnLine(c, ClampToInt(c.m_rcBox.left), y, ClampToInt(c.m_rcBox.right), y);
     const int32_t m = CellMode(idx, c.m_nGroup);
     if (m == 1) {
-        if (fm == 3) return 2;
+        if (fm == 3) return HIT_KILLED;
         if (RisingRefusesLanding(c)) return 0;
         if (c.m_nFaction == 0) idx = GetFloorCell(c);
         c.m_pFootBlock = c.m_pLandBlock = CellByIndex(idx);
@@ -234,7 +235,7 @@ int32_t cStageWorld::RecheckMapY(cChara& c) {
     } else if (m == 2) {
         if (c.m_nFaction == 0) idx = GetFloorCell(c);
         c.m_pFootBlock = c.m_pLandBlock = CellByIndex(idx);
-        if (c.m_nFaction != 1 || fm == 3) return 2;
+        if (c.m_nFaction != 1 || fm == 3) return HIT_KILLED;
         if (RisingRefusesLanding(c)) return 0;
         c.OnLand();
     }
@@ -270,7 +271,7 @@ int32_t cStageWorld::KeepInScreenY(cChara& c) {
         c.m_Contact.m_bBottom = 1;
         c.m_rcBox.top = m_ScrollY.m_dPos + VIEW_H - c.m_nBoxH - 1;
         c.OnMovedY();
-        return c.m_nFly ? 0 : 2;
+        return c.m_nFly ? 0 : HIT_KILLED;
     }
     return 0;
 }
@@ -285,7 +286,7 @@ int32_t cStageWorld::ApplyBlockEffect(cHero& hero) {
         const cPaletteObj& blk = pFoot->m_Block;
         switch (blk.m_cEffect) {
         case 1:
-            Media().PlaySe(11);
+            Media().PlaySe(SE_BOUNCE);
             hero.m_dSpeedY = hero.JumpSpeedForHbl(int8_t(blk.m_nEffectValue & 0xFF));
             hero.m_bJumpStarted = hero.m_bJumpCut = 1;
             hero.m_bJumpKeyFresh = 0;

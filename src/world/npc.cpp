@@ -1,3 +1,5 @@
+// The characters other than the hero: set-up from a definition, hit boxes, the moves of a
+// logic step, the activity range and appearance, and the own item's sign.
 #include "world/npc.h"
 
 #include <algorithm>
@@ -110,50 +112,29 @@ void cNpc::UpdateHitBoxesY() {
     m_ShotBox.UpdateY(m_rcBox.top);
 }
 
-int32_t cNpc::RunFlows(int32_t bDeathOnly) {
-    // Only what this pass's commands hurt or remove calls for the life-zero pass after it.
-    StageWorld().m_bCheckCharas = 0;
-    StartFrameSpeeds(!g_SystemData.m_bScrollAddsSpeed && m_bScrollSync);
-    m_nFrameWork = m_nFrameWork2 = 0;
-    m_bAnimRequest = 0;
-    if (m_nFlyChangeWait > 0) --m_nFlyChangeWait;
-    // The pass makes this the current character and puts the context back on every way out.
-    const int32_t r = FlowServices().RunFlowPass(*this, bDeathOnly);
-    return r != 0 ? 1 : 0;
+int32_t cNpc::MoveX() {
+    if (m_dInertiaX != 0) {
+        m_dSpeedX = m_dInertiaX;
+    } else if (m_dImpactX != 0) {
+        Decelerate(m_dImpactX, m_bDecelImpactX);
+        m_dSpeedX += m_dImpactX;
+    }
+    const int32_t code = StepX(2);
+    OnMovedX();
+    return code == EDGE_WORLD ? MOVE_OFF_WORLD_X : code;
 }
 
-void cNpc::StartJump(cCmdRun& run) {
-    const cFlowCmd* pCmd = run.m_pCmd;
-    if (g_SystemData.m_bSimpleNpcJump) {
-        if (m_bAirborne || m_bJumpKeyLock || m_bImpactHit || m_nAirCount != 0) return;
-        run.m_bInit = 1;
-        if (pCmd) PlayItemSe(pCmd->m_sSound);
-    } else if (run.m_bInit) {
-        if (IsOnGround()) {
-            m_bJumpKeyLock = 0;
-            m_bImpactHit = 0;
-            run.m_nRemain = 0;
-        }
-        return;
-    } else {
-        const bool bAirBusy = g_SystemData.m_bNpcJumpUsesAirCount ? m_nAirCount != 0 : m_bJumpStarted != 0;
-        if (m_bAirborne || m_bJumpKeyLock || m_bImpactHit || bAirBusy) {
-            // Waiting for the ground; after 4 frames' worth of steps the command gives up.
-            if (run.m_nCount >= 4 * StepsI()) {
-                run.m_bInit = 1;
-                m_bJumpKeyLock = 0;
-                m_bImpactHit = 0;
-                run.m_nRemain = 0;
-            }
-            return;
-        }
-        run.m_bInit = 1;
-        if (pCmd && (!pCmd->m_bSoundOnScreen || m_bOnScreen)) PlayItemSe(pCmd->m_sSound);
+int32_t cNpc::MoveY() {
+    ApplyInertia();
+    if (m_dInertiaY == 0 && m_nFly && m_dImpactY != 0) {
+        Decelerate(m_dImpactY, m_bDecelImpactY);
+        m_dSpeedY += m_dImpactY;
     }
-    m_dSpeedY = run.m_dSpeed;
-    m_bJumpStarted = 1;
-    m_bJumpCut = 1;
-    m_bRiding = 0;
+    const int32_t code = StepY(2);
+    OnMovedY();
+    if (m_nFly && (code == EDGE_WORLD || code == EDGE_WORLD_BOTTOM)) return MOVE_OFF_WORLD_Y;
+    if (!m_nFly && (code == EDGE_BELOW_MAP || code == EDGE_WORLD_BOTTOM)) return MOVE_FELL_OFF_MAP;
+    return code;
 }
 
 void cNpc::PlaceAtBlock(int32_t nCol, int32_t nRow) {

@@ -30,10 +30,11 @@ public:
     cItem* GetOwnItem() override { return &m_OwnItem; }
     int32_t OnMovedX() override;
     int32_t OnMovedY() override;
-    // One step's move; the step's edge code, with a stop at the world edge reported as 4.
+    // One step's move; the step's edge code, with a stop at the world edge reported as
+    // MOVE_OFF_WORLD_X.
     int32_t MoveX() override;
-    // 7 for a walker that left the map at the bottom, 8 for a flyer stopped at the world's top
-    // or bottom, else the step's edge code.
+    // MOVE_FELL_OFF_MAP for a walker that left the map at the bottom, MOVE_OFF_WORLD_Y for a flyer
+    // stopped at the world's top or bottom, else the step's edge code.
     int32_t MoveY() override;
     // The character's flows for one frame; 1 when it vanished or its HP has fallen to 0.
     int32_t RunFlows(int32_t bDeathOnly) override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/angle.h"
 #include "core/media.h"
 #include "gamedata/systemdata.h"
 #include "stagedata/stage.h"
@@ -370,7 +371,7 @@ static void WrapAngle(double& dAngle, double dStep) {
 }
 
 double WaveCos(double a, double f, double& dAngle, double dStep, double dPhase) {
-    const double k = f * 0.017453292519943295;
+    const double k = f * RAD_PER_DEG;
     const double s = StepsD();
     const double v = k * std::cos(k * (dAngle / s + dPhase)) * a / s;
     WrapAngle(dAngle, dStep);
@@ -378,7 +379,7 @@ double WaveCos(double a, double f, double& dAngle, double dStep, double dPhase) 
 }
 
 double WaveSin(double a, double f, double& dAngle, double dStep, double dPhase) {
-    const double k = f * 0.017453292519943295;
+    const double k = f * RAD_PER_DEG;
     const double s = StepsD();
     const double v = -(k * std::sin(k * (dAngle / s + dPhase)) * (k / s) * a) / s;
     WrapAngle(dAngle, dStep);

@@ -12,9 +12,6 @@ inline bool ShotStartsAtRim(const cEdShot& e) { return e.m_cFlag56 != 0; }
 inline bool ShotScrollSync(const cEdShot& e) { return e.m_cFlag74 != 0; }
 // Impact along the shot's speed rather than its facing.
 inline bool ShotImpactAlongSpeed(const cEdShot& e) { return e.m_cFlag76 != 0; }
-// A block summon does not land on the hero (characters).
-inline bool BlockGuardHero(const cEdShot& e) { return e.m_bBlockGuard1 != 0; }
-inline bool BlockGuardCharas(const cEdShot& e) { return e.m_bBlockGuard2 != 0; }
 
 // Movement record: the screen rectangles are refreshed before a snap on arrival unless this is
 // clear (m_bFlag62, on by default).

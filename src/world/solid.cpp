@@ -434,7 +434,7 @@ int32_t cStageWorld::CollideSolidCharas(cChara& c, cList<cNpc>& list) {
     }
 
     const cContact& k = c.m_Contact;
-    if ((k.m_bLeft && k.m_bRight) || (k.m_bTop && k.m_bBottom) || IsEnclosedBySolidCharas(c, saved)) return 2;
+    if ((k.m_bLeft && k.m_bRight) || (k.m_bTop && k.m_bBottom) || IsEnclosedBySolidCharas(c, saved)) return HIT_KILLED;
 
     if (!g_SystemData.m_bNoSolidNudge) {
         if (bLeft || k.m_bLeft) Nudge(c, -NUDGE, 0);

@@ -199,7 +199,8 @@ int32_t EmbedCharasUnderNewBlock(int32_t nIndex, int32_t nCol, int32_t nRow, con
         if (cell->m_Block.GetHitMode(c.m_nGroup, cell->m_bCondHeld) == 0) return false;
         return !(c.m_nFly && c.m_cMapHitMode == 0) || g_SystemData.m_bEmbedAllFlyers != 0;
     };
-    // A refused block marks nobody.
+    // Guard 1 keeps the block off the hero, guard 2 off the other characters: a block that
+    // would cover one is refused and marks nobody.
     for (cHero& h : g_vecHero)
         if (shot.m_bBlockGuard1 && covered(h)) return 1;
     for (cNpc& c : g_listChara)

@@ -22,6 +22,10 @@ struct cCmdRun;
 
 constexpr int32_t GROUP_COUNT = 8;
 
+// The result of the map collisions (HitMapX, HitMapY, their sides and rechecks), KeepInScreenY
+// and CollideSolidCharas that kills the character; 0 otherwise.
+constexpr int32_t HIT_KILLED = 2;
+
 // A walk over g_listChara that survives removals: removing the character under the cursor moves
 // the cursor on to the next one and sets bRemoved; characters appended meanwhile are met later.
 struct cCharaWalk {
@@ -90,7 +94,7 @@ public:
     int32_t PickUpItems(cHero& hero);
     int32_t ApplyItemEffect(cItem* pItem, cHero& hero);
 
-    // Map collision of a character against the cells; 2 when the map kills it.
+    // Map collision of a character against the cells: 0, or HIT_KILLED when the map kills it.
     int32_t GetStrongestCellOnLine(const cChara& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     int32_t GetFloorCell(const cChara& c);
     int32_t GetStrongestCornerCell(int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom, int32_t nGroup);
@@ -116,8 +120,8 @@ public:
     // Solid (block) characters as walls, floors, ceilings and platforms for the others.
     // Carries a rider by the move of its platform since the last step; always 0.
     int32_t FollowPlatform(cChara& rider, cList<cNpc>& list);
-    // Push-out, contacts, landing and riding; 2 when crushed or a flyer that dies on blocks
-    // touches one.
+    // Push-out, contacts, landing and riding; HIT_KILLED when crushed or a flyer that dies on
+    // blocks touches one.
     int32_t CollideSolidCharas(cChara& c, cList<cNpc>& list);
     // Contacts and push-out of one axis (0 horizontal, 1 vertical) against every solid character.
     void RecheckSolidContacts(cChara& c, int32_t bVertical);
@@ -159,7 +163,7 @@ public:
     void StartStageFlows();
     // Per-frame resets before the logic steps.
     void BeginFrame();
-    // One logic step: STEP_GO_ON, STEP_CLEAR, STEP_HERO_LOST (sound 9 and the hero's defeat
+    // One logic step: STEP_GO_ON, STEP_CLEAR, STEP_HERO_LOST (SE_HERO_LOST and the hero's defeat
     // done) or STEP_FRAME_ENDED.
     int32_t RunLogicStep();
     // Sets characters, items and shots active and visible by their conditions.
@@ -167,9 +171,13 @@ public:
     // Hits of shots and bodies between the groups, and shots cancelling shots: 0, 1 cleared,
     // 2 the hero is lost.
     int32_t HitCheck();
-    // A character at 0 HP: 2 for the player's side, else its defeat's result (0 when dying).
+    // What a character at 0 HP comes to: dying (or already dying), a defeat that cleared the
+    // stage, or the player's side, whose loss the caller carries out.
+    enum : int32_t { ZERO_HP_DYING = 0, ZERO_HP_CLEARED = 1, ZERO_HP_PLAYER_SIDE = 2 };
+    // A character at 0 HP: the player's side is reported, any other is defeated unless dying.
     int32_t HandleZeroHp(cChara& c);
-    // KillChara: HandleZeroHp, and the hero's defeat when it reports 2.
+    // HandleZeroHp, and HeroLost for the player's side: STEP_GO_ON (the character is dying),
+    // STEP_CLEAR or STEP_HERO_LOST.
     int32_t KillChara(cChara& c);
     // Characters at 0 HP or flagged for removal: 1 when it ended the frame's logic.
     int32_t LifeZeroPass();
@@ -178,7 +186,7 @@ public:
     // Takes a shot out of its group list and erases it from m_listShot.
     void RemoveShot(cShot* s);
 
-    // Outcome of the logic step when the hero is lost: sound 9 and the hero's defeat.
+    // Outcome of the logic step when the hero is lost: SE_HERO_LOST and the hero's defeat.
     int32_t HeroLost();
     // The frame's logic steps (m_nLogicStep 1..b): the first result that is not STEP_GO_ON.
     int32_t RunFrameSteps();

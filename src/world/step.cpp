@@ -10,6 +10,7 @@
 #include "stagedata/flow.h"
 #include "world/actors.h"
 #include "world/services.h"
+#include "world/sounds.h"
 #include "world/spawn.h"
 #include "world/stageworld.h"
 #include "world/units.h"
@@ -67,6 +68,15 @@ void RemoveCharasIf(cStageWorld& w, Pred pick) {
         ++walk.it;
         if (pick(*c)) w.RemoveChara(c);
     }
+}
+
+// A character at 0 HP after flows: its defeat, then its removal, or, where defeated characters
+// stay, the defeat sound (a defeat that cleared the stage removes it all the same).
+int32_t DefeatAndRemove(cStageWorld& w, cChara& c) {
+    const int32_t r = w.KillChara(c);
+    if (!w.m_bKeepDefeated || r == cStageWorld::STEP_CLEAR) w.RemoveChara(&c);
+    else Media().PlaySe(SE_CHARA_DEFEATED);
+    return r;
 }
 
 }  // namespace
@@ -256,16 +266,18 @@ void cStageWorld::BeginFrame() {
 }
 
 int32_t cStageWorld::HeroLost() {
-    Media().PlaySe(9);
+    Media().PlaySe(SE_HERO_LOST);
     cHero* pHero = HeroChecked();
     if (pHero && pHero->Defeat() == 1) return STEP_CLEAR;
     return STEP_HERO_LOST;
 }
 
 int32_t cStageWorld::KillChara(cChara& c) {
-    const int32_t r = HandleZeroHp(c);
-    if (r == 2) return HeroLost() == STEP_CLEAR ? 1 : 2;
-    return r;
+    switch (HandleZeroHp(c)) {
+    case ZERO_HP_PLAYER_SIDE: return HeroLost();
+    case ZERO_HP_CLEARED: return STEP_CLEAR;
+    default: return STEP_GO_ON;
+    }
 }
 
 int32_t cStageWorld::LifeZeroPass() {
@@ -279,17 +291,7 @@ int32_t cStageWorld::LifeZeroPass() {
         if (c->m_bVanished) {
             RemoveChara(c);
         } else if (c->m_nHp <= 0) {
-            const int32_t r = KillChara(*c);
-            if (m_bKeepDefeated) {
-                if (r == 1) {
-                    RemoveChara(c);
-                    return STEP_CLEAR;
-                }
-                Media().PlaySe(10);
-            } else {
-                RemoveChara(c);
-            }
-            if (r) return r == 1 ? STEP_CLEAR : STEP_HERO_LOST;
+            if (const int32_t r = DefeatAndRemove(*this, *c)) return r;
         }
     }
     return STEP_GO_ON;
@@ -297,41 +299,23 @@ int32_t cStageWorld::LifeZeroPass() {
 
 namespace {
 
-// A character whose flows brought it to 0 HP: its defeat, then removal or (kept) sound 10.
-int32_t DefeatAfterFlows(cStageWorld& w, cChara& c) {
-    const int32_t r = w.KillChara(c);
-    if (w.m_bKeepDefeated) {
-        if (r == 1) {
-            w.RemoveChara(&c);
-            return cStageWorld::STEP_CLEAR;
-        }
-        Media().PlaySe(10);
-    } else {
-        w.RemoveChara(&c);
-    }
-    return r == 0 ? cStageWorld::STEP_GO_ON : r == 1 ? cStageWorld::STEP_CLEAR : cStageWorld::STEP_HERO_LOST;
-}
-
-// A character killed by the map, a fall, a body or a crush: sound 10 and its defeat; it stays
-// (dying) unless that cleared the stage.
+// A character killed by the map, a fall, a body or a crush: the defeat sound and its defeat; it
+// stays (dying) unless that cleared the stage.
 int32_t KilledInStep(cStageWorld& w, cChara& c) {
-    Media().PlaySe(10);
+    Media().PlaySe(SE_CHARA_DEFEATED);
     const int32_t r = w.KillChara(c);
-    if (r == 1) {
-        w.RemoveChara(&c);
-        return cStageWorld::STEP_CLEAR;
-    }
-    return r == 2 ? cStageWorld::STEP_HERO_LOST : cStageWorld::STEP_GO_ON;
+    if (r == cStageWorld::STEP_CLEAR) w.RemoveChara(&c);
+    return r;
 }
 
-// The moves of a character's step: MoveX 4 and MoveY 8 remove it, HitMapX 2 and MoveY 7 kill it.
+// The moves of a character's step: leaving the world removes it, a deadly wall or a fall kills it.
 void MoveChara(cStageWorld& w, cNpc& c, bool& bKilled, bool& bRemove) {
-    if (c.MoveX() == 4) bRemove = true;
-    if (w.HitMapX(c) == 2) bKilled = true;
+    if (c.MoveX() == MOVE_OFF_WORLD_X) bRemove = true;
+    if (w.HitMapX(c) == HIT_KILLED) bKilled = true;
     c.ApplyGravityIfFree();
     const int32_t y = c.MoveY();
-    if (y == 7) bKilled = true;
-    if (y == 8) bRemove = true;
+    if (y == MOVE_FELL_OFF_MAP) bKilled = true;
+    if (y == MOVE_OFF_WORLD_Y) bRemove = true;
 }
 
 // The end of a character's step that neither killed it nor ended the frame.
@@ -352,7 +336,7 @@ int32_t StepChara(cStageWorld& w, cNpc& c, cCharaWalk& walk, bool bBlock) {
             w.RemoveChara(&c);
             return cStageWorld::STEP_GO_ON;
         }
-        return DefeatAfterFlows(w, c);
+        return DefeatAndRemove(w, c);
     }
     if (w.m_bCheckCharas) {
         if (const int32_t r = w.LifeZeroPass()) return r;
@@ -361,12 +345,13 @@ int32_t StepChara(cStageWorld& w, cNpc& c, cCharaWalk& walk, bool bBlock) {
     bool bKilled = false, bRemove = false;
     if (bBlock) {
         MoveChara(w, c, bKilled, bRemove);
-        if (w.HitMapY(c) == 2 || bKilled) return KilledInStep(w, c);
+        if (w.HitMapY(c) == HIT_KILLED) bKilled = true;
+        if (bKilled) return KilledInStep(w, c);
     } else {
         if (c.m_bRiding) w.FollowPlatform(c, g_listChara);
         MoveChara(w, c, bKilled, bRemove);
-        if (w.HitMapY(c) == 2) bKilled = true;
-        if (w.CollideSolidCharas(c, g_listChara) == 2) bKilled = true;
+        if (w.HitMapY(c) == HIT_KILLED) bKilled = true;
+        if (w.CollideSolidCharas(c, g_listChara) == HIT_KILLED) bKilled = true;
         w.RecheckMapX(c);
         w.RecheckMapY(c);
         if (IsCrushed(w, c) || bKilled) return KilledInStep(w, c);
@@ -403,12 +388,19 @@ int32_t StepHero(cStageWorld& w, cHero& hero) {
     if (hero.m_bRiding) w.FollowPlatform(hero, g_listChara);
     hero.MoveX();
     w.KeepInScreenX(hero);
-    if (w.HitMapX(hero) == 2) return w.HeroLost();
+    if (w.HitMapX(hero) == HIT_KILLED) return w.HeroLost();
+    // Again: the wall's push-out may have moved the box past a screen edge.
     w.KeepInScreenX(hero);
     hero.ApplyGravityIfFree();
-    if (hero.MoveY() == 7) return w.HeroLost();
-    if (w.KeepInScreenY(hero) == 2 || w.HitMapY(hero) == 2 || w.KeepInScreenY(hero) == 2) return w.HeroLost();
+    if (hero.MoveY() == MOVE_FELL_OFF_MAP) return w.HeroLost();
+    // The screen edges, the map, then the edges again after the floor's or ceiling's push-out;
+    // the first that kills ends the step.
+    if (w.KeepInScreenY(hero) == HIT_KILLED) return w.HeroLost();
+    if (w.HitMapY(hero) == HIT_KILLED) return w.HeroLost();
+    if (w.KeepInScreenY(hero) == HIT_KILLED) return w.HeroLost();
     const cContact& k = hero.m_Contact;
+    // Within a recent flying-mode or scale change a fatal squeeze is forgiven (the saved box may
+    // be put back).
     auto restoreSavedBox = [&hero]() { return hero.RestoreSavedBox() != 0; };
     if ((k.m_bLeft && k.m_bRight) || (k.m_bTop && k.m_bBottom)) {
         if (!restoreSavedBox()) {
@@ -416,17 +408,30 @@ int32_t StepHero(cStageWorld& w, cHero& hero) {
             return w.HeroLost();
         }
     }
-    if (w.CollideSolidCharas(hero, g_listChara) == 2 && !hero.m_bDying && !restoreSavedBox()) return w.HeroLost();
-    if ((k.m_bLeft || k.m_bRight) && w.RecheckMapX(hero) == 2 && !hero.m_bDying) {
-        // A restored box after the horizontal recheck ends the frame.
-        if (restoreSavedBox()) return cStageWorld::STEP_FRAME_ENDED;
-        return w.HeroLost();
-    }
-    if ((k.m_bTop || k.m_bBottom) && w.RecheckMapY(hero) == 2 && !hero.m_bDying)
+    const bool bSolidKills = w.CollideSolidCharas(hero, g_listChara) == HIT_KILLED;
+    if (bSolidKills && !hero.m_bDying) {
         if (!restoreSavedBox()) return w.HeroLost();
-    if (IsCrushed(w, hero) && !restoreSavedBox()) {
-        hero.RestoreBox();
-        return w.HeroLost();
+    }
+    // The rechecks run only for a side the collisions so far have touched.
+    if (k.m_bLeft || k.m_bRight) {
+        const bool bKills = w.RecheckMapX(hero) == HIT_KILLED;
+        if (bKills && !hero.m_bDying) {
+            // A restored box after the horizontal recheck ends the frame.
+            if (restoreSavedBox()) return cStageWorld::STEP_FRAME_ENDED;
+            return w.HeroLost();
+        }
+    }
+    if (k.m_bTop || k.m_bBottom) {
+        const bool bKills = w.RecheckMapY(hero) == HIT_KILLED;
+        if (bKills && !hero.m_bDying) {
+            if (!restoreSavedBox()) return w.HeroLost();
+        }
+    }
+    if (IsCrushed(w, hero)) {
+        if (!restoreSavedBox()) {
+            hero.RestoreBox();
+            return w.HeroLost();
+        }
     }
     hero.DecayInertiaX();
     hero.DecayInertiaY();

@@ -111,10 +111,6 @@ int32_t cObj::CalcSpeedTowardY(double& sx, double& sy, int32_t& nDir, const cObj
     return (bStop && std::fabs(t) > std::fabs(dFrom - dTo)) ? 1 : 0;
 }
 
-static const cEdMove* MoveOf(const cCmdRun& run) {
-    return run.m_pCmd ? run.m_pCmd->m_pMove.Get() : nullptr;
-}
-
 void cObj::GetMoveBasePoint(int32_t& x, int32_t& y, const cCmdRun& run) const {
     const cEdMove* m = MoveOf(run);
     const bool bFixX = m && m->m_bFixX, bFixY = m && m->m_bFixY;

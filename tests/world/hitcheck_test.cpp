@@ -209,7 +209,7 @@ TEST_F(HitCheckTest, AComputerSideCharacterAtZeroHpIsDefeatedWithSound10) {
     EXPECT_EQ(c.m_bDying, 1);
     EXPECT_EQ(Count(TRIG_DEATH, &c), 1);
     EXPECT_EQ(media.sounds, std::vector<int>{10});
-    EXPECT_EQ(world.HandleZeroHp(c), 0) << "already dying";
+    EXPECT_EQ(world.HandleZeroHp(c), cStageWorld::ZERO_HP_DYING) << "already dying";
 }
 
 TEST_F(HitCheckTest, DeadShotsAreErasedAndNeverHit) {

@@ -235,7 +235,7 @@ TEST_F(MapTest, MoveCodes) {
     cHero h;
     Place(h, CellPx(1), bottom - 20, 20, 30, 0);
     h.m_dSpeedY = 15;
-    EXPECT_EQ(h.MoveY(), 7);
+    EXPECT_EQ(h.MoveY(), MOVE_FELL_OFF_MAP);
 }
 
 }  // namespace

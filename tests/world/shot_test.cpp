@@ -49,10 +49,9 @@ protected:
         Place(owner, 480, 480);
     }
     void TearDown() override {
-        world.m_listShot.clear();
+        // The owner's target was set by hand, without a back-link for the hero to undo.
         owner.m_vecTarget.assign(TARGET_SLOTS, nullptr);
-        g_listChara.clear();
-        g_vecHero.clear();
+        world.ClearObjects();
         SetMedia(&media);
         WorldFixture::TearDown();
     }
@@ -72,10 +71,18 @@ protected:
         r.m_sSpeed = int16_t(speed);
         return r;
     }
+    // One shot on the wave course: 2 half blocks high, 10 degrees a frame.
+    static cEdShot WaveRec() {
+        cEdShot r = Rec(0, 1, 0, 40);
+        r.m_cCourse = 8;
+        r.m_sCourseParam[0] = 2;
+        r.m_sCourseParam[1] = 10;
+        return r;
+    }
     std::vector<cShot*> Fire(const cEdShot& r) {
         world.m_listShot.clear();
         for (auto& g : world.m_vecShotGroup) g.clear();
-        FireShot(world.m_listShot, owner, nullptr, r);
+        FireShot(world.m_listShot, owner, r);
         std::vector<cShot*> v;
         for (cShot& s : world.m_listShot) v.push_back(&s);
         return v;
@@ -319,11 +326,24 @@ TEST_F(ShotTest, HomingEndsAtItsEndDistance) {
     EXPECT_EQ(g_bAbort, 0);
 }
 
+// The wave takes its perpendicular through the course's own degree factor, not 180 / pi: the
+// cosine and sine differ in their last bits, which every later step of the wave carries.
+TEST_F(ShotTest, WavePerpendicularGoesThroughItsOwnDegreeFactor) {
+    cEdShot r = WaveRec();
+    r.m_sAngle = 30;
+    cShot s = *Fire(r)[0];
+    s.m_pOwner = nullptr;
+    double theta = std::atan2(s.m_dCourseY, s.m_dCourseX);
+    if (theta < 0) theta += 2 * PI;
+    auto perp = [theta](double dDegPerRad) { return (theta * dDegPerRad - 90) / dDegPerRad; };
+    RunCourse(s);
+    EXPECT_EQ(s.m_dWaveCos, std::cos(perp(57.29577951308239)));
+    EXPECT_EQ(s.m_dWaveSin, std::sin(perp(57.29577951308239)));
+    EXPECT_NE(s.m_dWaveCos, std::cos(perp(180 / PI)));
+}
+
 TEST_F(ShotTest, WaveFiredLeftLagsHalfAPeriod) {
-    cEdShot r = Rec(0, 1, 0, 40);
-    r.m_cCourse = 8;
-    r.m_sCourseParam[0] = 2;
-    r.m_sCourseParam[1] = 10;
+    cEdShot r = WaveRec();
     owner.m_nDir = 1;
     cShot right = *Fire(r)[0];
     owner.m_nDir = 0;
@@ -559,9 +579,9 @@ TEST_F(ShotTest, SummonsOutsideThePaletteMoveNoCounter) {
         r.m_cSummonPalette = uint8_t(pal);
         for (int idx : {-1, 500}) {
             r.m_sSummon = int16_t(idx);
-            SummonPaletteChara(owner, nullptr, r);
-            SummonPaletteItem(owner, nullptr, r);
-            SummonPaletteBlock(owner, nullptr, r);
+            SummonPaletteChara(owner, r);
+            SummonPaletteItem(owner, r);
+            SummonPaletteBlock(owner, r);
         }
     }
     EXPECT_EQ(world.m_nNextCharaId, 0);

@@ -239,7 +239,7 @@ TEST_F(SolidTest, TouchedFromAboveAndBelowIsCrushed) {
     AddBlock(11, 480, 430, 64, 32, 0, -1);  // rising floor
     AddBlock(12, 480, 380, 64, 22, 0, 1);   // falling ceiling
     cNpc& c = AddRider(1, 500, 401);
-    EXPECT_EQ(world.CollideSolidCharas(c, g_listChara), 2);
+    EXPECT_EQ(world.CollideSolidCharas(c, g_listChara), HIT_KILLED);
 }
 
 TEST_F(SolidTest, FlyersByMode) {

@@ -211,10 +211,7 @@ int main(int argc, char** argv) {
     }
     std::printf("outcome=%s frame=%" PRId64 "\n", outcome, nFrame);
     std::fflush(stdout);
-    world.m_listShot.clear();
-    g_listChara.clear();
-    g_listItem.clear();
-    g_vecHero.clear();
+    world.ClearObjects();
     g_lpStageScene = nullptr;
     SetCmdObserver(nullptr);
     SetMedia(nullptr);

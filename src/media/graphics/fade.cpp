@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/angle.h"
 #include "media/graphics/effects.h"
 #include "media/graphics/render.h"
 
 namespace {
-constexpr double kRadPerDegree = 0.017453292519943295;
 // Angles in degrees: 90 is the picture, 0 the fade colour.
 double g_dFadeOutD3D = 90, g_dFadeOutDD = 90, g_dFadeInD3D = 0, g_dFadeInDD = 0;
 
@@ -15,7 +15,7 @@ double g_dFadeOutD3D = 90, g_dFadeOutDD = 90, g_dFadeInD3D = 0, g_dFadeInDD = 0;
 bool DrawFade(PALETTEENTRY* lpPal, int first, int last, BYTE red, BYTE green, BYTE blue, const PALETTEENTRY* lpSrcPal,
               double angle) {
     if (lpDTCon) {
-        const int level = int(255 * std::sin(angle * kRadPerDegree));
+        const int level = int(255 * std::sin(angle * RAD_PER_DEG));
         DDSURFACEDATA* target = &g_sdBackBuffer;
         DDResolveVirBackBuffer(&target);
         if (!DDBeginScene() || !DDSetRenderTarget(target)) return false;
@@ -23,7 +23,7 @@ bool DrawFade(PALETTEENTRY* lpPal, int first, int last, BYTE red, BYTE green, BY
         D3DFillQuad(target, 0, 0, target->nWidth, target->nHeight, D3DCOLOR(255 - level) << 24);
         return true;
     }
-    const int level = int(256 * std::sin(angle * kRadPerDegree));
+    const int level = int(256 * std::sin(angle * RAD_PER_DEG));
     if (g_nBpp == 8) {
         // The display palette is what the present shows: no separate upload.
         DDBlendPalette(lpPal, first, last, level, red, green, blue, lpSrcPal);

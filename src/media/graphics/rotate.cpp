@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr double kRad = 0.017453292519943278;
+// The rotation's own radians per degree, 1.7e-17 below pi / 180: the original turns by this
+// factor, and the turned pixels follow the rounding of its sine and cosine.
+constexpr double kRotateRadPerDegree = 0.017453292519943278;
 
 inline int WrapTexel(int v, int n) {
     int m = v % n;
@@ -23,7 +25,7 @@ void RotatedQuad(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, int px, int
     cPixels* d = DDPixelsOf(lpDstSD);
     cPixels* t = DDPixelsOf(lpSrcSD);
     if (!d || !t || w <= 0 || h <= 0) return;
-    const double th = angle * kRad;
+    const double th = angle * kRotateRadPerDegree;
     const float s = float(std::sin(th)), c = float(std::cos(th));
     const float ox = float(x) - 0.5f + float(px - (w >> 1)), oy = float(y) - 0.5f + float(py - (h >> 1));
     // Vertices in drawing order round the quad.
@@ -88,7 +90,7 @@ bool DDBltRotate(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, int px, int
     cEffectPixels e;
     if (!e.Open(lpDstSD, lpSrcSD, 0, nullptr)) return false;
     if (e.bD3D ? (e.bpp != 16 && e.bpp != 32) : (e.bpp != 8 && e.bpp != 16 && e.bpp != 32)) return true;
-    const double th = angle * kRad;
+    const double th = angle * kRotateRadPerDegree;
     const int S = int(1024 * std::sin(th)), C = int(1024 * std::cos(th));
     int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
     for (auto [cxr, cyr] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {

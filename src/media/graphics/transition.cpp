@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angle.h"
 #include "media/graphics/effects.h"
 
 namespace {
-constexpr double kRadPerDegree = 0.017453292519943295;
 thread_local std::vector<cStrip> t_strips;  // reused: a transition allocates nothing per frame
 
 void DrawStrips(DDSURFACEDATA* lpDstSD, DDSURFACEDATA* lpSrcSD, const std::vector<cStrip>& strips, int keyFlag) {
@@ -18,7 +18,7 @@ void DDWaveStrips(std::vector<cStrip>& out, int x, int y, int w, int h, int wave
     out.clear();
     const int extent = bVertical ? w : h;
     if (size <= 0 || extent <= 0) return;
-    const double k = waves * kRadPerDegree;
+    const double k = waves * RAD_PER_DEG;
     const double step = 360.0 / extent * size;
     double sum = 0;
     for (int at = 0; at < extent; at += size) {
