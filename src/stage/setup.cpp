@@ -9,6 +9,7 @@
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "media/input/input_record.h"
+#include "stage/menu_cursor.h"
 #include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
@@ -115,6 +116,7 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
     if (IsReplayPlayback() || (g_bFromEditor && g_bTestPlay)) g_SaveData.ClearPlayCounters();
     g_SaveData.SnapshotVars();
     for (cInputRecord& rec : g_InputRecord) rec.ResetState();
+    g_MenuCursor.Reset();
     for (cBackground& layer : st.m_vecBackground) layer.m_dPosX = layer.m_dPosY = 0;
     host.m_nFps = st.m_nFps;
 
