@@ -234,9 +234,7 @@ void cStageScene::StateClear() {
     } else if (m_nSubState != 1) {
         return;
     }
-    cInputRecord& in = g_InputRecord.At(0);
-    in.TriggerButtons(0);
-    in.RepeatDir();
+    cInputRecord& in = MenuInput();
     bool bLeave = false;
     if (!bWait) {
         bLeave = m_nCounter >= CLEAR_COUNTER_DONE;

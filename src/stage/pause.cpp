@@ -88,16 +88,30 @@ void cStageScene::StatePause() {
     } else if (m_nSubState != 1) {
         return;
     }
-    cInputRecord& in = g_InputRecord.At(0);
-    in.TriggerButtons(0);
-    in.RepeatDir();
+    cInputRecord& in = MenuInput();
     const int32_t x = GetCmdMenuX(PAUSE_MENU_CENTRE_X, m_vecPauseCmd);
     g_MenuCursor.MoveGrid(&in.m_wDir, x, PAUSE_MENU_Y, 0, MENU_CELL, 1, CountEnabledCmds(m_vecPauseCmd));
     DSPlayCursorSe(in, 2, 0);
     cSceneHost& host = SceneHost();
+    auto resume = [this] {
+        m_nState = m_nPauseState;
+        m_nSubState = m_nPauseSubState;
+        m_bButtonLatch = 1;
+    };
+    auto restart = [this](int32_t bAgain) {
+        SetupStage(1, bAgain);
+        m_nState = 1;
+        m_nSubState = 0;
+    };
+    auto leave = [this, &host](int32_t nScene) {
+        host.m_nNextScene = nScene;
+        m_nSubState = 0;
+        m_nState = 7;
+    };
     if (in.m_wButton & 1) {
         const int32_t nCmd = cCmd::GetCmdNum(g_MenuCursor.m_pCur->row, m_vecPauseCmd);
         Media().PlaySe(SE_DECIDE);
+        if (nCmd != PAUSE_QUIT) m_bButtonLatch = 1;
         switch (nCmd) {
         case PAUSE_QUIT:
             m_nState = 7;
@@ -106,45 +120,30 @@ void cStageScene::StatePause() {
                 Shell().PostMainWindow(WM_CLOSE, 0, 0);
                 return;
             }
-            host.m_nNextScene = SCENE_TITLE;
             MenuCursorOnTitleChoice();
-            m_nSubState = 0;
+            leave(SCENE_TITLE);
             break;
         case PAUSE_RESUME:
-            m_nState = m_nPauseState;
-            m_nSubState = m_nPauseSubState;
-            m_bButtonLatch = 1;
+            resume();
             break;
         case PAUSE_RETRY:
-            m_bButtonLatch = 1;
             AutoSaveReplay();
             g_SaveData.RestoreVars(1);
-            SetupStage(1, 0);
-            m_nState = 1;
-            m_nSubState = 0;
+            restart(0);
             break;
         case PAUSE_TO_MAP:
-            m_bButtonLatch = 1;
             AutoSaveReplay();
             g_SaveData.RestoreVars(0);
             g_SaveData.m_bStepBack = 1;
-            host.m_nNextScene = SCENE_MAP;
-            m_nSubState = 0;
-            m_nState = 7;
+            leave(SCENE_MAP);
             break;
         case PAUSE_NEXT_REPLAY:
         case PAUSE_PREV_REPLAY:
-            m_bButtonLatch = 1;
             AdvanceReplay(1, nCmd == PAUSE_NEXT_REPLAY ? 1 : -1);
-            SetupStage(1, 1);
-            m_nState = 1;
-            m_nSubState = 0;
+            restart(1);
             break;
         case PAUSE_REPLAY_LIST:
-            m_bButtonLatch = 1;
-            host.m_nNextScene = SCENE_REPLAYS;
-            m_nSubState = 0;
-            m_nState = 7;
+            leave(SCENE_REPLAYS);
             break;
         default:
             break;
@@ -153,9 +152,7 @@ void cStageScene::StatePause() {
     }
     if (in.m_wButton & 2) {
         Media().PlaySe(SE_CANCEL);
-        m_nState = m_nPauseState;
-        m_nSubState = m_nPauseSubState;
-        m_bButtonLatch = 1;
+        resume();
         return;
     }
     DrawStage(0, 1, 0, 1);

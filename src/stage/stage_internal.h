@@ -5,6 +5,7 @@
 #include "core/media.h"
 #include "core/services.h"
 #include "media/graphics/graphics.h"
+#include "media/input/input_record.h"
 
 constexpr int32_t LIVES_UNLIMITED = 999999;
 constexpr int32_t LIVES_MAX = 99;            // extra lives stop here
@@ -35,6 +36,14 @@ inline bool IsStoryChoice() { return g_AppState.m_nTitleChoice == 0 || g_AppStat
 // A picture of the word sheet on the back buffer, keyed; nothing without a renderer.
 inline void DrawWord(int x, int y, int w, int h, int sx, int sy) {
     Media().DDBltFast(Media().BackBuffer(), x, y, w, h, Media().Surface(SURFACE_WORDS), sx, sy, 1);
+}
+
+// Input record 0 as menus read it: single presses of the buttons, directions with key repeat.
+inline cInputRecord& MenuInput() {
+    cInputRecord& in = g_InputRecord.At(0);
+    in.TriggerButtons(0);
+    in.RepeatDir();
+    return in;
 }
 
 // The menu cursor on the title menu's row of the title choice (the title screen opens there).

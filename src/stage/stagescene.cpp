@@ -177,9 +177,7 @@ void cStageScene::StateContinue() {
         g_MenuCursor.Mirror();
         m_nSubState = 1;
     }
-    cInputRecord& in = g_InputRecord.At(0);
-    in.TriggerButtons(0);
-    in.RepeatDir();
+    cInputRecord& in = MenuInput();
     const int32_t nRows = 2;
     // The list's window has an 8-pixel margin.
     const int32_t x = g_SystemData.CalcTextListX(320, SYSTEXT_RETRY, nRows, 1);
