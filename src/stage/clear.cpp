@@ -180,7 +180,10 @@ int32_t cStageScene::NextSceneAfterClear() {
         if (s.m_nStageNo >= 0 && s.m_nStageNo < s.m_vFlag.Size()) s.m_vFlag[size_t(s.m_nStageNo)] = 1;
         s.SetBestScore(s.m_strStage, s.m_strStageKey, s.m_bVariation, s.m_nVarNo, s.m_nVarValue, s.m_nScore);
         if (s.m_nClearAction == 1) s.StartNextRound();
-        else if (s.m_nClearAction == 2) return SCENE_TITLE;
+        else if (s.m_nClearAction == 2) {
+            MenuCursorOnTitleChoice();
+            return SCENE_TITLE;
+        }
         s.m_nSubStage = nOldStage;
         return SCENE_MAP;
     }
@@ -231,9 +234,7 @@ void cStageScene::StateClear() {
     } else if (m_nSubState != 1) {
         return;
     }
-    cInputRecord& in = g_InputRecord.At(0);
-    in.TriggerButtons(0);
-    in.RepeatDir();
+    cInputRecord& in = MenuInput();
     bool bLeave = false;
     if (!bWait) {
         bLeave = m_nCounter >= CLEAR_COUNTER_DONE;

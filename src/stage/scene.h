@@ -15,6 +15,7 @@ enum : int32_t {
     SCENE_TITLE = 0,
     SCENE_MAP = 1,
     SCENE_SELECT = 3,
+    SCENE_REPLAYS = 5,
     SCENE_STAGE = 6,
 };
 

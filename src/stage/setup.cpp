@@ -11,6 +11,7 @@
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "media/input/input_record.h"
+#include "stage/menu_cursor.h"
 #include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
@@ -117,6 +118,7 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
     if (IsReplayPlayback() || (g_bFromEditor && g_bTestPlay)) g_SaveData.ClearPlayCounters();
     g_SaveData.SnapshotVars();
     for (cInputRecord& rec : g_InputRecord) rec.ResetState();
+    g_MenuCursor.Reset();
     for (cBackground& layer : st.m_vecBackground) layer.m_dPosX = layer.m_dPosY = 0;
     // An 8-bit display shows the main palette again (a screen colour may have tinted it).
     if (lpDDCon && g_nBpp == 8) std::copy(std::begin(g_palMain), std::end(g_palMain), g_palDisplay);

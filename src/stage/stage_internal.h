@@ -5,6 +5,7 @@
 #include "core/media.h"
 #include "core/services.h"
 #include "media/graphics/graphics.h"
+#include "media/input/input_record.h"
 
 constexpr int32_t LIVES_UNLIMITED = 999999;
 constexpr int32_t LIVES_MAX = 99;            // extra lives stop here
@@ -21,7 +22,7 @@ constexpr int SURFACE_BG_FIRST = 56; // the eight background pictures
 constexpr int SURFACE_SIGHT = 66, SURFACE_SIGHT_WINDOW = 67;
 
 // System sounds.
-enum : int { SE_DECIDE = 1, SE_PAUSE = 4, SE_HERO_LOST = 9, SE_STAGE_CLEAR = 15, SE_EXTRA_LIFE = 16, SE_RANK_IN = 17 };
+enum : int { SE_DECIDE = 1, SE_CANCEL = 2, SE_PAUSE = 4, SE_HERO_LOST = 9, SE_STAGE_CLEAR = 15, SE_EXTRA_LIFE = 16, SE_RANK_IN = 17 };
 
 // System texts.
 enum : int32_t { SYSTEXT_RETRY = 26, SYSTEXT_RANK_BY_KEY = 31 };
@@ -36,6 +37,17 @@ inline bool IsStoryChoice() { return g_AppState.m_nTitleChoice == 0 || g_AppStat
 inline void DrawWord(int x, int y, int w, int h, int sx, int sy) {
     Media().DDBltFast(Media().BackBuffer(), x, y, w, h, Media().Surface(SURFACE_WORDS), sx, sy, 1);
 }
+
+// Input record 0 as menus read it: single presses of the buttons, directions with key repeat.
+inline cInputRecord& MenuInput() {
+    cInputRecord& in = g_InputRecord.At(0);
+    in.TriggerButtons(0);
+    in.RepeatDir();
+    return in;
+}
+
+// The menu cursor on the title menu's row of the title choice (the title screen opens there).
+void MenuCursorOnTitleChoice();
 
 // Started from the settings file's free stage (the shell sets it).
 extern int32_t g_bFreeStageStart;

@@ -11,6 +11,7 @@
 #include "media/graphics/effects.h"
 #include "media/graphics/graphics.h"
 #include "media/input/input_record.h"
+#include "stage/menu_cursor.h"
 #include "stage/resources.h"
 #include "stage/stage_internal.h"
 #include "media/sound/dsound.h"
@@ -48,9 +49,6 @@ bool LoadBackgroundSurfaces() {
     static const int list[] = {56, 57, 58, 59, 60, 61, 62, 63};
     return LoadSurfaces(list, 8);
 }
-
-// The row of the two-entry continue question; the shared menu cursor's place.
-int32_t g_nContinueRow = 0;
 
 }  // namespace
 
@@ -137,7 +135,7 @@ void cStageScene::Enter() {
     SelectDrawSurfaces();
     SelectFxSurfaces();
     SetupStage(bFromStage ? 1 : 0, 1);
-    g_nContinueRow = 0;
+    g_MenuCursor.Reset();
     m_nSubState = 0;
 }
 
@@ -175,30 +173,23 @@ void cStageScene::StateReady() {
     m_nState = 2;
 }
 
-void cStageScene::StatePause() {
-    // The pause menu: until it exists, the frame is shown still and play goes on.
-    DrawStage(0, 1, 0, 1);
-    m_nState = m_nPauseState;
-    m_nSubState = m_nPauseSubState;
-}
-
 void cStageScene::StateContinue() {
     SceneHost().PollInput();
     if (CheckReplaySaveKeys()) return;
     if (m_nSubState == 0) {
-        g_nContinueRow = 0;
+        g_MenuCursor.m_pCur->row = 0;
+        g_MenuCursor.Mirror();
         m_nSubState = 1;
     }
-    cInputRecord& in = g_InputRecord.At(0);
-    in.TriggerButtons(0);
-    in.RepeatDir();
+    cInputRecord& in = MenuInput();
     const int32_t nRows = 2;
-    if (in.m_wDir & DIR_UP) g_nContinueRow = (g_nContinueRow + nRows - 1) % nRows;
-    else if (in.m_wDir & DIR_DOWN) g_nContinueRow = (g_nContinueRow + 1) % nRows;
+    // The list's window has an 8-pixel margin.
+    const int32_t x = g_SystemData.CalcTextListX(320, SYSTEXT_RETRY, nRows, 1);
+    g_MenuCursor.MoveGrid(&in.m_wDir, x + 8, 272 + 8, 0, 16, 1, nRows);
     DSPlayCursorSe(in, 2, 0);
     if (in.m_wButton & 1) {
         Media().PlaySe(SE_DECIDE);
-        if (g_nContinueRow == 0) {
+        if (g_MenuCursor.m_pCur->row == 0) {
             SetupStage(1, 1);
             m_nSubState = 0;
             m_nState = 1;
@@ -211,11 +202,10 @@ void cStageScene::StateContinue() {
         return;
     }
     DrawStage(0, 1, 0, 1);
-    const int32_t x = g_SystemData.CalcTextListX(320, SYSTEXT_RETRY, nRows, 1);
     if (Shell().IsGraphicsStarted()) {
         g_SystemData.DrawTextList(x, 272, SYSTEXT_RETRY, nRows, 1);
-        DDBltFast(&g_sdBackBuffer, x + 8, 272 + 8 + 16 * g_nContinueRow, 16, 16, &g_sdSurface[SURFACE_CURSOR], 64, 0,
-                  1);
+        DDBltFast(&g_sdBackBuffer, g_MenuCursor.m_pCur->x, g_MenuCursor.m_pCur->y, 16, 16, &g_sdSurface[SURFACE_CURSOR],
+                  64, 0, 1);
     }
 }
 

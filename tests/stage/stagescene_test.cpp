@@ -11,6 +11,9 @@
 #include "gamedata/effect_runtime.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
+#include "media/input/input_record.h"
+#include "stage/menu_cursor.h"
+#include "stage/pause.h"
 #include "stage/scene.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
@@ -396,6 +399,141 @@ TEST_F(StageSceneTest, AClearInTheStageNumberModeRecordsTheStage) {
         EXPECT_EQ(rec.m_nSecond, c.best) << c.score;
         EXPECT_EQ(s.m_nTotalScore, c.total) << c.score;
         EXPECT_EQ(s.m_nOpenStages, c.openAfter) << c.stageNo;
+    }
+}
+
+// The pause menu's entries: system texts 19-25, enabled by game mode.
+TEST_F(StageSceneTest, PauseEntriesByGameMode) {
+    struct Case {
+        const char* what;
+        int32_t mode, cleared, allowed;
+        std::vector<int32_t> enabled;
+    };
+    const Case cases[] = {
+        {"stage file", 2, 0, 1, {1, 1, 1, 0, 0, 0, 0}},
+        {"story, never cleared", 0, 0, 1, {1, 1, 0, 0, 0, 0, 0}},
+        {"story, cleared", 0, 1, 1, {1, 1, 1, 1, 0, 0, 0}},
+        {"story, cleared, not allowed", 0, 1, 0, {1, 1, 0, 0, 0, 0, 0}},
+        {"stage number, never cleared", 1, 0, 1, {1, 1, 0, 0, 0, 0, 0}},
+        {"stage number, cleared", 1, 1, 1, {1, 1, 1, 0, 0, 0, 0}},
+        {"stage number, cleared, not allowed", 1, 1, 0, {1, 1, 0, 0, 0, 0, 0}},
+        {"replay, no replay list", 3, 0, 1, {1, 1, 1, 0, 0, 0, 0}},
+    };
+    cSaveData& s = g_SaveData;
+    for (const Case& c : cases) {
+        g_AppState.m_nGameMode = c.mode;
+        g_SystemData.m_bStoryRetryCleared = g_SystemData.m_bStoryMapCleared = g_SystemData.m_bChallengeRetry = c.allowed;
+        // Story stage 5's progress flag; stage number 5 is record 4.
+        s.m_nStageNo = 5;
+        s.m_vFlag.assign(10, 0);
+        s.m_vFlag[5] = c.cleared;
+        s.m_vStageRec.assign(10, cIntPair(0, 0));
+        s.m_vStageRec[4].m_nFirst = c.cleared;
+        cVec<cCmd> cmds;
+        BuildPauseCmds(cmds);
+        ASSERT_EQ(cmds.Size(), PAUSE_CMDS);
+        for (int32_t i = 0; i < PAUSE_CMDS; ++i) {
+            EXPECT_EQ(cmds[size_t(i)].m_bEnabled, c.enabled[size_t(i)]) << c.what << " entry " << i;
+            EXPECT_EQ(cmds[size_t(i)].m_strCaption, g_SystemData.m_vText[size_t(19 + i)]);
+        }
+    }
+    g_AppState.m_nGameMode = 2;
+    cVec<cCmd> cmds;
+    BuildPauseCmds(cmds);
+    EXPECT_EQ(cmds[0].m_strCaption, "しゅうりょう");
+    EXPECT_EQ(cmds[1].m_strCaption, "つづける");
+    EXPECT_EQ(cmds[2].m_strCaption, "リトライ");
+}
+
+// The pause menu over a play frame: one frame of input each; the box centred on x 320 by its
+// widest caption, しゅうりょう (6 characters and the cursor's cell).
+class PauseMenuTest : public StageSceneTest {
+protected:
+    void Pause() {
+        NewScene();
+        ASSERT_GT(RunUntil(2, 10), 0);
+        scene->m_nPauseState = 2;
+        scene->m_nPauseSubState = 0;
+        scene->m_nState = 3;
+        scene->m_nSubState = 0;
+    }
+    void Frame(uint16_t wDir, uint16_t wButton) {
+        cInputRecord& in = g_InputRecord.At(0);
+        in.m_wDir = wDir;
+        in.m_wButton = wButton;
+        scene->Run();
+    }
+    static constexpr int32_t kBoxX = 320 - 7 * 16 / 2;
+};
+
+TEST_F(PauseMenuTest, OpensOnResumeAndLeavesThePressLatched) {
+    Pause();
+    Frame(0, 0);
+    EXPECT_EQ(scene->m_nState, 3);
+    EXPECT_EQ(scene->m_nSubState, 1);
+    EXPECT_EQ(CountEnabledCmds(scene->m_vecPauseCmd), 3);
+    EXPECT_EQ(g_MenuCursor.m_pCur->row, PAUSE_RESUME);
+    EXPECT_EQ(g_MenuCursor.m_pCur->x, kBoxX);
+    EXPECT_EQ(g_MenuCursor.m_pCur->y, PAUSE_MENU_Y + 16);
+    Frame(0, 1);
+    EXPECT_EQ(scene->m_nState, 2);
+    EXPECT_EQ(scene->m_bButtonLatch, 1);
+    // The press that closed the menu does not reach play.
+    Frame(0, 1);
+    EXPECT_EQ(g_InputRecord.At(0).m_wButton, 0);
+    EXPECT_EQ(scene->m_nState, 2);
+
+    // Cancel returns as well; a held button does not choose again.
+    scene->m_nState = 3;
+    scene->m_nSubState = 0;
+    scene->m_bButtonLatch = 0;
+    Frame(0, 1);
+    EXPECT_EQ(scene->m_nState, 3);
+    Frame(0, 2 | 1);
+    EXPECT_EQ(scene->m_nState, 3) << "both held from the frame before";
+    Frame(0, 0);
+    Frame(0, 2);
+    EXPECT_EQ(scene->m_nState, 2);
+    EXPECT_EQ(scene->m_bButtonLatch, 1);
+}
+
+TEST_F(PauseMenuTest, CursorWrapsOverTheEnabledRows) {
+    Pause();
+    Frame(0, 0);
+    Frame(DIR_UP, 0);
+    EXPECT_EQ(g_MenuCursor.m_pCur->row, PAUSE_QUIT);
+    Frame(0, 0);
+    Frame(DIR_UP, 0);
+    EXPECT_EQ(g_MenuCursor.m_pCur->row, 2) << "three rows in stage-file mode";
+    EXPECT_EQ(g_MenuCursor.m_pCur->y, PAUSE_MENU_Y + 32);
+    EXPECT_EQ(g_AppState.m_nCursorY, PAUSE_MENU_Y + 32);
+    // Retry: the stage is set up again and the banners follow.
+    Frame(0, 1);
+    EXPECT_EQ(scene->m_nState, 1);
+    EXPECT_EQ(scene->m_nSubState, 0);
+    EXPECT_EQ(scene->m_bButtonLatch, 1);
+    EXPECT_EQ(g_MenuCursor.m_pCur->row, 0) << "the set-up resets the cursor";
+}
+
+TEST_F(PauseMenuTest, QuitGoesToTheTitleOrEndsTestPlay) {
+    for (int32_t bTest : {0, 1}) {
+        Pause();
+        shell.posted.clear();
+        host.m_nNextScene = SCENE_STAGE;
+        g_bTestPlay = bTest;
+        Frame(0, 0);
+        Frame(DIR_UP, 0);
+        Frame(0, 1);
+        EXPECT_EQ(scene->m_nState, 7);
+        if (bTest) {
+            EXPECT_EQ(shell.posted, std::vector<unsigned>{WM_CLOSE});
+            EXPECT_EQ(host.m_nNextScene, SCENE_STAGE);
+        } else {
+            EXPECT_TRUE(shell.posted.empty());
+            EXPECT_EQ(host.m_nNextScene, SCENE_TITLE);
+            EXPECT_EQ(g_MenuCursor.m_pCur->row, g_AppState.m_nTitleChoice);
+        }
+        g_bTestPlay = 0;
     }
 }
 
