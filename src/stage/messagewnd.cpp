@@ -252,7 +252,10 @@ void cMessageWnd::Init(const cMessageWndInit& in, cVec<MSGCHOICE>* pChoices) {
     m_dPopUp = 0;
     m_bPopUp = in.nUntil == UNTIL_KEY && !in.bNoPopUp;
     if (m_nKind == KIND_TEXT) {
-        if (!in.bInPlace || !m_lpSurface) CreateSurface();
+        if (!in.bInPlace || !m_lpSurface) {
+            ReleaseSurface();
+            CreateSurface();
+        }
         DrawTextSurface(m_lpSurface);
     } else {
         ReleaseSurface();

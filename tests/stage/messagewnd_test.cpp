@@ -12,11 +12,13 @@
 #include "gamedata/savedata.h"
 #include "media/gfx_fixture.h"
 #include "media/graphics/graphics.h"
+#include "flow/presenter.h"
 #include "stage/messagewnd.h"
 #include "stage/stagescene.h"
 #include "support/testutil.h"
 #include "world/actors.h"
 #include "world/npc.h"
+#include "world/services.h"
 
 namespace {
 
@@ -346,6 +348,26 @@ TEST_F(MessageWndTest, WindowsByHandle) {
     CloseMessageWnd(*scene, h2);
     ASSERT_EQ(scene->m_listMessage.size(), 1u);
     EXPECT_EQ(scene->m_listMessage.front().m_nHandle, h3);
+}
+
+TEST_F(MessageWndTest, ThePresenterAndTheHeroNoticeOpenWindowsThatTheStageFrameDraws) {
+    AddChara();
+    InstallStageServices(scene.get());
+    cMessageWndInit init = LifeNotice(0, 20);
+    init.bHasId = 1, init.nId = 3;
+    const int32_t h = FlowPresenter().OpenMessage(init, 0, nullptr);
+    EXPECT_EQ(FlowPresenter().FindMessage(3), h);
+    StagePlay().ShowHeroMessage(CHARA_ID, "item", 1, 2);
+    ASSERT_EQ(scene->m_listMessage.size(), 2u);
+    EXPECT_EQ(scene->m_listMessage.back().m_nKind, 2);
+    // The item notice ends after its 30 drawn frames; the other stays.
+    for (int i = 0; i < 31; ++i) scene->DrawStage(1, 0, 0, 0);
+    ASSERT_EQ(scene->m_listMessage.size(), 1u);
+    EXPECT_EQ(scene->m_listMessage.front().m_nHandle, h);
+    FlowPresenter().CloseMessage(h);
+    EXPECT_TRUE(scene->m_listMessage.empty());
+    InstallStageServices(nullptr);
+    g_lpStageScene = scene.get();
 }
 
 // The text surface on a renderer: made in the message lists, capped at the largest side the
