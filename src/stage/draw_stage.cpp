@@ -133,6 +133,7 @@ void cStageScene::DrawStage(int32_t bInPlay, int32_t bStill, int32_t bTimerSound
         if (cHero* pSight = Hero()) pSight->DrawSightOverlay(Back());
         DrawPictures(1, bStill);
         DrawEffects(1, bStill);
+        UpdateMessageWnds(*this, bStill);
         RunScreenEffect(bStill);
         DrawStatusBar();
         DrawTimer(bTimerSound);

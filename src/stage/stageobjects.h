@@ -3,10 +3,7 @@
 #pragma once
 #include <cstdint>
 
-class cMessageWnd {
-public:
-    int32_t m_nHandle = 0;
-};
+#include "stage/messagewnd.h"
 
 class cEffect {
 public:

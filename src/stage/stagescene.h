@@ -98,6 +98,7 @@ public:
 
     int32_t m_nPauseState = 0, m_nPauseSubState = 0;
     cList<cMessageWnd> m_listMessage;
+    cModalWait* m_lpModalWait = nullptr;  // the modal phase being served: its choice cursor
     cList<cEffect> m_listEffect;
     cList<cPicture> m_listPicture;
     cScreenEffect m_ScreenEffect;

@@ -71,6 +71,9 @@ public:
         nOp = D3DTOP_MODULATE;
     }
     void DrawWithEffect(cChara& chara, DDSURFACEDATA* dst, int32_t nArg) override { ::DrawWithEffect(chara, dst, nArg); }
+    void ShowHeroMessage(int32_t nHeroId, const std::string& text, int32_t nValue1, int32_t nValue2) override {
+        if (cStageScene* s = StageScene()) ShowHeroNotice(*s, nHeroId, text, nValue1, nValue2);
+    }
 };
 
 // What the flow engine asks of the stage screen.
@@ -79,6 +82,23 @@ public:
     cStageScene* m_pScene = nullptr;
     void BuildSightSurfaces() override {
         if (m_pScene) m_pScene->BuildSightSurfaces(Media().Surface(SURFACE_SIGHT), Media().Surface(SURFACE_SIGHT_WINDOW));
+    }
+    int32_t OpenMessage(const cMessageWndInit& init, int32_t hReplace, cVec<MSGCHOICE>* pChoices) override {
+        return m_pScene ? OpenMessageWnd(*m_pScene, init, hReplace, pChoices) : 0;
+    }
+    int32_t FindMessage(int32_t nId) override { return m_pScene ? FindMessageWndById(*m_pScene, nId) : 0; }
+    void MessageExtent(int32_t h, int32_t& w, int32_t& hgt) override {
+        const cMessageWnd* p = m_pScene ? FindMessageWndByHandle(*m_pScene, h) : nullptr;
+        w = p ? p->m_nWidth : 0, hgt = p ? p->m_nHeight : 0;
+    }
+    void TextExtent(const std::string& text, int32_t bExpand, int32_t& w, int32_t& hgt) override {
+        MessageTextExtent(text, bExpand, w, hgt);
+    }
+    void ReinitMessage(int32_t h, const cMessageWndInit& init, cVec<MSGCHOICE>* pChoices) override {
+        if (m_pScene) ReinitMessageWnd(*m_pScene, h, init, pChoices);
+    }
+    void CloseMessage(int32_t h) override {
+        if (m_pScene) CloseMessageWnd(*m_pScene, h);
     }
     int32_t RunModal(const cModalWait& wait) override {
         // A modal phase ends at once until the phase threads exist.
