@@ -210,9 +210,6 @@ void cStageScene::DrawMapLayer(int32_t nLayer) {
     DDEndBatch();
 }
 
-// Pictures and animation effects have no objects to draw yet: their lists stay empty.
-void cStageScene::DrawPictures(int32_t nLayer, int32_t bStill) { (void)nLayer, (void)bStill; }
-void cStageScene::DrawEffects(int32_t nLayer, int32_t bStill) { (void)nLayer, (void)bStill; }
 
 int32_t cStageScene::DrawChara(cChara& c, int32_t bStill) {
     if (c.m_bDying) {

@@ -8,12 +8,5 @@ public:
     int32_t m_nHandle = 0;
 };
 
-class cEffect {
-public:
-    int32_t m_nHandle = 0;
-};
-
-class cPicture {
-public:
-    int32_t m_nHandle = 0;
-};
+#include "stage/effect.h"
+#include "stage/picture.h"
