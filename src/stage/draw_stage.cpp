@@ -16,6 +16,7 @@
 #include "media/graphics/effects.h"
 #include "media/graphics/graphics.h"
 #include "media/text/font.h"
+#include "stage/cond_ranges.h"
 #include "stage/effect_frames.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
@@ -130,6 +131,7 @@ void cStageScene::DrawStage(int32_t bInPlay, int32_t bStill, int32_t bTimerSound
         }
         DrawMapLayer(1);
         DrawBackgrounds(1);
+        DrawCondRanges(*this, Back());
         if (cHero* pSight = Hero()) pSight->DrawSightOverlay(Back());
         DrawPictures(1, bStill);
         DrawEffects(1, bStill);

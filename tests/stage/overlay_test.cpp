@@ -1,8 +1,10 @@
-// Pictures and animation effects over the stage, drawn through recorded blits: sizes, places by
-// position mode, frames while play is frozen, hit sparks at box overlaps and effect 0's loop.
+// Pictures, animation effects and condition ranges over the stage, drawn through recorded calls:
+// sizes, places by position mode, frames while play is frozen, hit sparks at box overlaps, effect
+// 0's loop, and the range pass's colour phase and skips.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/format.h"
@@ -11,7 +13,11 @@
 #include "gamedata/db_effect.h"
 #include "gamedata/systemdata.h"
 #include "media/graphics/graphics.h"
+#include "stage/cond_ranges.h"
 #include "stage/stagescene.h"
+#include "stagedata/flow.h"
+#include "world/chara.h"
+#include "world/cond_range.h"
 #include "support/world_fakes.h"
 #include "world/geom.h"
 #include "world/services.h"
@@ -201,6 +207,54 @@ TEST_F(StageEffects, EffectZeroLoopsUnseenOthersEnd) {
     scene.m_listEffect.emplace_back(1, 0, 0, 32, 32, 0, 0);
     for (int i = 0; i < 100 && !scene.m_listEffect.empty(); ++i) scene.DrawEffects(0, 0);
     EXPECT_TRUE(scene.m_listEffect.empty());
+}
+
+// Circles and lines of the range pass, as "c COLOUR" and "l COLOUR".
+class RangeLog : public RecordingMedia {
+public:
+    std::vector<std::string> lines;
+    void DDFillRectPal(DDSURFACEDATA*, int, int, int, int, unsigned c) override { lines.push_back("l " + std::to_string(c)); }
+    void DDCirclePal(DDSURFACEDATA*, int, int, int, unsigned c) override { lines.push_back("c " + std::to_string(c)); }
+};
+
+TEST_F(StageOverlay, RangePassPhaseAndSkips) {
+    RangeLog log;
+    SetMedia(&log);
+    cCond circle;
+    circle.m_cKind = COND_DISTANCE, circle.m_cLeftKind = 1, circle.m_nValue = 2, circle.m_cMeasure = 6;
+    cCond lines = circle;
+    lines.m_cMeasure = 0;
+    cCond other = circle;
+    other.m_cKind = COND_STAGE_VAR;
+    cFlow flow;
+    flow.m_vecCond = {other, lines};
+    cChara c;
+    c.m_bActive = 1;
+    c.m_rcBox = {330, 330, 350, 360};
+    c.m_Def.m_vecCond = cVec<cCond>{circle, other};
+    c.m_Def.m_vecFlow = cVec<cFlow>{flow};
+    scene.m_vecCharaGroup[3].push_back(&c);
+    auto pass = [&] {
+        log.lines.clear();
+        DrawCondRanges(scene, nullptr);
+        return log.lines;
+    };
+
+    // Colour 0 runs through its four entries, eight frames each, and starts again.
+    g_nRangeColorPhase = 0;
+    for (int i = 1; i <= 33; ++i) {
+        const std::string n = std::to_string(208 + i % 32 / 8);
+        ASSERT_EQ(pass(), (std::vector<std::string>{"c " + n, "l " + n, "l " + n})) << i;
+    }
+    // Activity conditions that hold for good show nothing once latched; the flows' still show.
+    c.m_Def.m_bCondOnce = 1, c.m_cObjFlag = 1;
+    EXPECT_EQ(pass().size(), 2u);
+    c.m_bDying = 1;
+    EXPECT_TRUE(pass().empty());
+    c.m_bDying = 0;
+    c.m_rcBox = {0, 0, 10, 10};  // off the screen
+    EXPECT_TRUE(pass().empty());
+    scene.m_vecCharaGroup[3].clear();
 }
 
 }  // namespace
