@@ -19,6 +19,7 @@
 #include "world/chara.h"
 #include "world/cond_range.h"
 #include "support/world_fakes.h"
+#include "world/actors.h"
 #include "world/geom.h"
 #include "world/services.h"
 
@@ -128,6 +129,34 @@ TEST_F(StageOverlay, TimedPictureAndFrozenFrames) {
     }
 }
 
+TEST_F(StageOverlay, PictureAtOwnerFollowsOnlyWithTheSwitch) {
+    g_vecHero.reserve(1);
+    cHero& owner = g_vecHero.emplace_back();
+    owner.m_nId = 9;
+    owner.m_rcBox = {400, 400, 420, 430};
+    owner.m_nBoxW = 20, owner.m_nBoxH = 30;
+    cPictureInit init = Init(1);
+    init.nOwnerId = 9;
+    // The owner's centre (410, 415) less half the picture, less the scroll (320, 320).
+    for (int32_t bFollow : {0, 1}) {
+        g_SystemData.m_bLegacy833 = bFollow;
+        owner.m_rcBox = {400, 400, 420, 430};
+        cPicture p(init);
+        if (!bFollow) p.GetPos(p.m_nPosX, p.m_nPosY);
+        auto b = Blits([&] { p.Draw(nullptr, kSurface, 0); });
+        EXPECT_EQ((std::pair{b[0].x, b[0].y}), (std::pair{410 - 32 - 320, 415 - 24 - 320}));
+        owner.m_rcBox = {500, 400, 520, 430};
+        b = Blits([&] { p.Draw(nullptr, kSurface, 0); });
+        EXPECT_EQ(b[0].x, (bFollow ? 510 : 410) - 32 - 320) << bFollow;
+        // Gone: the last centre stays.
+        owner.m_nId = 0;
+        b = Blits([&] { p.Draw(nullptr, kSurface, 0); });
+        EXPECT_EQ(b[0].x, (bFollow ? 510 : 410) - 32 - 320) << bFollow;
+        owner.m_nId = 9;
+    }
+    g_vecHero.clear();
+}
+
 // Effect 1 of 32 by 32 pixels with two frames of a tenth of a second; effect 0 with two frames.
 class StageEffects : public StageOverlay {
 protected:
@@ -202,6 +231,12 @@ TEST_F(StageEffects, EffectZeroLoopsUnseenOthersEnd) {
     EXPECT_EQ(plain.front().sx, 0);
     EXPECT_EQ(plain.back().sx, 32);
     EXPECT_EQ(plain.size(), size_t(5 + drawn));
+
+    // A modal effect moves on in frozen frames too.
+    cEffect modal(1, 0, 0, 32, 32, 0, 1);
+    int frozen = 0;
+    while (frozen < 100 && modal.Draw(nullptr, 1) == 0) ++frozen;
+    EXPECT_EQ(frozen, drawn);
 
     // The effect list drops an ended effect.
     scene.m_listEffect.emplace_back(1, 0, 0, 32, 32, 0, 0);
