@@ -32,6 +32,8 @@ public:
         (void)dst, (void)x, (void)y, (void)w, (void)h, (void)nPal;
     }
     virtual void DDDrawFrame(DDSURFACEDATA* dst, const RECT& rc, int nWidth, unsigned nPal) { (void)dst, (void)rc, (void)nWidth, (void)nPal; }
+    // A one-pixel circle of radius r in palette colour nPal.
+    virtual void DDCirclePal(DDSURFACEDATA* dst, int cx, int cy, int r, unsigned nPal) { (void)dst, (void)cx, (void)cy, (void)r, (void)nPal; }
 
     // Fonts g_Font[0..2]. Texts are CP932 and are never used as a format.
     virtual void FontDrawText(int nFont, DDSURFACEDATA* dst, int x, int y, const std::string& text) {

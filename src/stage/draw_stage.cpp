@@ -17,6 +17,7 @@
 #include "media/graphics/effects.h"
 #include "media/graphics/graphics.h"
 #include "media/text/font.h"
+#include "stage/cond_ranges.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
 #include "world/actors.h"
@@ -130,6 +131,7 @@ void cStageScene::DrawStage(int32_t bInPlay, int32_t bStill, int32_t bTimerSound
         }
         DrawMapLayer(1);
         DrawBackgrounds(1);
+        DrawCondRanges(*this, Back());
         if (cHero* pSight = Hero()) pSight->DrawSightOverlay(Back());
         DrawPictures(1, bStill);
         DrawEffects(1, bStill);
@@ -211,9 +213,6 @@ void cStageScene::DrawMapLayer(int32_t nLayer) {
     DDEndBatch();
 }
 
-// Pictures and animation effects have no objects to draw yet: their lists stay empty.
-void cStageScene::DrawPictures(int32_t nLayer, int32_t bStill) { (void)nLayer, (void)bStill; }
-void cStageScene::DrawEffects(int32_t nLayer, int32_t bStill) { (void)nLayer, (void)bStill; }
 
 void cStageScene::RunScreenEffect(int32_t bStill) {
     cScreenEffect& e = m_ScreenEffect;

@@ -5,12 +5,5 @@
 
 #include "stage/messagewnd.h"
 
-class cEffect {
-public:
-    int32_t m_nHandle = 0;
-};
-
-class cPicture {
-public:
-    int32_t m_nHandle = 0;
-};
+#include "stage/effect.h"
+#include "stage/picture.h"

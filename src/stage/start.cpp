@@ -12,6 +12,7 @@
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
 #include "stagedata/stage_load.h"
+#include "world/geom.h"
 #include "world/services.h"
 
 int32_t g_bFreeStageStart = 0;
@@ -74,6 +75,9 @@ public:
     void ShowHeroMessage(int32_t nHeroId, const std::string& text, int32_t nValue1, int32_t nValue2) override {
         if (cStageScene* s = StageScene()) ShowHeroNotice(*s, nHeroId, text, nValue1, nValue2);
     }
+    void AddHitEffect(int32_t nEffect, const DRECT& a, const DRECT& b, int32_t nScale) override {
+        if (cStageScene* s = StageScene()) s->m_listEffect.emplace_back().InitAtOverlap(nEffect, a, b, nScale);
+    }
 };
 
 // What the flow engine asks of the stage screen.
@@ -112,6 +116,27 @@ public:
         if (m_pScene) m_pScene->m_ScreenColor.Start(vecParam);
     }
     void SendBgmCommand(int32_t nNumber, int32_t bLoop) override { SceneHost().RequestBgm(nNumber, bLoop); }
+
+    void AddEffect(int32_t nId, double x, double y, int32_t w, int32_t h, int32_t nLayer, int32_t bWait) override {
+        if (m_pScene) m_pScene->m_listEffect.emplace_back(nId, x, y, w, h, nLayer, bWait);
+    }
+    void ClearEffects() override {
+        if (m_pScene) m_pScene->m_listEffect.clear();
+    }
+    int32_t FindPicture(int32_t nId) override { return m_pScene ? stagepicture::Find(*m_pScene, nId) : 0; }
+    int32_t LoadPicture(const std::string& file, int32_t nScale, int32_t hReplace, int32_t& w, int32_t& h) override {
+        w = h = 0;
+        return m_pScene ? stagepicture::Load(*m_pScene, file, nScale, hReplace, w, h) : 0;
+    }
+    int32_t ShowPicture(const cPictureInit& init, int32_t hSurface, int32_t hReplace) override {
+        return m_pScene ? stagepicture::Show(*m_pScene, init, hSurface, hReplace) : 0;
+    }
+    void ErasePicture(int32_t h) override {
+        if (m_pScene) stagepicture::Erase(*m_pScene, h);
+    }
+    void EraseAllPictures() override {
+        if (m_pScene) stagepicture::EraseAll(*m_pScene);
+    }
 };
 
 cStageServices g_StageServices;

@@ -300,6 +300,9 @@ public:
     int32_t GetAnimSetOffset(GRAPHICSOURCE& gs) const;
     void DrawHpGauge(DDSURFACEDATA* dst);
     void DrawSpGauge(DDSURFACEDATA* dst);
+    // The range of a distance condition of this character as two lines across the screen or a
+    // circle, coloured by the phase (0..31); 1 when it drew.
+    int32_t DrawCondRange(DDSURFACEDATA* dst, const cCond& cond, int32_t nPhase);
 
     // Not a member of cCharaMembers: copies start unplaced and assignments keep their own place.
     cCharaPlace m_Place;

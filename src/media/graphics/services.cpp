@@ -26,6 +26,7 @@ public:
     void DDDrawFrame(DDSURFACEDATA* dst, const RECT& rc, int nWidth, unsigned nPal) override {
         ::DDDrawFrame(dst, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, nWidth, nPal);
     }
+    void DDCirclePal(DDSURFACEDATA* dst, int cx, int cy, int r, unsigned nPal) override { ::DDCirclePal(dst, cx, cy, r, nPal); }
     void FontDrawText(int n, DDSURFACEDATA* dst, int x, int y, const std::string& text) override {
         if (n >= 0 && n < FONT_COUNT) g_Font[n].DrawText(dst, x, y, text.c_str());
     }
