@@ -73,6 +73,7 @@ protected:
         m_HeroDef = g_HeroDef;
         m_System = g_SystemData;
         m_Save = g_SaveData;
+        g_SaveData = cSaveData();  // every test starts from new progress, whatever ran before
         g_AppState.m_nTitleChoice = 3;
         g_AppState.m_nGameMode = 2;
         BuildStage(20, 15);
@@ -458,9 +459,8 @@ protected:
         scene->m_nSubState = 0;
     }
     void Frame(uint16_t wDir, uint16_t wButton) {
-        cInputRecord& in = g_InputRecord.At(0);
-        in.m_wDir = wDir;
-        in.m_wButton = wButton;
+        host.wDir = wDir;
+        host.wButton = wButton;
         scene->Run();
     }
     static constexpr int32_t kBoxX = 320 - 7 * 16 / 2;
