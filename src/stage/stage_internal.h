@@ -21,8 +21,8 @@ constexpr int SURFACE_WORDS = 52;    // banners and big digits
 constexpr int SURFACE_BG_FIRST = 56; // the eight background pictures
 constexpr int SURFACE_SIGHT = 66, SURFACE_SIGHT_WINDOW = 67;
 
-// System sounds.
-enum : int { SE_DECIDE = 1, SE_CANCEL = 2, SE_PAUSE = 4, SE_HERO_LOST = 9, SE_STAGE_CLEAR = 15, SE_EXTRA_LIFE = 16, SE_RANK_IN = 17 };
+// System sounds of the stage screen (the world's are in world/sounds.h).
+enum : int { SE_DECIDE = 1, SE_CANCEL = 2, SE_PAUSE = 4, SE_STAGE_CLEAR = 15, SE_EXTRA_LIFE = 16, SE_RANK_IN = 17 };
 
 // System texts.
 enum : int32_t { SYSTEXT_RETRY = 26, SYSTEXT_RANK_BY_KEY = 31 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gamedata/database.h"
+#include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "media/gfx_fixture.h"
 #include "media/graphics/graphics.h"
@@ -295,7 +296,9 @@ TEST_F(StageDraw, ScreenColorDirectDraw) {
     EXPECT_EQ(g_palDisplay[16].peRed, 255);
     s.Start({0, 0, 0, 0, 1, 1, 0, 0});
     EXPECT_EQ(s.m_bActive, 1) << "a restore of the tinted palette";
+    const cSaveData save = g_SaveData;  // set-up marks the attempt in the progress
     scene.SetupStage(0, 1);
+    g_SaveData = save;
     EXPECT_EQ(g_palDisplay[16].peRed, g_palMain[16].peRed) << "a new attempt shows the main palette";
     EXPECT_EQ(s.m_bActive, 0);
 }
