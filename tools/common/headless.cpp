@@ -8,6 +8,16 @@
 
 namespace toolheadless {
 
+int TakeRunOption(toolargs::cArgs& args, cRunOptions& o) {
+    bool ok = true;
+    if (args.Is("--project")) ok = args.Value(o.project, "a folder");
+    else if (args.Is("--frames")) ok = args.Int(0, INT32_MAX, o.nFrames, "a count");
+    else if (args.Is("--seed")) ok = args.Int(0, o.nSeedMax, o.nSeed, "a seed");
+    else if (args.Is("--input")) ok = args.Value(o.input, "a key script");
+    else return 0;
+    return ok ? 1 : -1;
+}
+
 bool LoadKeyScript(const std::string& path, cKeyScript& script) {
     if (path.empty()) return true;
     int nLine = 0;

@@ -4,10 +4,24 @@
 #pragma once
 #include <string>
 
+#include <cstdint>
+
+#include "common/args.h"
 #include "media/input/keyscript.h"
 #include "platform/msgbox.h"
 
 namespace toolheadless {
+
+// The options every headless run takes: --project DIR, --frames N, --seed S, --input SCRIPT.
+struct cRunOptions {
+    std::string project, input;
+    int64_t nFrames = -1;  // -1 none given
+    int64_t nSeed = 0;
+    int64_t nSeedMax = UINT32_MAX;
+};
+// Takes the current argument when it is one of those options, with its value: 1 taken, 0 not one
+// of them, -1 a usage error (printed; the tool exits with EXIT_USAGE).
+int TakeRunOption(toolargs::cArgs& args, cRunOptions& o);
 
 // Reads the key script named on the command line (nothing when path is empty). On failure it
 // prints "PATH:LINE: why" (or "PATH: why" when the file cannot be read) and returns false; the

@@ -144,19 +144,16 @@ bool ParseDump(const std::string& v, int64_t& nFrame, std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string project, stage, input;
-    int64_t nFrames = DEFAULT_FRAMES, nSeed = 1;
+    std::string stage;
+    toolheadless::cRunOptions run;
+    run.nFrames = DEFAULT_FRAMES;
+    run.nSeed = 1;
+    run.nSeedMax = INT32_MAX;  // the seed of an attempt is an int32
     std::map<int64_t, std::string> dumps;
     toolargs::cArgs args(argc, argv, "stageplay", USAGE);
     while (args.Next()) {
-        if (args.Is("--project")) {
-            if (!args.Value(project, "a folder")) return toolargs::EXIT_USAGE;
-        } else if (args.Is("--frames")) {
-            if (!args.Int(0, INT32_MAX, nFrames, "a count")) return toolargs::EXIT_USAGE;
-        } else if (args.Is("--seed")) {
-            if (!args.Int(0, INT32_MAX, nSeed, "a seed")) return toolargs::EXIT_USAGE;
-        } else if (args.Is("--input")) {
-            if (!args.Value(input, "a key script")) return toolargs::EXIT_USAGE;
+        if (const int taken = toolheadless::TakeRunOption(args, run)) {
+            if (taken < 0) return toolargs::EXIT_USAGE;
         } else if (args.Is("--dump-frame")) {
             std::string v, path;
             int64_t n = 0;
@@ -174,10 +171,10 @@ int main(int argc, char** argv) {
 
     // The script is read from where the tool was started.
     cKeyScript script;
-    if (!toolheadless::LoadKeyScript(input, script)) return toolargs::EXIT_USAGE;
+    if (!toolheadless::LoadKeyScript(run.input, script)) return toolargs::EXIT_USAGE;
     // Boxes are recorded, not shown: a failed load prints the loader's message.
     toolheadless::cProject proj;
-    if (!proj.Open("stageplay", project)) return 1;
+    if (!proj.Open("stageplay", run.project)) return 1;
     if (!StartRenderer()) {
         std::fprintf(stderr, "stageplay: the renderer could not be started\n");
         return 1;
@@ -193,7 +190,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    cHeadlessHost host(script, int32_t(nSeed));
+    cHeadlessHost host(script, int32_t(run.nSeed));
     host.m_Dumps = dumps;
     host.m_nScene = host.m_nNextScene = SCENE_STAGE;
     host.m_nPrevScene = SCENE_TITLE;
@@ -205,7 +202,7 @@ int main(int argc, char** argv) {
 
     const char* outcome = "QUIT";
     int32_t nTime = 0, nScore = 0;
-    while (host.m_nPresented < nFrames && !g_bAbort) {
+    while (host.m_nPresented < run.nFrames && !g_bAbort) {
         const cHero* pHero = g_vecHero.empty() ? nullptr : &g_vecHero[0];
         const bool bMissing = scene->m_nState == 2 && pHero && pHero->m_bDying;
         const bool bTimeUp = !scene->m_bTimerOff && scene->cStageWorld::m_nTimer == 0;

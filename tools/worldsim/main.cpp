@@ -108,19 +108,13 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string project, stage, input;
-    int64_t nFrames = -1, nSeed = 0;
+    std::string stage;
+    toolheadless::cRunOptions run;
     bool bStandIn = false, bTrace = false;
     toolargs::cArgs args(argc, argv, "worldsim", USAGE);
     while (args.Next()) {
-        if (args.Is("--project")) {
-            if (!args.Value(project, "a folder")) return toolargs::EXIT_USAGE;
-        } else if (args.Is("--frames")) {
-            if (!args.Int(0, INT32_MAX, nFrames, "a count")) return toolargs::EXIT_USAGE;
-        } else if (args.Is("--seed")) {
-            if (!args.Int(0, UINT32_MAX, nSeed, "a seed")) return toolargs::EXIT_USAGE;
-        } else if (args.Is("--input")) {
-            if (!args.Value(input, "a key script")) return toolargs::EXIT_USAGE;
+        if (const int taken = toolheadless::TakeRunOption(args, run)) {
+            if (taken < 0) return toolargs::EXIT_USAGE;
         } else if (args.Is("--stand-in")) {
             bStandIn = true;
         } else if (args.Is("--trace")) {
@@ -132,14 +126,15 @@ int main(int argc, char** argv) {
         }
     }
     if (stage.empty()) return args.Fail("no STAGEFILE given");
-    if (nFrames < 0) return args.Fail("--frames N is required");
+    if (run.nFrames < 0) return args.Fail("--frames N is required");
+    const int64_t nFrames = run.nFrames, nSeed = run.nSeed;
 
     // The script is read from where the tool was started.
     cKeyScript script;
-    if (!toolheadless::LoadKeyScript(input, script)) return toolargs::EXIT_USAGE;
+    if (!toolheadless::LoadKeyScript(run.input, script)) return toolargs::EXIT_USAGE;
     // Boxes are recorded, not shown: a failed load prints the loader's message.
     toolheadless::cProject proj;
-    if (!proj.Open("worldsim", project)) return 1;
+    if (!proj.Open("worldsim", run.project)) return 1;
     if (!LoadStageFile(platform::Utf8ToCp932(stage), 0, &g_StageSnap, &g_HeroDef)) {
         std::fprintf(stderr, "%s\n", proj.LoadError("the stage could not be loaded").c_str());
         return 1;
