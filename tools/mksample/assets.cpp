@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/angle.h"
+
 namespace mksample {
 
 namespace {
@@ -167,7 +169,7 @@ cPcm Tone(double hzFrom, double hzTo, double seconds, double volume, int wave, i
         phase += hz / rate;
         double v;
         if (wave == 0) v = std::fmod(phase, 1.0) < 0.5 ? 1.0 : -1.0;
-        else if (wave == 1) v = std::sin(phase * 2 * M_PI);
+        else if (wave == 1) v = std::sin(phase * 2 * PI);
         else {
             noise = noise * 1103515245u + 12345u;
             v = double((noise >> 16) & 0x7FFF) / 16383.5 - 1.0;
@@ -271,7 +273,7 @@ cPcm RenderSong(int nSeed, int rate) {
         for (size_t i = 0; i < n; ++i) {
             double t = double(i) / rate;
             double env = std::exp(-3.0 * t) * std::min(1.0, double(i) / 200.0);
-            double v = std::sin(2 * M_PI * hz * t) * 0.6 + std::sin(4 * M_PI * hz * t) * 0.2;
+            double v = std::sin(2 * PI * hz * t) * 0.6 + std::sin(4 * PI * hz * t) * 0.2;
             p.s.push_back(int16_t(v * env * 0.5 * 32000.0));
         }
     }
