@@ -4,21 +4,9 @@
 
 #include "platform/window.h"
 
-const char* const WINDOW_DATA_FILE = "user_data\\Window.dat";
-
-void cWindowData::RegisterFields(int32_t) {
-    ClearFieldList();
-    FIELD(x);
-    FIELD(y);
-    FIELD(width);
-    FIELD(height);
-    FIELD(zoomed);
-}
-
-bool ReadWindowData(cWindowData& wd, const char* path, int maxX, int maxY) {
+bool ReadWindowData(cWindowData& wd, const char* path, int workW, int workH) {
     if (!wd.Load(path)) return false;
-    wd.x = std::clamp(wd.x, 0, std::max(maxX, 0));
-    wd.y = std::clamp(wd.y, 0, std::max(maxY, 0));
+    wd.Clamp(workW, workH);
     return true;
 }
 

@@ -34,8 +34,29 @@ TEST(WindowData, FileLayoutAndClampedCorner) {
     cWindowData rd;
     ASSERT_TRUE(ReadWindowData(rd, "w.dat", 1920, 1080));
     EXPECT_EQ(rd.x, 0);
-    EXPECT_EQ(rd.y, 1080);
+    EXPECT_EQ(rd.y, 600);  // the whole window stays on the work area
     EXPECT_FALSE(ReadWindowData(rd, "missing.dat", 1920, 1080));
+}
+
+// Stored sizes are kept within 100 x 100 and the work area, the corner where the window fits.
+TEST(WindowData, ClampsSizeAndCornerToTheWorkArea) {
+    struct Case { int x, y, w, h, workW, workH; int wantX, wantY, wantW, wantH; } cases[] = {
+        {10, 20, 1280, 960, 1920, 1040, 10, 20, 1280, 960},
+        {-5, -5, 50, 20, 1920, 1040, 0, 0, 100, 100},
+        {1900, 1000, 640, 480, 1920, 1040, 1280, 560, 640, 480},
+        {0, 0, 100000, -7, 1920, 1040, 0, 0, 1920, 100},
+        {300, 300, 640, 480, 639, 479, 0, 0, 639, 479},
+        {5, 5, 640, 480, 0, 0, 0, 0, 100, 100},
+    };
+    for (const Case& c : cases) {
+        cWindowData wd;
+        wd.x = c.x, wd.y = c.y, wd.width = c.w, wd.height = c.h;
+        wd.Clamp(c.workW, c.workH);
+        EXPECT_EQ(wd.x, c.wantX) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+        EXPECT_EQ(wd.y, c.wantY) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+        EXPECT_EQ(wd.width, c.wantW) << c.w;
+        EXPECT_EQ(wd.height, c.wantH) << c.h;
+    }
 }
 
 TEST(WindowData, StoredSizesThatGiveAZoom) {

@@ -6,6 +6,7 @@
 #include "gamedata/recordutil.h"
 #include "gamedata/savedata.h"
 #include "gamedata/usersettings.h"
+#include "gamedata/windowrecord.h"
 #include "gamedata/worldmap.h"
 
 namespace {
@@ -49,3 +50,5 @@ DATADUMP_REGISTER(datadump::Kind{"replaysetting", [](const std::string& n) { ret
                                  LoadDump<cReplaySetting>});
 DATADUMP_REGISTER(datadump::Kind{"free", [](const std::string& n) { return n == "free.dat"; },
                                  LoadDump<cFreeSetting>});
+DATADUMP_REGISTER(datadump::Kind{"window", [](const std::string& n) { return n == "window.dat"; },
+                                 LoadDump<cWindowData>});

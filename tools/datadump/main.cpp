@@ -1,4 +1,6 @@
 // datadump [--project DIR] [--kind K] [--resave OUT] PATH
+// A relative PATH that is not found from where the tool started is looked for in the project folder
+// (a program path such as 'user_data\Window.dat').
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -117,6 +119,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "datadump: cannot enter %s\n", project.c_str());
         return 1;
     }
+    const std::string asGiven = platform::Utf8ToCp932(path);
+    if (!project.empty() && !asGiven.empty() && asGiven[0] != '/' && !platform::Exists(file)) file = asGiven;
 
     // Without --kind, the file's name tells its kind.
     const std::string lower = LowerFileName(file);
