@@ -1,15 +1,18 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "platform/fs.h"
 
@@ -114,6 +117,29 @@ bool WriteToDescriptor(int fd, const void* data, size_t n) {
         if (w <= 0) return false;
         p += w, n -= size_t(w);
     }
+    return true;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::vector<std::string> OpenFolderArgv(const std::string& nativeFolder) { return {"xdg-open", nativeFolder}; }
+
+bool OpenFolder(const std::string& nativeFolder, std::string* pWhy) {
+    std::vector<std::string> args = OpenFolderArgv(nativeFolder);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int err = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (err != 0) {
+        if (pWhy) *pWhy = std::strerror(err);
+        return false;
+    }
+    // The file manager outlives the call: its end is collected on a thread of its own so that
+    // no zombie stays behind.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -40,5 +41,15 @@ bool KillProcess(int32_t pid);
 // Writes the bytes whole to an inherited descriptor; false on any failure (a closed pipe too:
 // SIGPIPE is not raised).
 bool WriteToDescriptor(int fd, const void* data, size_t n);
+
+}  // namespace platform
+
+namespace platform {
+
+// The command line that shows a folder in the desktop's file manager: xdg-open and the folder.
+std::vector<std::string> OpenFolderArgv(const std::string& nativeFolder);
+// Starts it without a shell (the folder is one argument, whatever it holds); false, with the
+// reason in *pWhy, when the program cannot be started.
+bool OpenFolder(const std::string& nativeFolder, std::string* pWhy = nullptr);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // A second copy of the game: the question, closing the first copy, and the editor's notices.
 #include "app/instance.h"
+#include "app/explorer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -138,6 +139,26 @@ TEST(EditorLink, NoticesAreTwelveLittleEndianBytes) {
     close(sv[0]);
     cEditorLink none;
     none.NotifyStart();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShowInExplorer, FolderAndArgvWithoutAShell) {
+    struct Case { std::string path, folder; } cases[] = {
+        {"user_data\\rplm\\a b,c.rplm_997", "user_data\\rplm"},
+        {"/tmp/x/y.dat", "/tmp/x"},
+        {"name.dat", "."},
+        {"\\root.dat", "\\"},
+        {"表\\x", "表"},        // 表 ends in 0x5C: only the second backslash separates
+        {"dir\\表", "dir"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FolderOfPath(c.path), c.folder) << c.path;
+    const std::vector<std::string> argv = platform::OpenFolderArgv("/tmp/a folder, with commas;rm -rf x");
+    ASSERT_EQ(argv.size(), 2u);
+    EXPECT_EQ(argv[0], "xdg-open");
+    EXPECT_EQ(argv[1], "/tmp/a folder, with commas;rm -rf x");
 }
 
 }  // namespace
