@@ -10,32 +10,10 @@
 
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "support/lockholder.h"
 #include "support/testutil.h"
 
 namespace {
-
-// A child of this test program that holds the game lock. With bCloseOnTerm it ends on SIGTERM
-// (a copy closing cleanly); otherwise it ignores SIGTERM (a copy that hangs). pidInFile, when not
-// 0, is written into the lock file in place of the child's own pid.
-pid_t FirstCopy(bool bCloseOnTerm, pid_t pidInFile = 0) {
-    int ready[2];
-    if (pipe(ready) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        signal(SIGTERM, bCloseOnTerm ? SIG_DFL : SIG_IGN);
-        platform::cProcessLock lock;
-        char ok = lock.Acquire(GAME_LOCK_FILE) == platform::cProcessLock::ACQUIRED ? 'y' : 'n';
-        if (pidInFile) testutil::WriteText(GAME_LOCK_FILE, std::to_string(pidInFile));
-        if (write(ready[1], &ok, 1) != 1) _exit(3);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char c = 0;
-    const bool bOk = read(ready[0], &c, 1) == 1 && c == 'y';
-    close(ready[0]);
-    return bOk ? pid : -1;
-}
 
 // How a child ended: the signal that ended it, or 0 while it runs.
 int EndSignal(pid_t pid) {
@@ -60,7 +38,7 @@ TEST_F(SecondCopy, AloneTakesTheLockWithoutAQuestion) {
 }
 
 TEST_F(SecondCopy, NoLeavesTheFirstCopyRunning) {
-    pid_t first = FirstCopy(true);
+    pid_t first = testutil::ForkLockHolder(GAME_LOCK_FILE);
     ASSERT_GT(first, 0);
     boxes.answers = {platform::IDNO};
     platform::cProcessLock lock;
@@ -74,7 +52,7 @@ TEST_F(SecondCopy, NoLeavesTheFirstCopyRunning) {
 }
 
 TEST_F(SecondCopy, YesClosesTheFirstCopyAndTakesOver) {
-    pid_t first = FirstCopy(true);
+    pid_t first = testutil::ForkLockHolder(GAME_LOCK_FILE);
     ASSERT_GT(first, 0);
     boxes.answers = {platform::IDYES};
     platform::cProcessLock lock;
@@ -87,7 +65,7 @@ TEST_F(SecondCopy, YesClosesTheFirstCopyAndTakesOver) {
 }
 
 TEST_F(SecondCopy, ACopyThatDoesNotCloseIsKilledAfterHalfASecond) {
-    pid_t first = FirstCopy(false);
+    pid_t first = testutil::ForkLockHolder(GAME_LOCK_FILE, false);
     ASSERT_GT(first, 0);
     boxes.answers = {platform::IDYES};
     platform::cProcessLock lock;
@@ -108,7 +86,7 @@ TEST_F(SecondCopy, AForeignPidInTheLockIsNeverSignalled) {
     }
     ASSERT_GT(stranger, 0);
     usleep(100000);  // let exec happen
-    pid_t first = FirstCopy(true, stranger);
+    pid_t first = testutil::ForkLockHolder(GAME_LOCK_FILE, true, stranger);
     ASSERT_GT(first, 0);
     boxes.answers = {platform::IDYES};
     platform::cProcessLock lock;

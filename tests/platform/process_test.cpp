@@ -10,33 +10,14 @@
 
 #include <cstdint>
 
+#include "support/lockholder.h"
 #include "support/testutil.h"
 
 namespace {
 
-// A child that takes the lock on path, tells the parent, and sleeps until killed.
-pid_t ChildHoldingLock(const char* path) {
-    int ready[2];
-    if (pipe(ready) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        platform::cProcessLock lock;
-        const char ok = lock.Acquire(path) == platform::cProcessLock::ACQUIRED ? 'y' : 'n';
-        if (write(ready[1], &ok, 1) != 1) _exit(3);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char c = 0;
-    const bool bOk = read(ready[0], &c, 1) == 1 && c == 'y';
-    close(ready[0]);
-    if (!bOk && pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
-    return bOk ? pid : -1;
-}
-
 TEST(ProcessLock, OneHolderAtATimeAndFreeWhenItDies) {
     testutil::TempDir dir;
-    pid_t child = ChildHoldingLock("Game.lock");
+    pid_t child = testutil::ForkLockHolder("Game.lock");
     ASSERT_GT(child, 0);
     EXPECT_TRUE(platform::IsLockHeld("Game.lock"));
     EXPECT_EQ(platform::ReadLockPid("Game.lock"), child);
