@@ -10,6 +10,8 @@
 #include "core/record.h"
 
 class cSceneHost;
+class cSystemData;
+struct cSystemIni;
 
 // What start-up takes from the command line.
 struct cStartArgs {
@@ -36,6 +38,15 @@ extern int32_t g_bGameStarted;   // the entry sets it once InitGame succeeded, b
 // the title choice go to g_AppState. 1: the game can run; 0: start-up failed after its message
 // (the caller runs ExitGame and the program exits with status 1).
 int InitGame(const cStartArgs& args, cSceneHost& host);
+
+// The start stage of step 36's kind: the test play's stage file, else System.ini's FreeStage
+// (none in a test play without a stage while the system data's free-stage switch is set).
+std::string StartStagePath(const cStartArgs& args, const cSystemIni& ini, const cSystemData& sd);
+// Completes path to its newest versioned stage file and starts it on the stage screen (the host's
+// first screen becomes 6). A missing file is written to the report log and start-up goes on at
+// the title; 0 when the stage is there but does not start (its message was shown). Nothing for
+// an empty path.
+int StartFirstStage(std::string path, cSceneHost& host);
 
 // Shutdown, once, after the game thread has stopped (or after a failed InitGame): saves
 // "user_data\Replay.dat" and "user_data\Free.dat" when the game had started and no fatal error
