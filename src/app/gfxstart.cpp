@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <iterator>
 
+#include "app/windowdata.h"
 #include "core/envreport.h"
 #include "core/log.h"
+#include "gamedata/database.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/systemini.h"
 #include "media/graphics/graphics.h"
@@ -67,19 +69,23 @@ bool StartGraphics(cScreenMode& mode) {
     });
     SetFullScreenSwitch([](bool bFull) { platform::WindowSetFullScreen(bFull); });
     InstallGraphicsServices();
+    if (mode.nRenderer && g_SystemIni.m_nWindowMode == 2) platform::WindowSetResizable(true);
+    if (mode.nBpp == 8) g_SystemIni.m_nDDVideoStretch = 0;
     auto init = [&] {
         return DDInit(mode.nRenderer, nullptr, 640, 480, mode.nBpp, mode.nVSync, mode.nWindowMode, 1, 60, mode.nVSync, g_sdSurface,
                       g_stSurfaceTable, SURFACE_COUNT);
     };
-    if (!init()) {
-        if (mode.nRenderer) {
-            DDRelease();
-            mode.nRenderer = 0;
-        }
-        if (mode.nRenderer || !init()) {
-            ECLog("DDInit失敗");
-            return false;
-        }
+    // A failed Direct3D start falls back to DirectDraw once; DirectDraw has no second try.
+    bool ok = init();
+    if (!ok && mode.nRenderer) {
+        DDRelease();
+        mode.nRenderer = 0;
+        g_SystemIni.m_nDirect3D = 0;
+        ok = init();
+    }
+    if (!ok) {
+        ECLog("DDInit失敗");
+        return false;
     }
     if (lpDTCon) {
         lpDTCon->strTextureErr =
@@ -87,17 +93,22 @@ bool StartGraphics(cScreenMode& mode) {
             "System.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。";
         LinkSurfaceVariants();
     }
+    PlaceGameWindow(g_SystemIni.m_nWindowMode);
+    ReportDisplay(1);
     ECLog("DDInit成功");
-    if (!lpDTCon) DDDecideBltPresent(mode.nVSync, 60);
-    if (!DDLoadPaletteFromFile(g_palMain, g_stSurfaceTable[0].szFileName)) {
+    // The error log is off: a bad palette picture is also named in the report log and a box.
+    const char* palette = g_stSurfaceTable[0].szFileName;
+    if (!DDLoadPaletteFromFile(g_palMain, palette)) {
         ECLog("DDLoadPaletteFromFile失敗");
+        ShowLoadError(palette);
         return false;
     }
     std::copy(std::begin(g_palMain), std::end(g_palMain), g_palDisplay);
     const cSystemData& sd = g_SystemData;
     if (!sd.m_bUseTransColor || g_nBpp == 16) {
-        if (!SetTrans(g_stSurfaceTable[0].szFileName)) {
+        if (!SetTrans(palette)) {
             ECLog("DDSetTransmit失敗");
+            ShowLoadError(palette);
             return false;
         }
         if (sd.m_bUseTransColor) {
@@ -108,6 +119,7 @@ bool StartGraphics(cScreenMode& mode) {
     } else {
         DDSetTransmit(sd.m_byTransR, sd.m_byTransG, sd.m_byTransB);
     }
+    if (!lpDTCon) DDDecideBltPresent(mode.nVSync, 60);
     // The loading picture at once, then the first built-in surfaces.
     const int loading[] = {45};
     DDLoadSurfaces(g_sdSurface, loading, 1);
@@ -129,19 +141,8 @@ void StopGraphics() {
 }
 
 int RunTitleFrames(int nFrames, const std::string& dumpPath) {
-    if (!LoadSystemData()) return 1;
-    LoadSystemIni(g_SystemData);
-    cScreenMode mode;
-    if (!DecideScreenMode(g_SystemIni, g_SystemData, platform::DesktopBpp(), mode)) return 1;
-    if (!StartGraphics(mode)) {
-        StopGraphics();
-        return 1;
-    }
     const int title[] = {48};
-    if (!DDLoadSurfaces(g_sdSurface, title, 1)) {
-        StopGraphics();
-        return 1;
-    }
+    if (!DDLoadSurfaces(g_sdSurface, title, 1)) return 1;
     uint64_t next = platform::Clock().Micros();
     for (int i = 0; i < nFrames && !g_bAbort; ++i) {
         DDFillPal(&g_sdBackBuffer, 16);
@@ -163,6 +164,5 @@ int RunTitleFrames(int nFrames, const std::string& dumpPath) {
         std::fprintf(stderr, "player: cannot write %s: %s\n", platform::Cp932ToUtf8(dumpPath).c_str(), why.c_str());
         rc = 1;
     }
-    StopGraphics();
     return rc;
 }

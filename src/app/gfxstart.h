@@ -18,11 +18,12 @@ struct cScreenMode {
 // system data; false after the box of an invalid combination.
 bool DecideScreenMode(cSystemIni& ini, const cSystemData& sd, int desktopBpp, cScreenMode& mode);
 
-// Window, renderer, palette, key and surfaces 1, 51 and 45 (the loading picture shown at once).
+// Window (placed as "user_data\Window.dat" says), renderer, palette, key and surfaces 1, 51 and
+// 45 (the loading picture shown at once).
 // False when start-up would end (the message is already out).
 bool StartGraphics(cScreenMode& mode);
 void StopGraphics();
 
-// player --frames N: the title picture with a frame counter, N frames; --dump writes the last
-// frame handed to the window as P6. Returns the exit code.
+// player --frames N after start-up: the title picture with a frame counter, N frames; --dump
+// writes the last frame handed to the window as P6. Returns the exit code.
 int RunTitleFrames(int nFrames, const std::string& dumpPath);

@@ -16,20 +16,35 @@ int StoredZoom(const cWindowData& wd) {
     return z == wd.height / 480 ? z : 0;
 }
 
+cWindowPlacement DecideWindowPlacement(const cWindowData* wd, int nWindowMode) {
+    cWindowPlacement p;
+    if (!wd) return p;
+    p.bMove = true;
+    p.x = wd->x, p.y = wd->y;
+    if (nWindowMode == 2) p.w = wd->width, p.h = wd->height;
+    else p.nZoom = StoredZoom(*wd);
+    p.bMaximize = wd->zoomed != 0;
+    return p;
+}
+
 void PlaceGameWindow(int nWindowMode) {
     if (nWindowMode == 0) return;
     int ww = 0, wh = 0;
     platform::DesktopWorkArea(ww, wh);
     cWindowData wd;
-    if (ReadWindowData(wd, WINDOW_DATA_FILE, ww, wh)) {
-        platform::WindowSetPosition(wd.x, wd.y);
-        int z = StoredZoom(wd);
-        if (z > 0) {
-            platform::WindowSetZoom(z);
-            return;
-        }
+    const bool bLoaded = ReadWindowData(wd, WINDOW_DATA_FILE, ww, wh);
+    const cWindowPlacement p = DecideWindowPlacement(bLoaded ? &wd : nullptr, nWindowMode);
+    if (p.bMove) platform::WindowSetPosition(p.x, p.y);
+    if (p.w > 0 && p.h > 0) {
+        platform::WindowSetClientSize(p.w, p.h);
+    } else if (p.nZoom > 0) {
+        platform::WindowSetZoom(p.nZoom);
+    } else if (p.bMove) {
+        platform::WindowZoom(std::max(platform::WindowMaxZoom(), 1));
+    } else {
+        int z = std::max(platform::WindowMaxZoom(), 1);
+        platform::WindowSetZoom(z);
+        platform::WindowSetPosition((ww - 640 * z) / 2, (wh - 480 * z) / 2);
     }
-    int z = std::max(platform::WindowMaxZoom(), 1);
-    platform::WindowSetZoom(z);
-    platform::WindowSetPosition((ww - 640 * z) / 2, (wh - 480 * z) / 2);
+    if (p.bMaximize) platform::WindowMaximize();
 }

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "app/gfxstart.h"
+#include "app/startup.h"
 #include "core/envreport.h"
 #include "core/log.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
+#include "stage/scene.h"
 
 namespace {
 
@@ -103,7 +105,18 @@ int PlayerMain(int argc, char** argv) {
         PrintReportLog();
         return 0;
     }
-    if (cmd.nFrames > 0) return RunTitleFrames(cmd.nFrames, cmd.strDump.empty() ? "" : platform::Utf8ToCp932(cmd.strDump));
+    if (cmd.nFrames > 0) {
+        // A failed start has shown its message: exit status 1.
+        cSceneHost host;
+        if (!InitGame(cStartArgs(), host)) {
+            ExitGame();
+            return 1;
+        }
+        g_bGameStarted = 1;
+        int rc = RunTitleFrames(cmd.nFrames, cmd.strDump.empty() ? "" : platform::Utf8ToCp932(cmd.strDump));
+        ExitGame();
+        return rc;
+    }
     // The game's screens do not run yet: say what was done and what the options show.
     std::printf("player: wrote the start-up report to %s (--report prints it, --frames N shows the title)\n",
                 platform::Cp932ToUtf8(g_szReportLogPath).c_str());

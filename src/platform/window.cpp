@@ -126,6 +126,19 @@ void WindowSetZoom(int nZoom) {
     SDL_SetWindowSize(g_Win.win, g_Win.w * nZoom, g_Win.h * nZoom);
 }
 
+void WindowSetClientSize(int w, int h) {
+    if (!g_Win.win || g_Win.bFull || w < 1 || h < 1) return;
+    SDL_SetWindowSize(g_Win.win, w, h);
+}
+
+void WindowMaximize() {
+    if (g_Win.win && !g_Win.bFull) SDL_MaximizeWindow(g_Win.win);
+}
+
+void WindowSetResizable(bool bResizable) {
+    if (g_Win.win) SDL_SetWindowResizable(g_Win.win, bResizable ? SDL_TRUE : SDL_FALSE);
+}
+
 int DisplayRefreshRate() {
     if (!InitVideo()) return 0;
     SDL_DisplayMode mode;

@@ -26,6 +26,10 @@ void WindowSubmitFrame(const uint32_t* argb, int w, int h);
 bool WindowPump();
 void WindowSetFullScreen(bool bFull);
 void WindowSetZoom(int nZoom);
+// A window only: the client area w x h (the picture scales to it), maximised, a resizable frame.
+void WindowSetClientSize(int w, int h);
+void WindowMaximize();
+void WindowSetResizable(bool bResizable);
 
 
 // Bits per pixel of the desktop; 24 counts as 32, and so does a display that cannot be asked.

@@ -1,0 +1,54 @@
+// Start-up and shutdown of the game on the window thread: the data folders, the database, the
+// system data and System.ini, the renderer and screen mode, the window, surfaces and fonts,
+// input, the user records, music and sound effects, the world map, a fresh progress and the
+// start stage of a test play. ExitGame saves the settings records and releases it all.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/record.h"
+
+class cSceneHost;
+class cSystemData;
+struct cSystemIni;
+
+// What start-up takes from the command line.
+struct cStartArgs {
+    bool bFromEditor = false;  // --test-play given: a test play for the editor (g_bFromEditor)
+    std::string strStage;      // its stage file (CP932); empty: a test play without a stage
+};
+
+// The start-up settings record "user_data\Boot.dat": the renderer chosen at start-up when
+// System.ini asks for it (Direct3D 2), and whether to ask again.
+class cBootData : public cFileData {
+public:
+    int32_t m_nDrawMode = 1;  // 1 Direct3D, 0 DirectDraw
+    int32_t m_bNoDialog = 0;  // non-zero: do not show the start-up dialog
+
+    void RegisterFields(int32_t nVersion) override;
+};
+extern cBootData g_BootData;
+
+extern int g_nWindowMode;        // 1 in a window, 0 full screen
+extern int32_t g_bGameStarted;   // the entry sets it once InitGame succeeded, before the game thread
+
+// Brings the game up. Sets the host's start values (frame rate, fade step) and, when a start
+// stage was started, its first screen (m_nScene 6, m_nPrevScene 0, m_bRanking); the game mode and
+// the title choice go to g_AppState. 1: the game can run; 0: start-up failed after its message
+// (the caller runs ExitGame and the program exits with status 1).
+int InitGame(const cStartArgs& args, cSceneHost& host);
+
+// The stage start-up plays at once: the test play's stage file, else System.ini's FreeStage
+// (none in a test play without a stage while the system data's free-stage switch is set).
+std::string StartStagePath(const cStartArgs& args, const cSystemIni& ini, const cSystemData& sd);
+// Completes path to its newest versioned stage file (a name without the extension as well) and
+// starts it on the stage screen (the host's first screen becomes 6). A missing file is written
+// to the report log and start-up goes on at the title; 0 when the stage is there but does not
+// start (its message was shown). Nothing for an empty path.
+int StartFirstStage(std::string path, cSceneHost& host);
+
+// Shutdown, once, after the game thread has stopped (or after a failed InitGame): saves
+// "user_data\Replay.dat" and "user_data\Free.dat" when the game had started and no fatal error
+// came, then releases sound, music, the screens (destroyScenes, when given), fonts and graphics.
+void ExitGame(const std::function<void()>& destroyScenes = nullptr);
