@@ -142,6 +142,16 @@ struct cFx {
     void ToWorkState(DDSURFACEDATA* work) { BltSpriteToWorkState(c, work, gs); }
     // The parameter n (0 the running time) raised to its minimum.
     int32_t ParamAtLeastMin(int32_t n) const { return AtLeastMin(CharaEffectParamDesc(nKind, n), p[n]); }
+    // The value truncated and held inside the range of its start and end (P2 and P3).
+    int ValueInRange() const {
+        const cParamDesc& d = CharaEffectParamDesc(nKind, 1);
+        return std::clamp<int>(Trunc(v), d.m_sMin, d.m_sMax);
+    }
+    // The parameter n held inside its descriptor's range.
+    int32_t ParamInRange(int32_t n) const {
+        const cParamDesc& d = CharaEffectParamDesc(nKind, n);
+        return std::clamp<int32_t>(p[n], d.m_sMin, d.m_sMax);
+    }
 };
 
 // Kind 0: the plain picture.
@@ -268,9 +278,10 @@ void DrawFxZoom(cFx& f) {
     DDBlt(f.dst, f.x - (g >> 1), f.y - (g >> 1), f.w + g, f.h + g, g_lpFxWork, 0, 0, f.w, f.h, KEY);
 }
 
-// A lens of strength the value about a centre moved by (P3, P4) off the picture's centre.
+// A lens of strength the value about a centre moved by (P3, P4) off the picture's centre. The
+// offsets stay in their range: the lens visits every pixel of its square.
 void DrawFxLens(cFx& f) {
-    const int dx = Mul(f.p[3], f.s), dy = Mul(f.p[4], f.s), d = Trunc(f.v);
+    const int dx = Mul(f.ParamInRange(3), f.s), dy = Mul(f.ParamInRange(4), f.s), d = Trunc(f.v);
     const int m = std::max(std::abs(dx), std::abs(dy));
     const int R = Trunc((f.HalfW() + m) * SQRT2);
     const int cx = f.x + f.HalfW() + dx, cy = f.y + f.HalfH() + dy;  // on the target
@@ -313,9 +324,10 @@ void TintOnto(cFx& f, DDSURFACEDATA* src, int sx, int sy, int colour, int level,
     DDBltAlpha(f.dst, f.x, f.y, f.w, f.h, src, sx, sy, KEY, g_palDisplay, g_byBlendTable, colour, level, state);
 }
 
-// Blended toward palette colour P3 by the value (1 to 4).
+// Blended toward palette colour P3 by the value (1 to 4; a degree outside would index past the
+// blend levels).
 void DrawFxColor(cFx& f) {
-    const int colour = uint8_t(f.p[3]), level = Trunc(f.v);
+    const int colour = uint8_t(f.p[3]), level = f.ValueInRange();
     DDSURFACEDATA* work = Surface(FX_WORK_SYSTEM);
     if (f.route == Route::BATCHED_D3D) {
         DDFillRectPal(g_lpFxWorkLarge, 0, 0, f.w, f.h, 0);
@@ -416,13 +428,13 @@ void DrawFxBlur(cFx& f) {
     } else if (f.bScaled) {
         f.ToWork(large);
         if (g_nBpp == 8)
-            TintOnto(f, large, 0, 0, BLUR_TINT, r, nullptr);
+            TintOnto(f, large, 0, 0, BLUR_TINT, f.ValueInRange(), nullptr);
         else if (lpDTCon && (f.gs.m_bColorState || VirtualBack()))
             blurThroughTarget();
         else
             blur(f.dst, f.x, f.y, large, 0, 0, nullptr);
     } else if (g_nBpp == 8) {
-        TintOnto(f, FxSrc(f.gs), f.SrcX(), f.SrcY(), BLUR_TINT, r, nullptr);
+        TintOnto(f, FxSrc(f.gs), f.SrcX(), f.SrcY(), BLUR_TINT, f.ValueInRange(), nullptr);
     } else if (!lpDTCon) {
         blur(f.dst, f.x, f.y, FxSrc(f.gs), f.SrcX(), f.SrcY(), nullptr);
     } else {

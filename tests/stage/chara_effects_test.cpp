@@ -30,14 +30,16 @@
 namespace {
 
 // A renderer mode with the stage frame's route and the Direct3D colour variation.
+// bVirtual: plain Direct3D drawing onto the virtual back buffer (a screen effect runs).
 struct Setting {
     int renderer, bpp;
-    int bNoBatch, bColour;
+    int bNoBatch, bColour, bVirtual;
     const char* name;
 };
-const Setting kD3D{1, 32, 0, 0, "d3d32"}, kD3DColour{1, 32, 0, 1, "d3d32colour"}, kPlain{1, 32, 1, 0, "d3d32plain"},
-    kPlainColour{1, 32, 1, 1, "d3d32plaincolour"}, kDD32{0, 32, 0, 0, "dd32"}, kDD8{0, 8, 0, 0, "dd8"};
-const Setting kSettings[] = {kD3D, kD3DColour, kPlain, kPlainColour, kDD32, kDD8};
+const Setting kD3D{1, 32, 0, 0, 0, "d3d32"}, kD3DColour{1, 32, 0, 1, 0, "d3d32colour"}, kPlain{1, 32, 1, 0, 0, "d3d32plain"},
+    kPlainColour{1, 32, 1, 1, 0, "d3d32plaincolour"}, kPlainVirtual{1, 32, 1, 0, 1, "d3d32plainvirtual"},
+    kDD32{0, 32, 0, 0, 0, "dd32"}, kDD8{0, 8, 0, 0, 0, "dd8"};
+const Setting kSettings[] = {kD3D, kD3DColour, kPlain, kPlainColour, kPlainVirtual, kDD32, kDD8};
 const Setting kUntinted[] = {kD3D, kPlain, kDD32, kDD8};
 
 constexpr double VIEW_X = 320, VIEW_Y = 320;  // the view at the map's first cell
@@ -69,6 +71,7 @@ protected:
         g_SystemData.m_bLegacy855 = s.bNoBatch;
         g_SystemData.m_bColorVariations = s.bColour;
         bColour = s.bColour != 0;
+        bVirtual = s.bVirtual != 0;
         // The variation comes with invincibility, which would show the set's other patterns.
         for (cAnimeSet& set : g_Database.m_vAnimeSet) set.m_nPatternOfs1 = 0;
         g_Stage = cStage();
@@ -151,14 +154,17 @@ protected:
         return c;
     }
     // One frame: the fill with a band behind the character, the character as the stage frame
-    // draws it (inside the sorted batch when it is used).
+    // draws it (inside the sorted batch when it is used, onto the virtual back buffer that is
+    // copied to the back buffer at the end when the setting asks for it).
     void DrawFrame(cNpc& c, int32_t bFreeze = 0) {
+        if (bVirtual) DDSetVirtualBackBuffer(1);
         DDFillPal(&g_sdBackBuffer, BACK);
         DDFillRectPal(&g_sdBackBuffer, 0, Y + 8, 640, 12, BAND);
         const bool bBatch = lpDTCon && !g_SystemData.m_bLegacy855;
         if (bBatch) DDBeginBatch(1);
         DrawWithEffect(c, &g_sdBackBuffer, bFreeze);
         if (bBatch) DDEndBatch();
+        if (bVirtual) DDSetVirtualBackBuffer(0);
     }
     static uint32_t Pal(int n) {
         const PALETTEENTRY& e = g_palMain[n];
@@ -168,10 +174,30 @@ protected:
 
     cStageScene scene;
     TintServices tint;
-    bool bColour = false;
+    bool bColour = false, bVirtual = false;
     std::vector<BYTE> savedBlend = std::vector<BYTE>(65536);
     std::list<cNpc> charas;
 };
+
+// Parameters out of every range (a damaged or hand-made database) draw something or nothing,
+// but come back: no division by a strip count of 0, no lens of a huge square, no blend degree
+// outside its table.
+TEST_P(CharaEffects, ParametersOutOfRange) {
+    StartSetting(GetParam());
+    const std::vector<std::vector<int32_t>> kParams = {
+        {0, 0, 0, 0, 0}, {1, -3000, 3000, -100000, 100000}, {1, 3000, -3000, 100000, -100000}};
+    for (const std::vector<int32_t>& p : kParams) {
+        AddEffects(std::vector<std::vector<int32_t>>(16, p));
+        for (int kind = 1; kind <= 16; ++kind) {
+            for (int scale : {1, 2}) {
+                cNpc& c = MakeChara(scale);
+                c.m_CharaEffect.Start(int16_t(kind), 0, 0);
+                for (int i = 0; i < 2; ++i) DrawFrame(c);
+                charas.clear();
+            }
+        }
+    }
+}
 
 // Every route, the colour variation included.
 class CharaEffectDigests : public CharaEffects {};
@@ -350,6 +376,11 @@ TEST_P(CharaEffectDigests, FrameDigests) {
           0xf1bd2c7c79e9b6cdull, 0xc5be4141aa23d82dull, 0x4da92d35c90ee38aull, 0x4da92d35c90ee38aull,
           0xdae4f33e01dffff9ull, 0x72a301a067879089ull, 0x052877660ed78621ull, 0x1ba4f7919a3d0a58ull,
           0x350607147cc5f475ull, 0x2b6b2b903e4d2255ull, 0xe69a81a142aa56edull, 0x1cc355a4877b76edull}},
+        {"d3d32plainvirtual",
+         {0x4280691c413df925ull, 0x370e208ca25859c5ull, 0x0e22de27d82ea9c5ull, 0xc8daa977101fa545ull,
+          0x5a8a74eba77b69a5ull, 0x7762c764ff870b05ull, 0xbb77053583c62bffull, 0xbb77053583c62bffull,
+          0xe3f37c8b51ec4715ull, 0x17d6e0766b7d7805ull, 0x04078f29c3cd47c5ull, 0x577e6723c2c506a6ull,
+          0x65e27e3d440bd20dull, 0x61b825fe99f0235dull, 0x1a2a8022a57d45e5ull, 0x981c49cbd238b275ull}},
         {"dd32",
          {0x4280691c413df925ull, 0x370e208ca25859c5ull, 0x0e22de27d82ea9c5ull, 0xc8daa977101fa545ull,
           0x5a8a74eba77b69a5ull, 0x7762c764ff870b05ull, 0xab41ea8ce1a6017eull, 0x2c3e112e6f0f3c41ull,
