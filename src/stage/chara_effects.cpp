@@ -238,8 +238,8 @@ void DrawFxRotateA(cFx& f) {
     }
     const int S = Trunc(f.sw * SQRT2), D = Trunc(f.w * SQRT2);
     DDFillRectPal(g_lpFxWork, 0, 0, S, S, 0);
-    DDBltRotate(g_lpFxWork, S >> 1, S >> 1, f.sw, f.sh, f.sw >> 1, f.sh >> 1, Trunc(f.v), FxSrc(f.gs), f.SrcX(), f.SrcY(),
-                NO_KEY);
+    DDBltRotate(g_lpFxWork, S >> 1, S >> 1, f.sw, f.sh, f.sw >> 1, f.sh >> 1, Trunc(f.v), FxSrc(f.gs), f.SrcX(),
+                f.SrcY(), NO_KEY);
     DDBlt(f.dst, f.x + f.HalfW() - (D >> 1), f.y + f.HalfH() - (D >> 1), D, D, g_lpFxWork, 0, 0, S, S, KEY);
 }
 
@@ -260,8 +260,8 @@ void DrawFxCircle(cFx& f) {
     }
     cBatchPause pause;
     f.ToWork(g_lpFxWork);
-    DDBltCircle(f.dst, cx, cy, f.HalfW(), f.HalfH(), Trunc(f.s * f.v), Mul(f.s, f.p[3]), g_lpFxWork, f.HalfW(), f.HalfH(),
-                KEY);
+    DDBltCircle(f.dst, cx, cy, f.HalfW(), f.HalfH(), Trunc(f.s * f.v), Mul(f.s, f.p[3]), g_lpFxWork, f.HalfW(),
+                f.HalfH(), KEY);
 }
 
 // Stretched about its centre: the value is the width a 32-pixel picture takes.

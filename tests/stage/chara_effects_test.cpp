@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <list>
 #include <map>
@@ -36,9 +36,9 @@ struct Setting {
     int bNoBatch, bColour, bVirtual;
     const char* name;
 };
-const Setting kD3D{1, 32, 0, 0, 0, "d3d32"}, kD3DColour{1, 32, 0, 1, 0, "d3d32colour"}, kPlain{1, 32, 1, 0, 0, "d3d32plain"},
-    kPlainColour{1, 32, 1, 1, 0, "d3d32plaincolour"}, kPlainVirtual{1, 32, 1, 0, 1, "d3d32plainvirtual"},
-    kDD32{0, 32, 0, 0, 0, "dd32"}, kDD8{0, 8, 0, 0, 0, "dd8"};
+const Setting kD3D{1, 32, 0, 0, 0, "d3d32"}, kD3DColour{1, 32, 0, 1, 0, "d3d32colour"},
+    kPlain{1, 32, 1, 0, 0, "d3d32plain"}, kPlainColour{1, 32, 1, 1, 0, "d3d32plaincolour"},
+    kPlainVirtual{1, 32, 1, 0, 1, "d3d32plainvirtual"}, kDD32{0, 32, 0, 0, 0, "dd32"}, kDD8{0, 8, 0, 0, 0, "dd8"};
 const Setting kSettings[] = {kD3D, kD3DColour, kPlain, kPlainColour, kPlainVirtual, kDD32, kDD8};
 const Setting kUntinted[] = {kD3D, kPlain, kDD32, kDD8};
 
@@ -108,7 +108,9 @@ protected:
             DDSURFACEDATA* sd = &g_sdSurface[n];
             ASSERT_TRUE(DDCreateSurface(sd, 256, 480, 1, 0));
             const bool bMirror = n == 5 || n == 23;
-            auto rect = [&](int x, int y, int w, int h, unsigned c) { DDFillRectPal(sd, bMirror ? 32 - x - w : x, y, w, h, c); };
+            auto rect = [&](int x, int y, int w, int h, unsigned c) {
+                DDFillRectPal(sd, bMirror ? 32 - x - w : x, y, w, h, c);
+            };
             rect(0, 0, 256, 480, 0);
             rect(2, 2, 14, 14, 40);
             rect(16, 2, 14, 14, 41);
@@ -338,59 +340,61 @@ TEST_P(CharaEffectDigests, FrameDigests) {
     const Setting& s = GetParam();
     StartSetting(s);
     AddEffects({
-        {5, 6, 32},             // burst
-        {5, 4, 32, 4},          // split H
-        {5, 4, 32, 4},          // split V
-        {5, 6, 32, 2, 2},       // wave H
-        {5, 6, 32, 2, 2},       // wave V
-        {10, 1},                // blink
-        {10, 30, 1440},         // rotation A
-        {10, 30, 1440},         // rotation B
-        {10, 5, 256},           // rotation in depth
-        {5, 12, 0, 2},          // circle
-        {10, 48, 64},           // zoom
-        {10, 20, 5, 4, -3},     // lens
-        {10, 2, 2, 100},        // colour change
-        {10, 9999},             // translucent
-        {10, 6, 8},             // mosaic
-        {10, 2, 4},             // blur
+        {5, 6, 32},          // burst
+        {5, 4, 32, 4},       // split H
+        {5, 4, 32, 4},       // split V
+        {5, 6, 32, 2, 2},    // wave H
+        {5, 6, 32, 2, 2},    // wave V
+        {10, 1},             // blink
+        {10, 30, 1440},      // rotation A
+        {10, 30, 1440},      // rotation B
+        {10, 5, 256},        // rotation in depth
+        {5, 12, 0, 2},       // circle
+        {10, 48, 64},        // zoom
+        {10, 20, 5, 4, -3},  // lens
+        {10, 2, 2, 100},     // colour change
+        {10, 9999},          // translucent
+        {10, 6, 8},          // mosaic
+        {10, 2, 4},          // blur
     });
-    static const std::map<std::string, std::vector<uint64_t>> kDigests = {
-        {"d3d32",
-         {0x4280691c413df925ull, 0x370e208ca25859c5ull, 0x0e22de27d82ea9c5ull, 0xc8daa977101fa545ull,
-          0x5a8a74eba77b69a5ull, 0x7762c764ff870b05ull, 0xbb77053583c62bffull, 0xbb77053583c62bffull,
-          0xe3f37c8b51ec4715ull, 0x17d6e0766b7d7805ull, 0x04078f29c3cd47c5ull, 0x577e6723c2c506a6ull,
-          0x8bba88644bacadcdull, 0x61b825fe99f0235dull, 0x1a2a8022a57d45e5ull, 0x981c49cbd238b275ull}},
-        {"d3d32colour",
-         {0xcf83398809641085ull, 0xbf0f8e1c73ccc0edull, 0x48c1ab18f69a7a5dull, 0xd4e3bf0093aaa60dull,
-          0xf1bd2c7c79e9b6cdull, 0xc5be4141aa23d82dull, 0x4da92d35c90ee38aull, 0x4da92d35c90ee38aull,
-          0xdae4f33e01dffff9ull, 0x72a301a067879089ull, 0x052877660ed78621ull, 0x1ba4f7919a3d0a58ull,
-          0xe58d2ad4a70b454dull, 0x2b6b2b903e4d2255ull, 0xe69a81a142aa56edull, 0x1cc355a4877b76edull}},
-        {"d3d32plain",
-         {0x4280691c413df925ull, 0x370e208ca25859c5ull, 0x0e22de27d82ea9c5ull, 0xc8daa977101fa545ull,
-          0x5a8a74eba77b69a5ull, 0x7762c764ff870b05ull, 0xbb77053583c62bffull, 0xbb77053583c62bffull,
-          0xe3f37c8b51ec4715ull, 0x17d6e0766b7d7805ull, 0x04078f29c3cd47c5ull, 0x577e6723c2c506a6ull,
-          0x65e27e3d440bd20dull, 0x61b825fe99f0235dull, 0x1a2a8022a57d45e5ull, 0x981c49cbd238b275ull}},
-        {"d3d32plaincolour",
-         {0xcf83398809641085ull, 0xbf0f8e1c73ccc0edull, 0x48c1ab18f69a7a5dull, 0xd4e3bf0093aaa60dull,
-          0xf1bd2c7c79e9b6cdull, 0xc5be4141aa23d82dull, 0x4da92d35c90ee38aull, 0x4da92d35c90ee38aull,
-          0xdae4f33e01dffff9ull, 0x72a301a067879089ull, 0x052877660ed78621ull, 0x1ba4f7919a3d0a58ull,
-          0x350607147cc5f475ull, 0x2b6b2b903e4d2255ull, 0xe69a81a142aa56edull, 0x1cc355a4877b76edull}},
-        {"d3d32plainvirtual",
-         {0x4280691c413df925ull, 0x370e208ca25859c5ull, 0x0e22de27d82ea9c5ull, 0xc8daa977101fa545ull,
-          0x5a8a74eba77b69a5ull, 0x7762c764ff870b05ull, 0xbb77053583c62bffull, 0xbb77053583c62bffull,
-          0xe3f37c8b51ec4715ull, 0x17d6e0766b7d7805ull, 0x04078f29c3cd47c5ull, 0x577e6723c2c506a6ull,
-          0x65e27e3d440bd20dull, 0x61b825fe99f0235dull, 0x1a2a8022a57d45e5ull, 0x981c49cbd238b275ull}},
+    // By kind: the untinted frames of batched Direct3D and the tinted ones; then each setting
+    // with the frames where it differs from them.
+    static const uint64_t kUntinted[16] = {
+        0x4280691c413df925ull, 0x370e208ca25859c5ull, 0x0e22de27d82ea9c5ull, 0xc8daa977101fa545ull,
+        0x5a8a74eba77b69a5ull, 0x7762c764ff870b05ull, 0xbb77053583c62bffull, 0xbb77053583c62bffull,
+        0xe3f37c8b51ec4715ull, 0x17d6e0766b7d7805ull, 0x04078f29c3cd47c5ull, 0x577e6723c2c506a6ull,
+        0x8bba88644bacadcdull, 0x61b825fe99f0235dull, 0x1a2a8022a57d45e5ull, 0x981c49cbd238b275ull,
+    };
+    static const uint64_t kTinted[16] = {
+        0xcf83398809641085ull, 0xbf0f8e1c73ccc0edull, 0x48c1ab18f69a7a5dull, 0xd4e3bf0093aaa60dull,
+        0xf1bd2c7c79e9b6cdull, 0xc5be4141aa23d82dull, 0x4da92d35c90ee38aull, 0x4da92d35c90ee38aull,
+        0xdae4f33e01dffff9ull, 0x72a301a067879089ull, 0x052877660ed78621ull, 0x1ba4f7919a3d0a58ull,
+        0xe58d2ad4a70b454dull, 0x2b6b2b903e4d2255ull, 0xe69a81a142aa56edull, 0x1cc355a4877b76edull,
+    };
+    struct Expected {
+        const uint64_t* base;
+        std::map<int, uint64_t> differ;
+    };
+    static const std::map<std::string, Expected> kDigests = {
+        {"d3d32", {kUntinted, {}}},
+        {"d3d32colour", {kTinted, {}}},
+        {"d3d32plain", {kUntinted, {{13, 0x65e27e3d440bd20dull}}}},
+        {"d3d32plaincolour", {kTinted, {{13, 0x350607147cc5f475ull}}}},
+        {"d3d32plainvirtual", {kUntinted, {{13, 0x65e27e3d440bd20dull}}}},
         {"dd32",
-         {0x4280691c413df925ull, 0x370e208ca25859c5ull, 0x0e22de27d82ea9c5ull, 0xc8daa977101fa545ull,
-          0x5a8a74eba77b69a5ull, 0x7762c764ff870b05ull, 0xab41ea8ce1a6017eull, 0x2c3e112e6f0f3c41ull,
-          0xe3f37c8b51ec4715ull, 0x17d6e0766b7d7805ull, 0x04078f29c3cd47c5ull, 0x577e6723c2c506a6ull,
-          0x89b4425ae6f55765ull, 0x6cc9708a5c7c37e5ull, 0x5aeefe9024880efdull, 0x981c49cbd238b275ull}},
+         {kUntinted,
+          {{7, 0xab41ea8ce1a6017eull},
+           {8, 0x2c3e112e6f0f3c41ull},
+           {13, 0x89b4425ae6f55765ull},
+           {14, 0x6cc9708a5c7c37e5ull},
+           {15, 0x5aeefe9024880efdull}}}},
         {"dd8",
-         {0x4280691c413df925ull, 0x370e208ca25859c5ull, 0x0e22de27d82ea9c5ull, 0xc8daa977101fa545ull,
-          0x5a8a74eba77b69a5ull, 0x7762c764ff870b05ull, 0xab41ea8ce1a6017eull, 0x2c3e112e6f0f3c41ull,
-          0xe3f37c8b51ec4715ull, 0x17d6e0766b7d7805ull, 0x04078f29c3cd47c5ull, 0x577e6723c2c506a6ull,
-          0xa547501986bbce25ull, 0x8daf6b0a9503b145ull, 0x1a2a8022a57d45e5ull, 0x2072606c2f3c3225ull}},
+         {kUntinted,
+          {{7, 0xab41ea8ce1a6017eull},
+           {8, 0x2c3e112e6f0f3c41ull},
+           {13, 0xa547501986bbce25ull},
+           {14, 0x8daf6b0a9503b145ull},
+           {16, 0x2072606c2f3c3225ull}}}},
     };
     const char* dump = std::getenv("CHARA_FX_DUMP");
     std::vector<uint64_t> got;
@@ -404,7 +408,8 @@ TEST_P(CharaEffectDigests, FrameDigests) {
                 const std::vector<uint32_t> f = Frame();
                 h = Fnv1a64(f.data(), f.size() * sizeof f[0], h);
                 if (dump && i == 2) {
-                    std::ofstream(std::string(dump) + "/" + s.name + "-" + std::to_string(kind) + "-" + std::to_string(scale) + ".ppm",
+                    std::ofstream(std::string(dump) + "/" + s.name + "-" + std::to_string(kind) + "-" +
+                                      std::to_string(scale) + ".ppm",
                                   std::ios::binary)
                         << DDPpmBytes(f, 640, 480);
                 }
@@ -421,7 +426,11 @@ TEST_P(CharaEffectDigests, FrameDigests) {
     }
     auto it = kDigests.find(s.name);
     ASSERT_NE(it, kDigests.end()) << s.name << table;
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], it->second[i]) << "kind " << i + 1;
+    for (int kind = 1; kind <= 16; ++kind) {
+        const auto d = it->second.differ.find(kind);
+        const uint64_t want = d != it->second.differ.end() ? d->second : it->second.base[kind - 1];
+        EXPECT_EQ(got[size_t(kind - 1)], want) << "kind " << kind;
+    }
 }
 
 std::string SettingName(const ::testing::TestParamInfo<Setting>& i) { return i.param.name; }
