@@ -144,10 +144,7 @@ BENCHMARK(BM_StageDraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv)) return 1;
     std::printf("draw_ms_d3d=%.3f (goal: under %.0f ms)\n", g_dMs[1], GOAL_MS);
     std::printf("draw_ms_dd=%.3f (goal: under %.0f ms)\n", g_dMs[0], GOAL_MS);
     return 0;

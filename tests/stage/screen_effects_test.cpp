@@ -20,6 +20,7 @@
 #include "stage/draw.h"
 #include "stage/resources.h"
 #include "stage/screen_effects.h"
+#include "stage/stage_frame_fixture.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
 #include "world/actors.h"
@@ -32,8 +33,9 @@ using gfxtest::Mode;
 
 const Mode kModes[] = {{1, 32, "d3d32"}, {0, 32, "dd32"}, {0, 8, "dd8"}};
 
-constexpr double VIEW_X = 320, VIEW_Y = 320;  // the view at the map's first cell
-constexpr int FILL = 16;                      // the uncovered screen
+using stagetest::VIEW_X;
+using stagetest::VIEW_Y;
+constexpr int FILL = 16;  // the uncovered screen
 constexpr int STATUS_COLOUR = 200, DIGIT_COLOUR = 201, CHARA_COLOUR = 41;
 
 // The picture's colour at screen (x, y): 16-pixel cells in 64 colours from 100, so that a shift
@@ -42,42 +44,20 @@ unsigned PatternColour(int x, int y) { return unsigned(100 + (x / 16) % 8 + 8 * 
 
 // A stage frame: one full-screen back layer in the cell pattern, a character between the back
 // and the front layers, the hero's centre at (116, 116), a status bar and the timer.
-class ScreenFx : public gfxtest::GfxFixture, public ::testing::WithParamInterface<Mode> {
+class ScreenFx : public stagetest::StageFrameFixture, public ::testing::WithParamInterface<Mode> {
 protected:
     void SetUp() override {
-        gfxtest::GfxFixture::SetUp();
-        std::copy(std::begin(g_stSurfaceTable), std::end(g_stSurfaceTable), savedTable);
+        StageFrameFixture::SetUp();
         savedDatabase = g_Database;
     }
     void TearDown() override {
-        g_listChara.clear();
-        g_vecHero.clear();
-        g_lpStageScene = nullptr;
-        g_Stage = cStage();
         g_Database = savedDatabase;
         for (auto* v : {&g_vScrEffect, &g_vScrEffect2}) v->clear();
-        g_SystemData = cSystemData();
-        ReleaseStageBitmaps();
-        SetMedia(nullptr);
-        std::copy(std::begin(savedTable), std::end(savedTable), g_stSurfaceTable);
-        gfxtest::GfxFixture::TearDown();
+        StageFrameFixture::TearDown();
     }
-    void StartMode(const Mode& m) {
-        ASSERT_TRUE(Start(m));
-        LoadPaletteAndKey();
-        InstallGraphicsServices();
-        SetShell(&shell);
-        SelectFxSurfaces();
+    void StartScene(const Mode& m) {
+        StartMode(m);
         for (int n : {68, 69, 71}) Make(n, 640, 480, 0);
-        g_Stage = cStage();
-        g_Stage.m_nMapWidth = 40;
-        g_Stage.m_nMapHeight = 30;
-        g_Stage.m_vecBackground.clear();
-        scene.SetupMap();
-        scene.m_ScrollX.m_dPos = VIEW_X;
-        scene.m_ScrollY.m_dPos = VIEW_Y;
-        g_lpStageScene = &scene;
-
         DDSURFACEDATA* pic = Make(56, 640, 480, 0);
         for (int y = 0; y < 480; y += 16)
             for (int x = 0; x < 640; x += 16) DDFillRectPal(pic, x, y, 16, 16, PatternColour(x, y));
@@ -114,12 +94,6 @@ protected:
         h.m_rcBox.bottom = h.m_rcBox.top + 31;
         h.UpdateScreenRectForEdges();
     }
-    static DDSURFACEDATA* Make(int nSurface, int w, int h, unsigned n) {
-        DDSURFACEDATA* sd = &g_sdSurface[nSurface];
-        EXPECT_TRUE(DDCreateSurface(sd, w, h, 1, 0));
-        DDFillRectPal(sd, 0, 0, w, h, n);
-        return sd;
-    }
     // Screen effect 1 of the kind and parameters, started forward.
     void StartEffect(int nKind, std::array<int, 5> p, int nMode = 0, int bRepeat = 0) {
         g_Database.m_vScrEffect.assign(2, cScrEffectData());
@@ -136,10 +110,6 @@ protected:
         if (lpDTCon && lpDTCon->bVirtualBack) DDCopyVirBackBuffer(&g_sdBackBuffer, &g_sdVirBackBuffer);
         frame = Frame();
     }
-    static uint32_t Pal(unsigned n) {
-        const PALETTEENTRY& e = g_palMain[n];
-        return uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
-    }
     uint32_t At(int x, int y) const { return frame[size_t(y * 640 + x)] & 0xFFFFFF; }
     // The picture as drawn without an effect at (x, y).
     static uint32_t Picture(int x, int y) { return Pal(PatternColour(x, y)); }
@@ -150,10 +120,8 @@ protected:
         EXPECT_EQ(At(280, 30), Pal(DIGIT_COLOUR)) << what;
     }
 
-    SURFACETABLE savedTable[SURFACE_COUNT];
     cDatabase savedDatabase;
-    cStageScene scene;
-    std::vector<uint32_t> frame;
+    std::vector<uint32_t> frame;  // the last frame drawn
 };
 
 TEST(ScreenEffectGeometry, StripsEdgesZoomAndLens) {
@@ -188,7 +156,7 @@ TEST(ScreenEffectGeometry, StripsEdgesZoomAndLens) {
 // Move with the defaults: the picture slides right 64 pixels a tenth of a second with colour 16
 // behind it, and ends in the first frame whose truncated time passes 10.
 TEST_P(ScreenFx, MoveSlidesRightAndEnds) {
-    StartMode(GetParam());
+    StartScene(GetParam());
     StartEffect(1, {10, 0, 0, 640, 0});
     cScreenEffect& e = scene.m_ScreenEffect;
     Draw();
@@ -217,7 +185,7 @@ TEST_P(ScreenFx, MoveSlidesRightAndEnds) {
 // Shake across by 4 pixels 4 times in a second: 64/60 pixels a frame, clamped at 4 on the fourth
 // step; only the band left open is filled. A still frame changes nothing.
 TEST_P(ScreenFx, ShakeSwingsAndClamps) {
-    StartMode(GetParam());
+    StartScene(GetParam());
     StartEffect(2, {10, 4, 4, 0, 0});
     cScreenEffect& e = scene.m_ScreenEffect;
     std::vector<double> offsets;
@@ -244,7 +212,7 @@ TEST_P(ScreenFx, ShakeSwingsAndClamps) {
 
 // Split in 7: strips of 69 rows shift alternately; a count below 2 splits as 2.
 TEST_P(ScreenFx, SplitStripsRoundUp) {
-    StartMode(GetParam());
+    StartScene(GetParam());
     for (int p4 : {7, 0}) {
         StartEffect(4, {10, 32, 32, p4, 0});  // start equals end: 32 pixels throughout
         Draw();
@@ -258,7 +226,7 @@ TEST_P(ScreenFx, SplitStripsRoundUp) {
 
 // Wave: the phase grows a degree a frame and wraps from 359 to 0; a still frame keeps it.
 TEST_P(ScreenFx, WavePhaseWrapsAndHoldsWhenStill) {
-    StartMode(GetParam());
+    StartScene(GetParam());
     StartEffect(7, {100, 20, 20, 4, 10});
     cScreenEffect& e = scene.m_ScreenEffect;
     e.m_nWork1 = 359;
@@ -276,7 +244,7 @@ TEST_P(ScreenFx, WavePhaseWrapsAndHoldsWhenStill) {
 
 // Blink every frame: hidden, hidden, shown, hidden, shown. Hidden leaves the backgrounds only.
 TEST_P(ScreenFx, BlinkHidesTheStage) {
-    StartMode(GetParam());
+    StartScene(GetParam());
     StartEffect(8, {10, 1, 0, 0, 0});
     std::string seen;
     for (int f = 0; f < 5; ++f) {
@@ -290,7 +258,7 @@ TEST_P(ScreenFx, BlinkHidesTheStage) {
 // Zoom: 640 copies the screen, 1280 about (100, 100) shows the quarter (0, 0, 320, 240), 320
 // shows the screen at half size framed by colour 16, and 0 shows colour 16 only.
 TEST_P(ScreenFx, ZoomInOutAndNothing) {
-    StartMode(GetParam());
+    StartScene(GetParam());
     PlaceHero(100, 100);
     Draw();
     const std::vector<uint32_t> plain = frame;
@@ -323,7 +291,7 @@ TEST_P(ScreenFx, ZoomInOutAndNothing) {
 // checked by eye once (SCREEN_FX_DUMP=dir writes the frames as PPM).
 TEST_P(ScreenFx, OneFramePerKind) {
     const Mode& m = GetParam();
-    StartMode(m);
+    StartScene(m);
     struct Kind {
         int nKind;
         std::array<int, 5> p;
