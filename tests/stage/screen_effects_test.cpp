@@ -217,9 +217,10 @@ TEST_P(ScreenFx, SplitStripsRoundUp) {
         StartEffect(4, {10, 32, 32, p4, 0});  // start equals end: 32 pixels throughout
         Draw();
         const int nSize = p4 == 7 ? 69 : 240;
-        const uint32_t a = At(100, nSize - 1), b = At(100, nSize);
-        EXPECT_EQ(a, Picture(100 - 32, nSize - 1) == a ? a : Picture(100 + 32, nSize - 1)) << p4;
-        EXPECT_NE(a == Picture(100 - 32, nSize - 1), b == Picture(100 - 32, nSize)) << "the next strip moves the other way";
+        // The last row of the first strip and the first of the second, shifted apart.
+        const bool bLeft = At(100, nSize - 1) == Picture(100 + 32, nSize - 1);
+        EXPECT_EQ(At(100, nSize - 1), Picture(bLeft ? 132 : 68, nSize - 1)) << p4;
+        EXPECT_EQ(At(100, nSize), Picture(bLeft ? 68 : 132, nSize)) << p4;
         EXPECT_EQ(g_bAbort, 0);
     }
 }
