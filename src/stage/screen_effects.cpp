@@ -60,7 +60,13 @@ int32_t ScreenLensRadius(int32_t cx, int32_t cy) {
 
 namespace {
 
-int32_t Param(const cScreenEffect& e, int32_t n) { return e.m_lpDef ? e.m_lpDef->m_nParam[n] : 0; }
+// An offset parameter kept inside the editor's range: a lens centre far off the screen would
+// make a radius of millions of pixels to walk through.
+int32_t Offset(const cScreenEffect& e, int32_t n) {
+    const cParamDesc& d = ScrEffectParamDesc(e.Kind(), n);
+    const int32_t v = e.m_lpDef ? e.m_lpDef->m_nParam[n] : 0;
+    return v < d.m_sMin ? d.m_sMin : v > d.m_sMax ? d.m_sMax : v;
+}
 
 // One frame of a kind in the common shape: the screen into the work surface, the screen
 // filled with colour 16 (unless bFill is 0), the drawing from the work surface without the
@@ -176,8 +182,8 @@ int32_t cStageScene::ScrEffectLens(int32_t bStill) {
     cScreenEffect& e = m_ScreenEffect;
     int32_t cx, cy;
     ScreenEffectCentre(cx, cy);
-    cx += Param(e, P4);
-    cy += Param(e, P5);
+    cx += Offset(e, P4);
+    cy += Offset(e, P5);
     return WorkFrame(e, bStill, Work(WORK_B), true, [&](DDSURFACEDATA* w) {
         DDBltRadial(Back(), cx, cy, ScreenLensRadius(cx, cy), int(e.m_dValue), w, cx, cy, KEY_OFF, 0, nullptr);
     });
