@@ -79,10 +79,7 @@ BENCHMARK(BM_Effect)->Apply(Args)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv)) return 1;
     for (const auto& [name, ms] : g_vFigures) std::printf("%s_ms=%.3f\n", name.c_str(), ms);
     return 0;
 }

@@ -89,10 +89,14 @@ int InitDatabaseStep() {
         ReportLogBox("データベースの読み込みに失敗…");
         return 0;
     }
-    g_Database.FillReverseLists();
     BuildAnimeFrameTable(g_vAnimeFrame);
     BuildEffectFrameTable(g_vEffectFrame);
+    PrepareEffectTables();
+    return 1;
+}
+
+void PrepareEffectTables() {
+    g_Database.FillReverseLists();
     BuildCharaEffectTables(g_vCharaEffect, g_vCharaEffect2);
     BuildScrEffectTables(g_vScrEffect, g_vScrEffect2);
-    return 1;
 }

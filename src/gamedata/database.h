@@ -102,3 +102,6 @@ void UpdateDatabaseSizes(const cDatabase& db);
 // The database step of start-up: load, fill the reverse lists, build the runtime tables.
 // 0 (reported) when the database could not be read: start-up fails.
 int InitDatabaseStep();
+// The reverse lists and the prepared character and screen effects from g_Database's tables
+// (start-up's step and the headless tools).
+void PrepareEffectTables();

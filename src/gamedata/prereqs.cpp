@@ -14,6 +14,8 @@ std::vector<std::string> LoadProjectPrerequisites() {
     std::vector<std::string> notes;
     if (platform::IsDirectory("data\\database") && !g_Database.Load())
         notes.push_back("the database could not be read; later tables keep their defaults");
+    // The flows start effects by their prepared records.
+    PrepareEffectTables();
     // After the database: the music numbers are checked against its Bgm table.
     if (const char* path = g_strPath[PATH_SYSTEM_DATA]; platform::Exists(path)) {
         cSystemData sd;

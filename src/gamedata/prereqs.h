@@ -5,5 +5,6 @@
 #include <vector>
 
 // The database, the system data and the common palette, each where it exists; a missing or
-// unreadable one keeps the defaults. Returns notes (CP932) on what could not be read.
+// unreadable one keeps the defaults; the prepared effect tables follow the database. Returns
+// notes (CP932) on what could not be read.
 std::vector<std::string> LoadProjectPrerequisites();

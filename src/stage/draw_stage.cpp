@@ -213,16 +213,6 @@ void cStageScene::DrawMapLayer(int32_t nLayer) {
     DDEndBatch();
 }
 
-
-void cStageScene::RunScreenEffect(int32_t bStill) {
-    cScreenEffect& e = m_ScreenEffect;
-    if (e.m_nId == 0) return;
-    // Kind 0 shows the frame as drawn; the other kinds' pictures are not drawn yet, only their
-    // values move on.
-    if (e.Kind() == 0 && lpDTCon && lpDTCon->bVirtualBack) DDSetVirtualBackBuffer(0);
-    if (e.Run(bStill)) DDSetVirtualBackBuffer(0);
-}
-
 int32_t cStageScene::DrawChara(cChara& c, int32_t bStill) {
     if (c.m_bDying) {
         c.UpdateScreenRect();

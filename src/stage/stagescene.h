@@ -94,6 +94,24 @@ public:
     void ApplyScreenColor(int32_t bStill);
     // One frame of the running screen effect after the frame is drawn; bStill moves nothing on.
     void RunScreenEffect(int32_t bStill);
+    // The screen effects of kinds 0 to 13 (screen_effects.cpp): the finished picture redrawn
+    // transformed with the current values, then the effect's step unless bStill. 1 when it ended.
+    int32_t ScrEffectNone(int32_t bStill);
+    int32_t ScrEffectMove(int32_t bStill);
+    int32_t ScrEffectShakeX(int32_t bStill);
+    int32_t ScrEffectShakeY(int32_t bStill);
+    int32_t ScrEffectSplitX(int32_t bStill);
+    int32_t ScrEffectSplitY(int32_t bStill);
+    int32_t ScrEffectWaveX(int32_t bStill);
+    int32_t ScrEffectWaveY(int32_t bStill);
+    int32_t ScrEffectBlink(int32_t bStill);
+    int32_t ScrEffectRotate(int32_t bStill);
+    int32_t ScrEffectCircle(int32_t bStill);
+    int32_t ScrEffectZoom(int32_t bStill);
+    int32_t ScrEffectLens(int32_t bStill);
+    int32_t ScrEffectMosaic(int32_t bStill);
+    using ScreenEffectProc = int32_t (cStageScene::*)(int32_t bStill);
+    static const ScreenEffectProc SCREEN_EFFECT_PROCS[14];
     int32_t CountAppearingBlocks();
 
     int32_t m_nPauseState = 0, m_nPauseSubState = 0;

@@ -16,6 +16,7 @@
 #include "stage/draw.h"
 #include "stage/resources.h"
 #include "stage/stagescene.h"
+#include "stage/stage_frame_fixture.h"
 #include "stagedata/stage.h"
 #include "world/actors.h"
 #include "world/hero.h"
@@ -28,60 +29,11 @@ using gfxtest::Mode;
 const Mode kD3D32{1, 32, "d3d32"}, kDD32{0, 32, "dd32"}, kDD8{0, 8, "dd8"};
 const Mode kModes[] = {kD3D32, kDD32};
 
-constexpr double VIEW_X = 320, VIEW_Y = 320;  // the view at the map's first cell
+using stagetest::VIEW_X;
+using stagetest::VIEW_Y;
 
-// A renderer with the test palette, the media services answering the sheets, and a stage screen
-// over a small empty map with the view at its first cell.
-class StageDraw : public gfxtest::GfxFixture, public ::testing::WithParamInterface<Mode> {
+class StageDraw : public stagetest::StageFrameFixture, public ::testing::WithParamInterface<Mode> {
 protected:
-    void SetUp() override {
-        gfxtest::GfxFixture::SetUp();
-        std::copy(std::begin(g_stSurfaceTable), std::end(g_stSurfaceTable), savedTable);
-    }
-    void StartMode(const Mode& m) {
-        ASSERT_TRUE(Start(m));
-        LoadPaletteAndKey();
-        InstallGraphicsServices();
-        SetShell(&shell);
-        SelectFxSurfaces();
-        g_Stage = cStage();
-        g_Stage.m_nMapWidth = 40;
-        g_Stage.m_nMapHeight = 30;
-        g_Stage.m_vecBackground.clear();
-        scene.SetupMap();
-        scene.m_ScrollX.m_dPos = VIEW_X;
-        scene.m_ScrollY.m_dPos = VIEW_Y;
-        g_lpStageScene = &scene;
-    }
-    void TearDown() override {
-        g_listChara.clear();
-        g_listItem.clear();
-        g_vecHero.clear();
-        g_lpStageScene = nullptr;
-        g_Stage = cStage();
-        g_Database.m_vCharaEffect.clear();
-        g_SystemData = cSystemData();
-        ReleaseStageBitmaps();
-        SetMedia(nullptr);
-        std::copy(std::begin(savedTable), std::end(savedTable), g_stSurfaceTable);
-        gfxtest::GfxFixture::TearDown();
-    }
-    SURFACETABLE savedTable[SURFACE_COUNT];
-
-    // A surface of w x h filled with palette colour n.
-    static DDSURFACEDATA* Make(int nSurface, int w, int h, unsigned n) {
-        DDSURFACEDATA* sd = &g_sdSurface[nSurface];
-        EXPECT_TRUE(DDCreateSurface(sd, w, h, 1, 0));
-        DDFillRectPal(sd, 0, 0, w, h, n);
-        return sd;
-    }
-    // The displayed colour of palette entry n and of the back buffer at (x, y), as 0xRRGGBB.
-    static uint32_t Pal(int n) {
-        const PALETTEENTRY& e = g_palMain[n];
-        return uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
-    }
-    uint32_t At(int x, int y) { return Frame()[size_t(y * 640 + x)] & 0xFFFFFF; }
-
     // An object of 32 x 32 on screen at (x, y), appended to its list.
     template <class T>
     static T& Place(cList<T>& list, int group, int x, int y) {
@@ -121,8 +73,6 @@ protected:
         b.m_dScrollX = b.m_dScrollY = 0;
         return b;
     }
-
-    cStageScene scene;
 };
 
 // Depth groups draw in order, items before characters before shots within a group; without

@@ -121,6 +121,19 @@ void D3DDrawQuad(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDA
     // Same size and inside the texture: texels map one to one.
     if (plain && sw == dw && sh == dh && sx + (x0 - dx) >= 0 && sy + (y0 - dy) >= 0 && sx + (x1 - dx) <= tw && sy + (y1 - dy) <= th)
         return D3DCopyTexels(d, s, x0, y0, x1, y1, sx - dx, sy - dy);
+    // The alpha operation off with a white draw colour: every texel lands opaque, unchanged (the
+    // virtual back buffer's copy and the screen effects' redraws).
+    const bool opaqueCopy = st.dwDrawColor == 0xFFFFFFFF && st.dwAlphaOp == D3DTOP_DISABLE &&
+                            (st.dwColorOp == D3DTOP_MODULATE || st.dwColorOp == D3DTOP_SELECTARG1);
+    if (opaqueCopy && s->nBpp == 32 && d->nBpp == 32 && sw == dw && sh == dh && sx + (x0 - dx) >= 0 && sy + (y0 - dy) >= 0 &&
+        sx + (x1 - dx) <= tw && sy + (y1 - dy) <= th) {
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* sr = reinterpret_cast<const uint32_t*>(s->Row(y + sy - dy)) + (x0 + sx - dx);
+            uint32_t* dr = reinterpret_cast<uint32_t*>(d->Row(y)) + x0;
+            for (int i = 0; i < x1 - x0; ++i) dr[i] = sr[i] | 0xFF000000u;
+        }
+        return;
+    }
     const int dc[4] = {int(st.dwDrawColor >> 24), int(st.dwDrawColor >> 16) & 255, int(st.dwDrawColor >> 8) & 255,
                        int(st.dwDrawColor) & 255};
     const int fa = lpDTCon ? int(lpDTCon->dwTextureFactor >> 24) : 255;
