@@ -11,6 +11,7 @@
 #include "gamedata/effect_runtime.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
+#include "media/input/input_devices.h"
 #include "media/input/input_record.h"
 #include "stage/menu_cursor.h"
 #include "stage/pause.h"
@@ -558,6 +559,45 @@ TEST_F(StageSceneTest, TheHerosInputOffFlagsClearItsWords) {
         EXPECT_EQ(g_InputRecord.At(0).m_wDir, c.dir) << int(c.dirOff) << int(c.buttonOff);
         EXPECT_EQ(g_InputRecord.At(0).m_wButton, c.button) << int(c.dirOff) << int(c.buttonOff);
     }
+}
+
+// Space pauses a replay always and every other mode, a test play too, only with the system
+// data's switch; the pause remembers the state it leaves.
+TEST_F(StageSceneTest, SpacePausesAReplayOrByTheSystemDataSwitch) {
+    class SpaceDown : public cInputDevices {
+    public:
+        bool KeyDown(int nVirtKey) override { return nVirtKey == 0x20; }
+    } space;
+    cInputDevices* saved = SetInputDevices(&space);
+    struct Case {
+        int32_t choice, testPlay, anyMode, paused;
+    };
+    const Case cases[] = {{3, 0, 0, 0}, {3, 1, 0, 0}, {0, 0, 0, 0}, {3, 0, 1, 1}, {0, 0, 1, 1}, {4, 0, 0, 1}};
+    NewScene();
+    for (const Case& c : cases) {
+        g_AppState.m_nTitleChoice = c.choice;
+        g_bTestPlay = c.testPlay;
+        g_SystemData.m_bSpaceKeyAnyMode = c.anyMode;
+        scene->m_nState = 6;
+        scene->m_nSubState = 2;
+        scene->m_nPauseState = scene->m_nPauseSubState = 0;
+        EXPECT_EQ(scene->CheckPauseKey(), c.paused) << c.choice << c.testPlay << c.anyMode;
+        EXPECT_EQ(scene->m_nPauseState, c.paused ? 6 : 0);
+        EXPECT_EQ(scene->m_nPauseSubState, c.paused ? 2 : 0);
+    }
+    // In play the pause menu opens on its first frame.
+    g_AppState.m_nTitleChoice = 3;
+    g_bTestPlay = 0;
+    g_SystemData.m_bSpaceKeyAnyMode = 1;
+    NewScene();
+    ASSERT_EQ(RunUntil(2, 3), 2);
+    scene->m_nSubState = 4;
+    scene->Run();
+    EXPECT_EQ(scene->m_nState, 3);
+    EXPECT_EQ(scene->m_nSubState, 0);
+    EXPECT_EQ(scene->m_nPauseState, 2);
+    EXPECT_EQ(scene->m_nPauseSubState, 4);
+    SetInputDevices(saved);
 }
 
 // The stage-start flows run on the active characters after an activity pass, or with the older
