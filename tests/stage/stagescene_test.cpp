@@ -11,11 +11,13 @@
 #include "gamedata/effect_runtime.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
+#include "gamedata/usersettings.h"
 #include "media/input/input_devices.h"
 #include "media/input/input_record.h"
 #include "stage/menu_cursor.h"
 #include "stage/pause.h"
 #include "stage/scene.h"
+#include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
 #include "support/testutil.h"
@@ -598,6 +600,66 @@ TEST_F(StageSceneTest, SpacePausesAReplayOrByTheSystemDataSwitch) {
     EXPECT_EQ(scene->m_nPauseState, 2);
     EXPECT_EQ(scene->m_nPauseSubState, 4);
     SetInputDevices(saved);
+}
+
+// The system data's switches of set-up and of the logic step: keeping defeated characters, the
+// contact test for crushing, no screen rectangles per step, and a retry's hero taken from the
+// loaded definition unless switched off.
+TEST_F(StageSceneTest, SystemDataSwitchesOfTheAttempt) {
+    for (int32_t on : {0, 1}) {
+        g_SystemData.m_bLegacy272 = on;
+        g_SystemData.m_bSolidContactRule = 1 - on;
+        g_SystemData.m_bLegacy913 = on;
+        g_SystemData.m_bLegacy697 = on;
+        NewScene().SetupStage(0, 1);
+        g_Stage.m_vecChara[0].m_nMaxHp = 99;  // as a command of the attempt leaves it
+        scene->SetupStage(1, 0);
+        EXPECT_EQ(scene->m_bKeepDefeated, on);
+        EXPECT_EQ(scene->m_bContactCrush, 1 - on);
+        EXPECT_EQ(scene->m_bNoScreenRectUpdate, on);
+        EXPECT_EQ(g_Stage.m_vecChara[0].m_nMaxHp, on ? 99 : 10) << on;
+        EXPECT_EQ(g_vecHero[0].m_Def.m_nMaxHp, on ? 99 : 10) << on;
+    }
+}
+
+// The clear display asks for F3 while a place waits to be registered by key, the prompt centred
+// on x 320 at 16 pixels a character; the free stage, a registered clear and the options that
+// register on confirming show none.
+TEST_F(StageSceneTest, TheClearDisplaysRankingPromptCentredByCharacters) {
+    class TextMedia : public cMediaServices {
+    public:
+        std::vector<std::string> texts;
+        void FontDrawText(int nFont, DDSURFACEDATA*, int x, int y, const std::string& text) override {
+            texts.push_back(std::to_string(nFont) + " " + std::to_string(x) + "," + std::to_string(y) + " " + text);
+        }
+    } media;
+    cMediaServices* saved = SetMedia(&media);
+    g_SystemData.m_vText[31] = "F3キーでランキングへ登録";  // 13 characters in 24 bytes
+    g_Stage.m_bAutoClearEnd = 0;
+    struct Case {
+        int32_t option, freeStage, registered;
+        bool prompt;
+    };
+    const Case cases[] = {{0, 0, 0, true}, {1, 0, 0, true}, {2, 0, 0, false}, {0, 1, 0, false}, {0, 0, 1, false}};
+    NewScene().SetupStage(0, 1);
+    const int32_t nSavedOption = g_UserOption.m_nRankMode;
+    for (const Case& c : cases) {
+        g_UserOption.m_nRankMode = c.option;
+        g_bFreeStageStart = c.freeStage;
+        scene->m_nState = 4;
+        scene->m_nSubState = 1;
+        scene->m_vecRankPos.assign(5, -1);
+        scene->m_vecRankPos[2] = 0;
+        scene->m_bRankRegistered = c.registered;
+        media.texts.clear();
+        scene->Run();
+        const std::vector<std::string> want =
+            c.prompt ? std::vector<std::string>{"2 216,456 F3キーでランキングへ登録"} : std::vector<std::string>{};
+        EXPECT_EQ(media.texts, want) << c.option << c.freeStage << c.registered;
+    }
+    g_UserOption.m_nRankMode = nSavedOption;
+    g_bFreeStageStart = 0;
+    SetMedia(saved);
 }
 
 // The stage-start flows run on the active characters after an activity pass, or with the older
