@@ -447,7 +447,8 @@ TEST(StageDefeat, DisplayEnds) {
 }
 
 // The sight mask: dark everywhere but a window of the radius at its centre, round for shapes
-// 1 and 2 and square otherwise; radius 0 (and a negative one) has no window.
+// 1 and 2 and square otherwise; radius 0 (and a negative one) has no window; one too large
+// for a surface fails as memory does.
 TEST_P(StageDraw, SightMask) {
     StartMode(GetParam());
     cHero& hero = g_vecHero.emplace_back();
@@ -481,6 +482,12 @@ TEST_P(StageDraw, SightMask) {
         EXPECT_EQ(px->Get(642, 482), shape == 1 ? dark : hole) << "shape " << shape;
         EXPECT_EQ(DDPixelsOf(window) != nullptr, shape == 1) << "the round window's surface";
     }
+    // A radius no surface can hold takes the memory error's fatal path.
+    hero.m_nSightSize = INT32_MAX;
+    scene.BuildSightSurfaces(mask, window);
+    EXPECT_TRUE(g_bAbort);
+    EXPECT_EQ(DDPixelsOf(mask), nullptr);
+    g_bAbort = 0;
 }
 
 // A character draws its plain picture and its mark; a transparent one is skipped but its
