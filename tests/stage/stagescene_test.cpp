@@ -20,6 +20,7 @@
 #include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
+#include "stagedata/stage_bytes.h"
 #include "support/testutil.h"
 #include "support/world_fakes.h"
 #include "media/input/input_record.h"
@@ -187,6 +188,28 @@ TEST_F(StageSceneTest, SetupStrideAndStepFlags) {
         EXPECT_EQ(std::vector<int32_t>(scene->m_vecStepFlag.begin(), scene->m_vecStepFlag.end()), c.flags)
             << c.steps << "," << c.hitChecks;
     }
+}
+
+// Placed blocks go to their cells, the margin included; blocks off the margin are skipped and
+// never wrap into another row.
+TEST_F(StageSceneTest, BlocksOffTheMapAreSkipped) {
+    BuildStage(12, 15);  // 32 columns of 32 in the stride, 35 rows
+    struct Cell {
+        int16_t x, y;
+    };
+    const Cell cells[] = {{0, 0}, {11, 14}, {-10, -10}, {21, 0}, {22, 0}, {-11, 3}, {0, 25}, {0, -11}, {32000, 32000}};
+    for (const Cell& c : cells) {
+        cPaletteObj& b = g_Stage.m_vecBlock.emplace_back();
+        b.m_sGraphicNo = 1;
+        b.m_sCellX = c.x;
+        b.m_sCellY = c.y;
+    }
+    NewScene().SetupStage(0, 1);
+    std::vector<int32_t> filled;
+    for (int32_t i = 0; i < scene->m_vecMapCell.Size(); ++i)
+        if (scene->m_vecMapCell[size_t(i)].m_Block.m_sGraphicNo != 0) filled.push_back(i);
+    // (x + 10) + (y + 10) x 32.
+    EXPECT_EQ(filled, (std::vector<int32_t>{0, 10 + 10 * 32, 31 + 10 * 32, 21 + 24 * 32}));
 }
 
 TEST_F(StageSceneTest, AMapTooLargeFailsSetUpWithTheMemoryMessage) {
@@ -660,6 +683,47 @@ TEST_F(StageSceneTest, TheClearDisplaysRankingPromptCentredByCharacters) {
     g_UserOption.m_nRankMode = nSavedOption;
     g_bFreeStageStart = 0;
     SetMedia(saved);
+}
+
+// The fade-out after the stage: stage-file mode without a next stage, and every test play, start
+// the same stage file again (its 30 by 20 map back); a next stage or story mode does not.
+TEST_F(StageSceneTest, FadeOutStartsTheStageFileAgainInStageFileModeAndTestPlay) {
+    testutil::TempDir dir;
+    testutil::WriteBytes("stage.stgm", stagebytes::Stage().File(DATA_VERSION));
+    struct Case {
+        int32_t choice, testPlay, nextStage, freeStage;
+        bool reloaded;
+        int32_t scene;
+    };
+    const Case cases[] = {
+        {3, 0, 0, 0, true, SCENE_SELECT}, {3, 0, 2, 0, false, SCENE_SELECT}, {3, 1, 2, 0, true, SCENE_SELECT},
+        {0, 0, 0, 0, false, SCENE_MAP},   {3, 1, 0, 1, true, SCENE_TITLE},
+    };
+    for (const Case& c : cases) {
+        g_AppState.m_nTitleChoice = c.choice;
+        g_bTestPlay = c.testPlay;
+        g_bFreeStageStart = c.freeStage;
+        BuildStage(20, 15);
+        NewScene().SetupStage(0, 1);
+        g_Stage.m_strPath = "stage.stgm";
+        g_SaveData.m_bInStage = 1;
+        g_SaveData.m_nNextSubStage = c.nextStage;
+        host.m_nNextScene = c.choice == 0 ? SCENE_MAP : SCENE_SELECT;
+        host.m_nFps = 50;
+        scene->m_nState = 7;
+        scene->Run();
+        EXPECT_EQ(g_Stage.m_nMapWidth, c.reloaded ? 30 : 20) << c.choice << c.testPlay << c.nextStage;
+        EXPECT_EQ(g_SaveData.m_nNextSubStage, c.reloaded ? 0 : c.nextStage);
+        if (!c.reloaded) {
+            EXPECT_EQ(g_SaveData.m_bInStage, c.choice == 0 ? 0 : 1) << "story leaves the stage";
+        }
+        EXPECT_EQ(host.m_nScene, c.scene);
+        EXPECT_EQ(host.m_nPrevScene, SCENE_STAGE);
+        EXPECT_EQ(host.m_nFps, 60);
+        EXPECT_EQ(scene->m_nState, -1);
+        EXPECT_FALSE(g_bAbort);
+    }
+    g_bFreeStageStart = 0;
 }
 
 // The stage-start flows run on the active characters after an activity pass, or with the older
