@@ -726,6 +726,32 @@ TEST_F(StageSceneTest, FadeOutStartsTheStageFileAgainInStageFileModeAndTestPlay)
     g_bFreeStageStart = 0;
 }
 
+// The timer warns with sound 14 once a second of play while the time is at or below the
+// warning time and above 0; other frames and the still frames of other states stay silent.
+TEST_F(StageSceneTest, TheTimerWarnsOnceASecondFromTheWarningTime) {
+    class SoundLog : public cMediaServices {
+    public:
+        std::vector<int> frames;  // the play frames that warned
+        int nFrame = 0;
+        void PlaySe(int n) override {
+            if (n == 14) frames.push_back(nFrame);
+        }
+    } media;
+    cMediaServices* saved = SetMedia(&media);
+    g_Stage.m_bTimeLimit = g_StageSnap.m_bTimeLimit = 1;
+    g_Stage.m_nTimeLimit = g_StageSnap.m_nTimeLimit = 4;
+    g_Stage.m_nTimeWarn = g_StageSnap.m_nTimeWarn = 2;
+    NewScene();
+    ASSERT_EQ(RunUntil(2, 3), 2);
+    for (media.nFrame = 1; media.nFrame <= 240 && !g_vecHero[0].m_bDying; ++media.nFrame) {
+        scene->Run();
+        scene->DrawStage(0, 1, 0, 1);  // as a still frame of another state would
+    }
+    // 4 -> 3 at frame 60, 2 at 120 (warned), 1 at 180 (warned), 0 at 240: lost, undrawn.
+    EXPECT_EQ(media.frames, (std::vector<int>{120, 180}));
+    SetMedia(saved);
+}
+
 // The stage-start flows run on the active characters after an activity pass, or with the older
 // data's switch on every character before it.
 TEST_F(StageSceneTest, StageStartFlowsBeforeOrAfterTheActivityPass) {
