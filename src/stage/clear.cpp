@@ -256,7 +256,7 @@ void cStageScene::StateClear() {
     if (bPrompt) {
         DrawStage(0, 1, 0, 0);
         const std::string& text = g_SystemData.m_vText.At(SYSTEXT_RANK_BY_KEY);
-        Media().FontDrawText(2, Media().BackBuffer(), 320 - int(text.size()) * 8, 456, text);
+        Media().FontDrawText(2, Media().BackBuffer(), 320 - CountChars(text.c_str()) * 16 / 2, 456, text);
     } else {
         DrawStage(0, 1, 0, 1);
     }

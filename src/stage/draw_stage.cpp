@@ -18,6 +18,7 @@
 #include "media/graphics/graphics.h"
 #include "media/text/font.h"
 #include "stage/cond_ranges.h"
+#include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
 #include "world/actors.h"
@@ -143,7 +144,7 @@ void cStageScene::DrawStage(int32_t bInPlay, int32_t bStill, int32_t bTimerSound
 
     if (bNotes) {
         // The free stage of the settings file plays as a test play without the note.
-        const int nText = g_bTestPlay ? TEXT_QUIT_TEST : g_bFromEditor ? TEXT_BACK_TO_TITLE : -1;
+        const int nText = g_bTestPlay && !g_bFreeStageStart ? TEXT_QUIT_TEST : g_bFromEditor ? TEXT_BACK_TO_TITLE : -1;
         if (nText >= 0 && g_SystemData.m_vText.InRange(nText)) {
             const std::string& text = g_SystemData.m_vText[size_t(nText)];
             DrawText1(320 - CountChars(text.c_str()) * 16 / 2, 456, text);

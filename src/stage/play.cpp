@@ -66,7 +66,8 @@ void cStageScene::StatePlay() {
 }
 
 int32_t cStageScene::CheckPauseKey() {
-    const bool bAllowed = IsReplayPlayback() || g_bTestPlay || g_SystemData.m_bSpaceKeyAnyMode;
+    // A replay always pauses; every other mode, a test play too, only with the system data's switch.
+    const bool bAllowed = IsReplayPlayback() || g_SystemData.m_bSpaceKeyAnyMode;
     if (!bAllowed || !InputDevices().KeyDown(VK_SPACE_KEY)) return 0;
     Media().PlaySe(SE_PAUSE);
     m_nPauseState = m_nState;

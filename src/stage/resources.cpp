@@ -4,6 +4,7 @@
 #include "stage/resources.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/log.h"
@@ -169,7 +170,9 @@ void cStageScene::BuildSightSurfaces(DDSURFACEDATA* mask, DDSURFACEDATA* window)
     const cHero* pHero = static_cast<const cHero*>(HeroChara());
     // A negative radius has no window, as 0.
     const int r = pHero ? std::max(pHero->m_nSightSize, 0) : 0;
-    if (!DDCreateSurface(mask, 2 * r + 2 * VIEW_W, 2 * r + 2 * VIEW_H, 1, 1, 0, 0, 0)) {
+    // A radius no surface can hold fails as an allocation does.
+    const int64_t nMaskW = 2 * int64_t(r) + 2 * VIEW_W;
+    if (nMaskW > INT32_MAX || !DDCreateSurface(mask, 2 * r + 2 * VIEW_W, 2 * r + 2 * VIEW_H, 1, 1, 0, 0, 0)) {
         FatalOutOfMemory();
         return;
     }

@@ -22,7 +22,9 @@ void AutoSaveReplay() {}
 void RecordReplayFrame() {}
 int32_t PlayReplayFrame() { return 1; }
 
-int32_t StartStageFile(const std::string& path, int32_t nFlag) {
+int32_t StartStageFile(const std::string& strPath, int32_t nFlag) {
+    // A copy: the caller may pass the path of the stage that the load replaces.
+    const std::string path = strPath;
     cSaveData& s = g_SaveData;
     s.ResetProgress(g_SystemData.m_nStageCount);
     if (!LoadStageFile(path, nFlag, &g_StageSnap, &g_HeroDef)) return 0;

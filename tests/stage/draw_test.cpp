@@ -13,12 +13,15 @@
 #include "gamedata/systemdata.h"
 #include "media/gfx_fixture.h"
 #include "media/graphics/graphics.h"
+#include "media/text/font.h"
 #include "stage/draw.h"
 #include "stage/resources.h"
+#include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "stage/stage_frame_fixture.h"
 #include "stagedata/stage.h"
 #include "world/actors.h"
+#include "world/graphics.h"
 #include "world/hero.h"
 #include "world/npc.h"
 
@@ -107,6 +110,97 @@ TEST_P(StageDraw, DepthGroupsDrawInOrder) {
     EXPECT_EQ(At(120, 120), Pal(16));
     scene.DrawStage(1, 0, 0, 0);
     EXPECT_EQ(At(120, 120), Pal(43)) << "the play frame draws the stage";
+}
+
+// The steps of a frame in order: the back blocks under the characters, the front blocks over
+// them, the front backgrounds over all of the stage, the status bar and the timer over those,
+// and the screen colour over everything.
+TEST_P(StageDraw, DrawStageOrder) {
+    StartMode(GetParam());
+    cWorldDataServices worldData;
+    cStageDataServices* saved = SetStageDataServices(&worldData);
+    MakeSheets();
+    Make(47, 640, 20, 80);    // the status bar
+    Make(52, 320, 192, 85);   // the timer's digits
+    AddChara(1, 0, 100, 100);
+    AddChara(2, 0, 300, 0);   // under the status bar
+    // Blocks of character sheet row 7 behind and row 8 in front, beside each other at the
+    // character's top left (the view starts at cell 10, 10).
+    for (int32_t nLayer : {0, 1}) {
+        cPaletteObj& b = scene.CellAt(13 + nLayer, 13)->m_Block;
+        b.m_cGraphicKind = 1;
+        b.m_sGraphicNo = int16_t(7 + nLayer);
+        b.m_cDrawLayer = int8_t(nLayer);
+    }
+    scene.m_bShowStatus = 1;
+    scene.cStageWorld::m_bTimerOff = 0;
+    scene.cStageWorld::m_nTimer = 5;
+
+    scene.DrawStage(1, 0, 0, 0);
+    EXPECT_EQ(At(98, 98), Pal(47)) << "the back block";
+    EXPECT_EQ(At(110, 110), Pal(41)) << "the character over the back block";
+    EXPECT_EQ(At(130, 110), Pal(48)) << "the front block over the character";
+    EXPECT_EQ(At(310, 2), Pal(80)) << "the status bar over the character";
+    EXPECT_EQ(At(340, 30), Pal(85)) << "the timer's last digit";
+
+    cBackground& front = AddLayer();
+    front.m_nLayer = 1;
+    front.m_bFill = 1;
+    front.m_nFillColor = 77;
+    scene.DrawStage(1, 0, 0, 0);
+    EXPECT_EQ(At(110, 110), Pal(77)) << "the front background over the stage";
+    EXPECT_EQ(At(130, 110), Pal(77));
+    EXPECT_EQ(At(310, 2), Pal(80)) << "the status bar over the front background";
+    EXPECT_EQ(At(340, 30), Pal(85)) << "the timer over the front background";
+
+    if (lpDTCon) {
+        Make(68, 640, 480, 0);
+        cScreenColor& s = scene.m_ScreenColor;
+        s.Reset();
+        s.Start({255, 0, 0, 100, 0, 1, 0, 0});
+        for (int f = 0; f < 7; ++f) scene.ApplyScreenColor(0);  // at full strength from now on
+        scene.DrawStage(1, 0, 0, 0);
+        EXPECT_EQ(At(310, 2), 0xFF0000u) << "the screen colour over everything";
+        EXPECT_EQ(At(340, 30), 0xFF0000u);
+    }
+    SetStageDataServices(saved);
+}
+
+// The test-play note at the foot of the frame: "quit" in a test play, "back to the title" from
+// the editor otherwise, none for the settings file's free stage nor without the notes flag.
+TEST_F(StageDraw, TestPlayNotes) {
+    StartMode(kD3D32);
+    DDSURFACEDATA sheet;
+    ASSERT_TRUE(DDCreateSurface(&sheet, 640, 480, 0, 0));
+    ASSERT_TRUE(g_Font[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, 0, &sheet, 1, 240, nullptr, 0));
+    g_SystemData.m_vText[29] = "あ";                // 16 pixels about x 320
+    g_SystemData.m_vText[30] = "あいうえおかきく";  // 128 pixels from x 256
+    // Columns of the note's line inked left of x 300 and anywhere.
+    auto inked = [&](int x0, int x1) {
+        for (int y = 456; y < 472; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (At(x, y) != Pal(16)) return true;
+        return false;
+    };
+    struct Case {
+        int32_t testPlay, fromEditor, freeStage, notes;
+        bool left, any;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, true, true},   {1, 1, 0, 1, true, true},  {0, 1, 0, 1, false, true},
+        {1, 0, 1, 1, false, false}, {0, 0, 0, 1, false, false}, {1, 0, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        g_bTestPlay = c.testPlay;
+        g_bFromEditor = c.fromEditor;
+        g_bFreeStageStart = c.freeStage;
+        scene.DrawStage(1, 0, 0, c.notes);
+        EXPECT_EQ(inked(240, 300), c.left) << c.testPlay << c.fromEditor << c.freeStage << c.notes;
+        EXPECT_EQ(inked(240, 400), c.any) << c.testPlay << c.fromEditor << c.freeStage << c.notes;
+    }
+    g_bTestPlay = g_bFromEditor = g_bFreeStageStart = 0;
+    g_Font[1].Release();
+    DDReleaseSurface(&sheet);
 }
 
 // A background layer moves by its factor of the view's move from the map's start, plus its own
@@ -303,7 +397,8 @@ TEST(StageDefeat, DisplayEnds) {
 }
 
 // The sight mask: dark everywhere but a window of the radius at its centre, round for shapes
-// 1 and 2 and square otherwise; radius 0 (and a negative one) has no window.
+// 1 and 2 and square otherwise; radius 0 (and a negative one) has no window; one too large
+// for a surface fails as memory does.
 TEST_P(StageDraw, SightMask) {
     StartMode(GetParam());
     cHero& hero = g_vecHero.emplace_back();
@@ -337,6 +432,12 @@ TEST_P(StageDraw, SightMask) {
         EXPECT_EQ(px->Get(642, 482), shape == 1 ? dark : hole) << "shape " << shape;
         EXPECT_EQ(DDPixelsOf(window) != nullptr, shape == 1) << "the round window's surface";
     }
+    // A radius no surface can hold takes the memory error's fatal path.
+    hero.m_nSightSize = INT32_MAX;
+    scene.BuildSightSurfaces(mask, window);
+    EXPECT_TRUE(g_bAbort);
+    EXPECT_EQ(DDPixelsOf(mask), nullptr);
+    g_bAbort = 0;
 }
 
 // A character draws its plain picture and its mark; a transparent one is skipped but its

@@ -11,12 +11,16 @@
 #include "gamedata/effect_runtime.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
+#include "gamedata/usersettings.h"
+#include "media/input/input_devices.h"
 #include "media/input/input_record.h"
 #include "stage/menu_cursor.h"
 #include "stage/pause.h"
 #include "stage/scene.h"
+#include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
+#include "stagedata/stage_bytes.h"
 #include "support/testutil.h"
 #include "support/world_fakes.h"
 #include "media/input/input_record.h"
@@ -184,6 +188,28 @@ TEST_F(StageSceneTest, SetupStrideAndStepFlags) {
         EXPECT_EQ(std::vector<int32_t>(scene->m_vecStepFlag.begin(), scene->m_vecStepFlag.end()), c.flags)
             << c.steps << "," << c.hitChecks;
     }
+}
+
+// Placed blocks go to their cells, the margin included; blocks off the margin are skipped and
+// never wrap into another row.
+TEST_F(StageSceneTest, BlocksOffTheMapAreSkipped) {
+    BuildStage(12, 15);  // 32 columns of 32 in the stride, 35 rows
+    struct Cell {
+        int16_t x, y;
+    };
+    const Cell cells[] = {{0, 0}, {11, 14}, {-10, -10}, {21, 0}, {22, 0}, {-11, 3}, {0, 25}, {0, -11}, {32000, 32000}};
+    for (const Cell& c : cells) {
+        cPaletteObj& b = g_Stage.m_vecBlock.emplace_back();
+        b.m_sGraphicNo = 1;
+        b.m_sCellX = c.x;
+        b.m_sCellY = c.y;
+    }
+    NewScene().SetupStage(0, 1);
+    std::vector<int32_t> filled;
+    for (int32_t i = 0; i < scene->m_vecMapCell.Size(); ++i)
+        if (scene->m_vecMapCell[size_t(i)].m_Block.m_sGraphicNo != 0) filled.push_back(i);
+    // (x + 10) + (y + 10) x 32.
+    EXPECT_EQ(filled, (std::vector<int32_t>{0, 10 + 10 * 32, 31 + 10 * 32, 21 + 24 * 32}));
 }
 
 TEST_F(StageSceneTest, AMapTooLargeFailsSetUpWithTheMemoryMessage) {
@@ -558,6 +584,172 @@ TEST_F(StageSceneTest, TheHerosInputOffFlagsClearItsWords) {
         EXPECT_EQ(g_InputRecord.At(0).m_wDir, c.dir) << int(c.dirOff) << int(c.buttonOff);
         EXPECT_EQ(g_InputRecord.At(0).m_wButton, c.button) << int(c.dirOff) << int(c.buttonOff);
     }
+}
+
+// Space pauses a replay always and every other mode, a test play too, only with the system
+// data's switch; the pause remembers the state it leaves.
+TEST_F(StageSceneTest, SpacePausesAReplayOrByTheSystemDataSwitch) {
+    class SpaceDown : public cInputDevices {
+    public:
+        bool KeyDown(int nVirtKey) override { return nVirtKey == 0x20; }
+    } space;
+    cInputDevices* saved = SetInputDevices(&space);
+    struct Case {
+        int32_t choice, testPlay, anyMode, paused;
+    };
+    const Case cases[] = {{3, 0, 0, 0}, {3, 1, 0, 0}, {0, 0, 0, 0}, {3, 0, 1, 1}, {0, 0, 1, 1}, {4, 0, 0, 1}};
+    NewScene();
+    for (const Case& c : cases) {
+        g_AppState.m_nTitleChoice = c.choice;
+        g_bTestPlay = c.testPlay;
+        g_SystemData.m_bSpaceKeyAnyMode = c.anyMode;
+        scene->m_nState = 6;
+        scene->m_nSubState = 2;
+        scene->m_nPauseState = scene->m_nPauseSubState = 0;
+        EXPECT_EQ(scene->CheckPauseKey(), c.paused) << c.choice << c.testPlay << c.anyMode;
+        EXPECT_EQ(scene->m_nPauseState, c.paused ? 6 : 0);
+        EXPECT_EQ(scene->m_nPauseSubState, c.paused ? 2 : 0);
+    }
+    // In play the pause menu opens on its first frame.
+    g_AppState.m_nTitleChoice = 3;
+    g_bTestPlay = 0;
+    g_SystemData.m_bSpaceKeyAnyMode = 1;
+    NewScene();
+    ASSERT_EQ(RunUntil(2, 3), 2);
+    scene->m_nSubState = 4;
+    scene->Run();
+    EXPECT_EQ(scene->m_nState, 3);
+    EXPECT_EQ(scene->m_nSubState, 0);
+    EXPECT_EQ(scene->m_nPauseState, 2);
+    EXPECT_EQ(scene->m_nPauseSubState, 4);
+    SetInputDevices(saved);
+}
+
+// The system data's switches of set-up and of the logic step: keeping defeated characters, the
+// contact test for crushing, no screen rectangles per step, and a retry's hero taken from the
+// loaded definition unless switched off.
+TEST_F(StageSceneTest, SystemDataSwitchesOfTheAttempt) {
+    for (int32_t on : {0, 1}) {
+        g_SystemData.m_bLegacy272 = on;
+        g_SystemData.m_bSolidContactRule = 1 - on;
+        g_SystemData.m_bLegacy913 = on;
+        g_SystemData.m_bLegacy697 = on;
+        NewScene().SetupStage(0, 1);
+        g_Stage.m_vecChara[0].m_nMaxHp = 99;  // as a command of the attempt leaves it
+        scene->SetupStage(1, 0);
+        EXPECT_EQ(scene->m_bKeepDefeated, on);
+        EXPECT_EQ(scene->m_bContactCrush, 1 - on);
+        EXPECT_EQ(scene->m_bNoScreenRectUpdate, on);
+        EXPECT_EQ(g_Stage.m_vecChara[0].m_nMaxHp, on ? 99 : 10) << on;
+        EXPECT_EQ(g_vecHero[0].m_Def.m_nMaxHp, on ? 99 : 10) << on;
+    }
+}
+
+// The clear display asks for F3 while a place waits to be registered by key, the prompt centred
+// on x 320 at 16 pixels a character; the free stage, a registered clear and the options that
+// register on confirming show none.
+TEST_F(StageSceneTest, TheClearDisplaysRankingPromptCentredByCharacters) {
+    class TextMedia : public cMediaServices {
+    public:
+        std::vector<std::string> texts;
+        void FontDrawText(int nFont, DDSURFACEDATA*, int x, int y, const std::string& text) override {
+            texts.push_back(std::to_string(nFont) + " " + std::to_string(x) + "," + std::to_string(y) + " " + text);
+        }
+    } media;
+    cMediaServices* saved = SetMedia(&media);
+    g_SystemData.m_vText[31] = "F3キーでランキングへ登録";  // 13 characters in 24 bytes
+    g_Stage.m_bAutoClearEnd = 0;
+    struct Case {
+        int32_t option, freeStage, registered;
+        bool prompt;
+    };
+    const Case cases[] = {{0, 0, 0, true}, {1, 0, 0, true}, {2, 0, 0, false}, {0, 1, 0, false}, {0, 0, 1, false}};
+    NewScene().SetupStage(0, 1);
+    const int32_t nSavedOption = g_UserOption.m_nRankMode;
+    for (const Case& c : cases) {
+        g_UserOption.m_nRankMode = c.option;
+        g_bFreeStageStart = c.freeStage;
+        scene->m_nState = 4;
+        scene->m_nSubState = 1;
+        scene->m_vecRankPos.assign(5, -1);
+        scene->m_vecRankPos[2] = 0;
+        scene->m_bRankRegistered = c.registered;
+        media.texts.clear();
+        scene->Run();
+        const std::vector<std::string> want =
+            c.prompt ? std::vector<std::string>{"2 216,456 F3キーでランキングへ登録"} : std::vector<std::string>{};
+        EXPECT_EQ(media.texts, want) << c.option << c.freeStage << c.registered;
+    }
+    g_UserOption.m_nRankMode = nSavedOption;
+    g_bFreeStageStart = 0;
+    SetMedia(saved);
+}
+
+// The fade-out after the stage: stage-file mode without a next stage, and every test play, start
+// the same stage file again (its 30 by 20 map back); a next stage or story mode does not.
+TEST_F(StageSceneTest, FadeOutStartsTheStageFileAgainInStageFileModeAndTestPlay) {
+    testutil::TempDir dir;
+    testutil::WriteBytes("stage.stgm", stagebytes::Stage().File(DATA_VERSION));
+    struct Case {
+        int32_t choice, testPlay, nextStage, freeStage;
+        bool reloaded;
+        int32_t scene;
+    };
+    const Case cases[] = {
+        {3, 0, 0, 0, true, SCENE_SELECT}, {3, 0, 2, 0, false, SCENE_SELECT}, {3, 1, 2, 0, true, SCENE_SELECT},
+        {0, 0, 0, 0, false, SCENE_MAP},   {3, 1, 0, 1, true, SCENE_TITLE},
+    };
+    for (const Case& c : cases) {
+        g_AppState.m_nTitleChoice = c.choice;
+        g_bTestPlay = c.testPlay;
+        g_bFreeStageStart = c.freeStage;
+        BuildStage(20, 15);
+        NewScene().SetupStage(0, 1);
+        g_Stage.m_strPath = "stage.stgm";
+        g_SaveData.m_bInStage = 1;
+        g_SaveData.m_nNextSubStage = c.nextStage;
+        host.m_nNextScene = c.choice == 0 ? SCENE_MAP : SCENE_SELECT;
+        host.m_nFps = 50;
+        scene->m_nState = 7;
+        scene->Run();
+        EXPECT_EQ(g_Stage.m_nMapWidth, c.reloaded ? 30 : 20) << c.choice << c.testPlay << c.nextStage;
+        EXPECT_EQ(g_SaveData.m_nNextSubStage, c.reloaded ? 0 : c.nextStage);
+        if (!c.reloaded) {
+            EXPECT_EQ(g_SaveData.m_bInStage, c.choice == 0 ? 0 : 1) << "story leaves the stage";
+        }
+        EXPECT_EQ(host.m_nScene, c.scene);
+        EXPECT_EQ(host.m_nPrevScene, SCENE_STAGE);
+        EXPECT_EQ(host.m_nFps, 60);
+        EXPECT_EQ(scene->m_nState, -1);
+        EXPECT_FALSE(g_bAbort);
+    }
+    g_bFreeStageStart = 0;
+}
+
+// The timer warns with sound 14 once a second of play while the time is at or below the
+// warning time and above 0; other frames and the still frames of other states stay silent.
+TEST_F(StageSceneTest, TheTimerWarnsOnceASecondFromTheWarningTime) {
+    class SoundLog : public cMediaServices {
+    public:
+        std::vector<int> frames;  // the play frames that warned
+        int nFrame = 0;
+        void PlaySe(int n) override {
+            if (n == 14) frames.push_back(nFrame);
+        }
+    } media;
+    cMediaServices* saved = SetMedia(&media);
+    g_Stage.m_bTimeLimit = g_StageSnap.m_bTimeLimit = 1;
+    g_Stage.m_nTimeLimit = g_StageSnap.m_nTimeLimit = 4;
+    g_Stage.m_nTimeWarn = g_StageSnap.m_nTimeWarn = 2;
+    NewScene();
+    ASSERT_EQ(RunUntil(2, 3), 2);
+    for (media.nFrame = 1; media.nFrame <= 240 && !g_vecHero[0].m_bDying; ++media.nFrame) {
+        scene->Run();
+        scene->DrawStage(0, 1, 0, 1);  // as a still frame of another state would
+    }
+    // 4 -> 3 at frame 60, 2 at 120 (warned), 1 at 180 (warned), 0 at 240: lost, undrawn.
+    EXPECT_EQ(media.frames, (std::vector<int>{120, 180}));
+    SetMedia(saved);
 }
 
 // The stage-start flows run on the active characters after an activity pass, or with the older

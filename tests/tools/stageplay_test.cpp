@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "datadump_run.h"
 
@@ -44,6 +46,33 @@ TEST(Stageplay, OutcomesAreTheSameOnEveryRun) {
         EXPECT_EQ(LastLine(a.out).rfind(c.outcome, 0), 0u) << LastLine(a.out);
         EXPECT_EQ(a.out.rfind("frame=1 digest=", 0), 0u) << a.out.substr(0, 80);
     }
+}
+
+// The digests of a run's frames, in order.
+std::vector<std::string> Digests(const std::string& out) {
+    std::vector<std::string> v;
+    for (size_t at = out.find(" digest="); at != std::string::npos; at = out.find(" digest=", at + 1))
+        v.push_back(out.substr(at + 8, 16));
+    return v;
+}
+
+// Space opens the pause menu (the sample lets every mode pause) on the frame it is down; ten
+// still frames of the menu, the resume, and play goes on where it stood: the gap run with
+// twelve frames put in.
+TEST(Stageplay, SpacePausesAndPlayGoesOnWhereItStood) {
+    const std::string script = Project().root + "/pause.txt";
+    std::ofstream(script) << "100 Right\n1 Space\n10 -\n1 A\n3600 Right\n";
+    const DumpRun paused = RunTool("stageplay", Args("data/stgm/c01-1.stgm_997 --input '" + script + "'"));
+    const DumpRun plain = RunTool("stageplay", Args("data/stgm/c01-1.stgm_997 --input " + Replay("c01-gap.txt")));
+    ASSERT_EQ(paused.rc, 0) << paused.out;
+    EXPECT_EQ(LastLine(paused.out).rfind("outcome=DEAD ", 0), 0u) << LastLine(paused.out);
+    const std::vector<std::string> a = Digests(paused.out), b = Digests(plain.out);
+    ASSERT_EQ(a.size(), b.size() + 12);
+    size_t k = 0;
+    while (k < b.size() && a[k] == b[k]) ++k;
+    ASSERT_LT(k, b.size());
+    for (size_t i = k + 2; i < k + 11; ++i) EXPECT_EQ(a[i], a[k + 1]) << "the menu's still frames";
+    EXPECT_TRUE(std::equal(b.begin() + long(k), b.end(), a.begin() + long(k) + 12)) << "play goes on from frame " << k;
 }
 
 TEST(Stageplay, DumpsAFrameAsP6) {

@@ -103,6 +103,7 @@ bool WriteSystemData(Result& r) {
     // Title, world map, stage-number select, stage-file select, replay list, options.
     sd.m_vScreenBgm = cVec<int32_t>{BGM_TITLE, BGM_MAP, BGM_MAP, BGM_MAP, BGM_TITLE, BGM_TITLE};
     sd.m_nStageCount = SAMPLE_STAGES;  // the stage-number select lists the numbered stages
+    sd.m_bSpaceKeyAnyMode = 1;         // Space opens the pause menu in every mode, not only in replays
     if (!sd.Save(g_strPath[PATH_SYSTEM_DATA])) return r.Fail(g_strPath[PATH_SYSTEM_DATA]);
     r.written.push_back(g_strPath[PATH_SYSTEM_DATA]);
     return true;
