@@ -59,3 +59,5 @@ void AutoSaveReplay();
 void RecordReplayFrame();
 // Fills the words of input record 0 from the replay; 1 at its end.
 int32_t PlayReplayFrame();
+// The next value of the replay's value stream (the choices made in message windows).
+int32_t PopReplayValue();

@@ -21,6 +21,7 @@ int32_t CheckReplaySaveKeys() { return 0; }
 void AutoSaveReplay() {}
 void RecordReplayFrame() {}
 int32_t PlayReplayFrame() { return 1; }
+int32_t PopReplayValue() { return 0; }
 
 int32_t StartStageFile(const std::string& strPath, int32_t nFlag) {
     // A copy: the caller may pass the path of the stage that the load replaces.
@@ -107,9 +108,7 @@ public:
         if (m_pScene) CloseMessageWnd(*m_pScene, h);
     }
     int32_t RunModal(const cModalWait& wait) override {
-        // A modal phase ends at once until the phase threads exist.
-        (void)wait;
-        return 0;
+        return m_pScene ? m_pScene->RunPhase(cStageScene::PHASE_MODAL, wait) : 0;
     }
     void StartScreenEffect(int32_t nId, int32_t nMode, int32_t nRepeat) override {
         if (m_pScene) StartEffect(m_pScene->m_ScreenEffect, nId, nMode, nRepeat);

@@ -26,6 +26,7 @@
 #include "platform/encoding.h"
 #include "platform/fs.h"
 #include "stage/digest.h"
+#include "stage/modal.h"
 #include "stage/scene.h"
 #include "stage/stagescene.h"
 #include "world/actors.h"
@@ -56,6 +57,7 @@ public:
     cScriptDevices m_Devices;
     std::map<int64_t, std::string> m_Dumps;  // frame -> file
     int64_t m_nPresented = 0;
+    int64_t m_nFrameLimit = 0;
     std::string m_strDumpError;               // the first dump that could not be written
 
     void PollInput() override {
@@ -75,6 +77,13 @@ public:
         if (it != m_Dumps.end() && m_strDumpError.empty()) {
             const std::string why = WriteFrame(it->second);
             if (!why.empty()) m_strDumpError = it->second + ": " + why;
+        }
+        // The last frame drawn by a modal phase closes the run as the window's close button
+        // would: the phase ends and the game thread sees the quit.
+        const uint32_t self = GetCurrentThreadId();
+        if (m_nPresented >= m_nFrameLimit && (self == thPause.m_dwThreadId || self == thRanking.m_dwThreadId)) {
+            m_pScene->m_bQuitRequest = 1;
+            PostThreadMessage(self, WM_QUIT, 0, 0);
         }
     }
     void RequestBgm(int32_t nNumber, int32_t bLoop) override {
@@ -176,6 +185,7 @@ int main(int argc, char** argv) {
 
     cHeadlessHost host(script, int32_t(run.nSeed));
     host.m_Dumps = dumps;
+    host.m_nFrameLimit = run.nFrames;
     host.m_nScene = host.m_nNextScene = SCENE_STAGE;
     host.m_nPrevScene = SCENE_TITLE;
     SetSceneHost(&host);
@@ -192,6 +202,7 @@ int main(int argc, char** argv) {
         const bool bTimeUp = !scene->m_bTimerOff && scene->cStageWorld::m_nTimer == 0;
         const int32_t nTimeBefore = scene->cStageWorld::m_nTimer, nScoreBefore = g_SaveData.m_nStageScore;
         scene->Run();
+        if (scene->m_bQuitRequest) break;  // a phase drew the last frame
         host.Present();
         const int32_t s = scene->m_nState;
         if (s == 4) {
