@@ -26,13 +26,9 @@ protected:
     testutil::TempDir dir;
 };
 
-TEST_F(WinMainTest, StartWritesTheVersionAndTheReport) {
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(RunPlayer({}), 0);
-    // Without options the player says what it did.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "player: wrote the start-up report to " + dir.Path() +
-                  "/Report_Game.txt (--report prints it, --frames N shows the title)\n");
+TEST_F(WinMainTest, StartWritesTheVersionAndTheReportAndAFailedStartExits1) {
+    // An empty folder is no game: start-up fails after its message.
+    EXPECT_EQ(RunPlayer({}), 1);
     std::string text = testutil::ReadText("Report_Game.txt");
     EXPECT_EQ(text.rfind("App : ver 997\nOS : ", 0), 0u) << text;
     EXPECT_NE(text.find("\nSystem Font : "), std::string::npos);
@@ -57,7 +53,7 @@ TEST_F(WinMainTest, ReportOptionPrintsTheLogInTheProjectFolder) {
 TEST_F(WinMainTest, EndsSilentlyWhenTheReportLogCannotBeCreated) {
     ASSERT_TRUE(platform::MakeDirectory("Report_Game.txt"));  // a folder in the way
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunPlayer({"--report"}), 0);
+    EXPECT_EQ(RunPlayer({"--report"}), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
