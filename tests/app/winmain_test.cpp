@@ -70,6 +70,12 @@ TEST_F(WinMainTest, BadCommandLines) {
         {{"--frames", ""}, 2, "player: --frames needs a count of 1 to 1000000, not ''"},
         {{"--dump", "x.ppm"}, 2, "player: --dump needs --frames N"},
         {{"--project", "no_such_folder"}, 1, "player: cannot change to the folder no_such_folder"},
+        {{"--seed", "-1"}, 2, "player: --seed needs 0 to 2147483647, not '-1'"},
+        {{"--dump-frame", "0:x.ppm"}, 2, "player: --dump-frame needs N:OUT.ppm with N from 1 to 2147483647, not '0:x.ppm'"},
+        {{"--dump-frame", "5:"}, 2, "player: --dump-frame needs N:OUT.ppm"},
+        {{"--local-time", "2019-02-29T00:00:00"}, 2, "player: --local-time needs YYYY-MM-DDTHH:MM:SS, not '2019-02-29T00:00:00'"},
+        {{"--test-play"}, 2, "player: --test-play needs a stage file"},
+        {{"--script-keys", "none.keys"}, 2, "player: none.keys: cannot be read"},
     };
     for (auto& c : cases) {
         testing::internal::CaptureStderr();
