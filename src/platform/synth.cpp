@@ -46,6 +46,9 @@ bool cSynth::Open(const std::string& soundFont, int rate, std::string& error) {
     fluid_settings_setint(m_p->settings, "synth.threadsafe-api", 0);  // one thread calls it
     fluid_settings_setstr(m_p->settings, "player.timing-source", "sample");
     fluid_settings_setint(m_p->settings, "player.reset-synth", 1);
+    // Samples load with the first preset that uses them: the soundfont opens in a fraction of
+    // the time and memory, and renders the same bytes.
+    fluid_settings_setint(m_p->settings, "synth.dynamic-sample-loading", 1);
     m_p->synth = new_fluid_synth(m_p->settings);
     if (!m_p->synth) {
         error = "the synthesizer cannot be made";
