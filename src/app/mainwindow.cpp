@@ -192,7 +192,6 @@ void ResumeThreads() {
 }
 
 unsigned GameLoop(void*) {
-    g_bGameLoopEnded = 0;
     for (;;) {
         cMsg m;
         if (PeekMessage(m, true)) {

@@ -92,7 +92,7 @@ private:
 extern cMainWindow g_MainWnd;
 extern std::atomic<int32_t> g_bActive;   // the application is active: frames and requests run
 extern std::atomic<int32_t> g_bClosing;  // the close got past its question
-extern std::atomic<int32_t> g_bGameLoopEnded;
+extern std::atomic<int32_t> g_bGameLoopEnded;  // GameLoop returned (cleared before it starts)
 
 // The threads that run beside the game thread's frames; stage play names its own.
 extern cThread* g_pPauseThread;

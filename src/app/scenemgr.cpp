@@ -159,7 +159,8 @@ void cSceneManager::Present() {
 void cSceneManager::ShowLoadingScreen() {
     if (!Shell().IsGraphicsStarted() || !DDPixelsOf(&g_sdSurface[SURFACE_LOADING])) return;
     DDBltFast(&g_sdBackBuffer, 0, 0, 640, 480, &g_sdSurface[SURFACE_LOADING], 0, 0, 1);
-    Present();
+    // Shown at once; it is no frame of a screen, so the frame count and its hooks pass it by.
+    DDPresentScene(m_nFps, 0);
 }
 
 void cSceneManager::PollInput() {

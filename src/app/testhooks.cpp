@@ -172,6 +172,7 @@ void cTestHooks::OnPresented(int64_t nFrame) {
             m_strError = it->second + ": " + why;
     }
     if (m_bScript) g_MainWnd.SendMessage(WM_FRAMESHOWN, intptr_t(nFrame), 0);
+    if (m_AfterPresent) m_AfterPresent(nFrame);
 }
 
 bool cTestHooks::Finish() {

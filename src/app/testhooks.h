@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -55,6 +56,7 @@ public:
     std::string m_strRecord;              // --record-keys file
     std::string m_strRecorded;            // what was recorded
     std::string m_strError;               // the first file that could not be written
+    std::function<void(int64_t)> m_AfterPresent;  // game thread, after each present's own hooks
 
     // Hooks itself into the scene manager and the main window.
     void Install();

@@ -164,6 +164,10 @@ int WinMain(const cCommandLine& cmd) {
         g_MainWnd.Destroy();
         return 1;
     }
+    return RunGame();
+}
+
+int RunGame(const std::function<void()>& afterLoop) {
     g_bGameStarted = 1;
     InstallShellServices();
     g_TestHooks.Install();
@@ -171,7 +175,9 @@ int WinMain(const cCommandLine& cmd) {
     // for the focus.
     g_MainWnd.m_bHoldActive = platform::IsDummyVideo() || g_TestHooks.m_bScript;
     g_bActive = 1;
-    if (!thGame.Start(GameLoop, nullptr)) {
+    g_bGameLoopEnded = 0;
+    const bool bStarted = thGame.Start(GameLoop, nullptr) != 0;
+    if (!bStarted) {
         ReportLog("thGame Start Err");
         g_MainWnd.WndProc(WM_DESTROY, 0, 0);
     }
@@ -179,20 +185,22 @@ int WinMain(const cCommandLine& cmd) {
         if (!g_bActive) WaitMessage(INACTIVE_WAIT_MS);
         SleepMs(1);
     }
-    const bool bStuck = !g_bGameLoopEnded && thGame.IsRunning();
+    const bool bStuck = bStarted && !g_bGameLoopEnded;
     g_TestHooks.Remove();
     RemoveShellServices();
+    if (afterLoop) afterLoop();
     ExitGame([] { g_SceneMgr.DestroyAll(); });
     SetSceneHost(nullptr);
     g_MainWnd.Destroy();
     const bool bWritten = g_TestHooks.Finish();
     if (!bWritten) std::fprintf(stderr, "player: cannot write %s\n", platform::Cp932ToUtf8(g_TestHooks.m_strError).c_str());
+    const int rc = bWritten ? g_MainWnd.m_nQuitCode : 1;
     // A game thread that would not stop cannot be waited for: the files are closed, so end here.
     if (bStuck) {
         std::fflush(nullptr);
-        std::quick_exit(bWritten ? g_MainWnd.m_nQuitCode : 1);
+        std::quick_exit(rc);
     }
-    return bWritten ? g_MainWnd.m_nQuitCode : 1;
+    return rc;
 }
 
 int PlayerMain(int argc, char** argv) {

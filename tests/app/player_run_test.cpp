@@ -11,7 +11,7 @@ namespace {
 
 // The picture of frame 240 of the script below on the sample's stage 1 (checked by eye: the hero
 // past the first gap, a block row above him, an enemy beside him, 100 points).
-constexpr const char* GOLDEN_SHA256 = "dbba524fb736ad084b7a19bafa52d31b92989bc4ad631ac7db00bbca3730aa69";
+constexpr const char* GOLDEN_SHA256 = "c101afb61b30b1b28b5975aa6a36d820b829dacfa34f3bc8187b5d988bc32b63";
 
 std::string ToolsDir() {
     const char* dir = std::getenv("PLAYER_TOOLS_DIR");
@@ -53,6 +53,20 @@ TEST_F(PlayerRunTest, Stage1InAWindowGivesTheSameFrame) {
     const auto r = Golden("SDL_AUDIODRIVER=dummy xvfb-run -a env -u SDL_VIDEODRIVER", s_tmp->Path() + "/x11.ppm");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(GOLDEN_SHA256) + "\n");
+}
+
+TEST_F(PlayerRunTest, StageplayInTheWindowShowsWhatTheHeadlessRunDraws) {
+    const std::string base = ToolsDir() + "/stageplay --project " + s_tmp->Path() + "/sample data/stgm/c01-1.stgm_997 --frames 100 ";
+    const std::string pics = s_tmp->Path() + "/";
+    const auto window = testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + base + "--window --dump-frame 90:" +
+                                             pics + "w90.ppm 2>/dev/null | tail -n 1");
+    const auto headless = testutil::RunCommand(base + "--dump-frame 90:" + pics + "h90.ppm 2>/dev/null | tail -n 1");
+    EXPECT_EQ(window.status, 0);
+    EXPECT_EQ(window.out, "outcome=QUIT frame=100 time=999 score=0\n");
+    EXPECT_EQ(window.out, headless.out);
+    EXPECT_EQ(testutil::ReadBytes(pics + "w90.ppm"), testutil::ReadBytes(pics + "h90.ppm"));
+    // The keyboard plays in the window: a script is refused.
+    EXPECT_EQ(testutil::RunCommand(base + "--window --input x.txt >/dev/null 2>&1").status, 2);
 }
 
 TEST_F(PlayerRunTest, SigtermInPlayClosesWithoutAQuestionAndSavesTheSettings) {
