@@ -244,6 +244,7 @@ public:
 };
 
 cAppShell g_AppShell;
+cShellServices* g_pPrevShell = nullptr;
 cShellStageData g_ShellStageData;
 bool g_bShellInstalled = false;
 
@@ -252,7 +253,8 @@ bool g_bShellInstalled = false;
 void InstallShellServices() {
     SetSoundRequests([](int n) { g_MainWnd.SendMessage(WM_PLAYSE, n, 0); },
                      [](int nIndex, int nNumber) { g_MainWnd.SendMessage(WM_PLAYBGM, nIndex, nNumber); });
-    SetShell(&g_AppShell);
+    cShellServices* shell = SetShell(&g_AppShell);
+    g_pPrevShell = shell == &g_AppShell ? g_pPrevShell : shell;
     cStageDataServices* prev = SetStageDataServices(&g_ShellStageData);
     g_ShellStageData.m_pInner = prev == &g_ShellStageData ? nullptr : prev;
     g_bShellInstalled = true;
@@ -261,7 +263,8 @@ void InstallShellServices() {
 void RemoveShellServices() {
     if (!g_bShellInstalled) return;
     SetSoundRequests(nullptr, nullptr);
-    SetShell(nullptr);
+    // The graphics wrapper's own services serve the shutdown.
+    SetShell(g_pPrevShell);
     if (&StageDataServices() == &g_ShellStageData) SetStageDataServices(g_ShellStageData.m_pInner);
     g_bShellInstalled = false;
 }

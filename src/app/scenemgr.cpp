@@ -149,6 +149,10 @@ void cSceneManager::DrawFps() {
 }
 
 void cSceneManager::Present() {
+    // The window thread shows frames without holding this thread at the retrace: with VSync the
+    // frame limiter keeps the rate instead.
+    if (!m_bFast && Shell().IsGraphicsStarted() && Shell().IsDirect3D() && Shell().IsVSync())
+        while (!CheckFrameTime(uint32_t(m_nFps), 0, 0)) SleepMs(1);
     const int bFastStage = Screen(SCENE_STAGE) && m_nFps > 60;
     if (!DDPresentScene(m_nFps, bFastStage) && Shell().IsDirect3D() && !Shell().IsFullScreen())
         g_MainWnd.SendMessage(WM_RESETDEVICE, 0, 0);

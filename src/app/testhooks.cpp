@@ -139,8 +139,11 @@ void cTestHooks::Install() {
             if (ev.bClose) m_strRecorded += std::to_string(f) + "+Close\n";
         };
     }
-    // Events before the first frame.
-    if (m_bScript) ApplyEvents(0);
+    // Events before the first frame, in the keyboard before the game thread starts.
+    if (m_bScript) {
+        ApplyEvents(0);
+        g_MainWnd.PumpWindow();
+    }
 }
 
 void cTestHooks::Remove() {

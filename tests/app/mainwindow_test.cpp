@@ -159,4 +159,33 @@ TEST_F(MainWindowTest, CloseDuringAModalPhaseEndsThePhaseFirst) {
     EXPECT_EQ(g_MainWnd.SendMessage(WM_PLAYSE, 1, 0), 0);
 }
 
+// A worker that counts while it runs; its 1 ms sleeps are where a suspension parks it.
+std::atomic<int> s_nCount{0};
+unsigned CountingProc(void*) {
+    for (;;) {
+        cMsg m;
+        while (PeekMessage(m, true))
+            if (m.message == WM_QUIT) return 0;
+        ++s_nCount;
+        SleepMs(1);
+    }
+}
+
+TEST_F(MainWindowTest, SuspendedThreadsStopUntilResumed) {
+    cThread ranking;
+    g_pRankingThread = &ranking;
+    ASSERT_TRUE(thGame.Start(CountingProc, nullptr));
+    ASSERT_TRUE(ranking.Start(CountingProc, nullptr));
+    while (s_nCount.load() < 10) SleepMs(1);
+    SuspendThreads();
+    const int n = s_nCount.load();
+    SleepMs(30);
+    EXPECT_EQ(s_nCount.load(), n);
+    ResumeThreads();
+    while (s_nCount.load() < n + 10) SleepMs(1);
+    thGame.Exit();
+    ranking.Exit();
+    g_pRankingThread = nullptr;
+}
+
 }  // namespace

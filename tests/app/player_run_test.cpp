@@ -30,11 +30,12 @@ protected:
         s_tmp = nullptr;
     }
     // Runs the golden command with a prefix (the display to use); its status and the frame's hash.
-    static testutil::CommandResult Golden(const std::string& prefix, const std::string& out) {
+    static testutil::CommandResult Golden(const std::string& prefix, const std::string& out, const std::string& extra = "",
+                                          const std::string& script = std::string(PLAYER_APP_TESTS) + "/scripts/stage1.keys") {
         const std::string cmd = prefix + " " + ToolsDir() + "/../src/app/player --project " + s_tmp->Path() +
-                                "/sample --test-play 'data\\stgm\\c01-1' --seed 1 --fast --script-keys " + PLAYER_APP_TESTS +
-                                "/scripts/stage1.keys --dump-frame 240:" + out + " --frames 600 >/dev/null 2>&1 && sha256sum " +
-                                out + " | cut -c1-64";
+                                "/sample --test-play 'data\\stgm\\c01-1' --seed 1 --fast --script-keys " + script +
+                                " --dump-frame 240:" + out + " --frames 600 " + extra + " >/dev/null 2>&1 && sha256sum " + out +
+                                " | cut -c1-64";
         return testutil::RunCommand(cmd);
     }
     static testutil::TempDir* s_tmp;
@@ -45,6 +46,16 @@ TEST_F(PlayerRunTest, Stage1HeadlessGivesTheGoldenFrame) {
     const auto r = Golden("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", s_tmp->Path() + "/dummy.ppm");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(GOLDEN_SHA256) + "\n");
+}
+
+TEST_F(PlayerRunTest, RecordedKeysPlayTheSameFrames) {
+    // The script's events pass through the window like typed ones: recorded, they play the same.
+    const std::string rec = s_tmp->Path() + "/rec.keys";
+    const auto first = Golden("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", s_tmp->Path() + "/r1.ppm", "--record-keys " + rec);
+    EXPECT_EQ(first.out, std::string(GOLDEN_SHA256) + "\n");
+    EXPECT_EQ(testutil::ReadText(rec), "0+Right\n130+Z\n173-Z\n242+Z\n287-Z\n342+Z\n387-Z\n");
+    const auto again = Golden("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", s_tmp->Path() + "/r2.ppm", "", rec);
+    EXPECT_EQ(again.out, std::string(GOLDEN_SHA256) + "\n");
 }
 
 TEST_F(PlayerRunTest, Stage1InAWindowGivesTheSameFrame) {
