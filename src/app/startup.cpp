@@ -127,7 +127,10 @@ std::string StartStagePath(const cStartArgs& args, const cSystemIni& ini, const 
 
 int StartFirstStage(std::string path, cSceneHost& host) {
     if (path.empty()) return 1;
-    FindLatestVersionFile(path, path, g_strExt[EXT_STAGE]);
+    const char* ext = g_strExt[EXT_STAGE];
+    // A name given without its extension ("data\stgm\c01-1") is completed with it too.
+    if (!FindLatestVersionFile(path, path, ext) && !platform::Exists(path))
+        FindLatestVersionFile(path, path + "." + ext, ext);
     if (!platform::Exists(path) || platform::IsDirectory(path)) {
         ReportLogF("「%s」の読み込みに失敗しました！", path.c_str());
         ECLogF("「%s」の読み込みに失敗しました！", path.c_str());

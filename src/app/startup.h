@@ -42,7 +42,8 @@ int InitGame(const cStartArgs& args, cSceneHost& host);
 // The start stage of step 36's kind: the test play's stage file, else System.ini's FreeStage
 // (none in a test play without a stage while the system data's free-stage switch is set).
 std::string StartStagePath(const cStartArgs& args, const cSystemIni& ini, const cSystemData& sd);
-// Completes path to its newest versioned stage file and starts it on the stage screen (the host's
+// Completes path to its newest versioned stage file (a name without the extension as well) and
+// starts it on the stage screen (the host's
 // first screen becomes 6). A missing file is written to the report log and start-up goes on at
 // the title; 0 when the stage is there but does not start (its message was shown). Nothing for
 // an empty path.

@@ -12,7 +12,6 @@
 #include "core/envreport.h"
 #include "core/log.h"
 #include "core/thread.h"
-#include "gamedata/paths.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
 #include "platform/window.h"
@@ -55,15 +54,6 @@ bool ParseCount(const char* v, int64_t lo, int64_t hi, int64_t& n) {
     if (!*v || *end || errno || x < lo || x > hi) return false;
     n = x;
     return true;
-}
-
-// The stage file of --test-play; a name without an extension names a stage file.
-std::string TestPlayStage(const std::string& utf8) {
-    std::string path = platform::Utf8ToCp932(utf8);
-    const size_t sep = path.find_last_of("\\/");
-    const size_t dot = path.find('.', sep == std::string::npos ? 0 : sep + 1);
-    if (!path.empty() && dot == std::string::npos) path += std::string(".") + g_strExt[EXT_STAGE];
-    return path;
 }
 
 // Paths given on the command line are taken from where the player was started.
@@ -145,7 +135,7 @@ int StartLogs() {
 
 int WinMain(const cCommandLine& cmd) {
     g_bFromEditor = cmd.bTestPlay ? 1 : 0;
-    g_strCmdLineStage = cmd.bTestPlay ? TestPlayStage(cmd.strTestStage) : std::string();
+    g_strCmdLineStage = cmd.bTestPlay ? platform::Utf8ToCp932(cmd.strTestStage) : std::string();
     g_bActive = 0;
     g_bClosing = 0;
     g_MainWnd.Create();

@@ -329,11 +329,13 @@ TEST_F(StartupTest, TheStartStageStartsTheStageScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         args.bFromEditor = c.editor;
-        args.strStage = c.editor ? "data\\stgm\\c01-1.stgm" : "";
+        // The editor's name may come without the extension.
+        args.strStage = c.editor ? "data\\stgm\\c01-1" : "";
         SetIni(std::string("Direct3D=1\nWindowMode=1\n") + (c.editor ? "" : "FreeStage=data\\stgm\\c01-1.stgm\n"));
         g_bFreeStageStart = 0;
         cSceneHost h;
         ASSERT_EQ(InitGame(args, h), 1);
+        EXPECT_EQ(h.m_nScene, SCENE_STAGE);
         // The switch comes from the system data, so it is set after loading and the last steps rerun.
         g_SystemData.m_bFreeStageMode = c.freeSwitch;
         g_bFreeStageStart = 0;

@@ -47,4 +47,36 @@ TEST(WindowData, StoredSizesThatGiveAZoom) {
     }
 }
 
+// Start-up's placement: the stored corner, a whole zoom in window mode 1 (else the largest that
+// fits), the stored size in mode 2, the maximised state; nothing stored: the largest zoom.
+TEST(WindowData, PlacementFromTheStoredRecord) {
+    struct Case {
+        const char* name;
+        bool loaded;
+        int mode, w, h, zoomed;
+        bool move;
+        int zoom, sizeW, sizeH;
+        bool maximize;
+    } cases[] = {
+        {"nothing stored", false, 1, 0, 0, 0, false, 0, 0, 0, false},
+        {"a whole zoom", true, 1, 1280, 960, 0, true, 2, 0, 0, false},
+        {"no whole zoom: the largest", true, 1, 1000, 750, 0, true, 0, 0, 0, false},
+        {"a free size in mode 2", true, 2, 1000, 750, 0, true, 0, 1000, 750, false},
+        {"maximised", true, 1, 640, 480, 1, true, 1, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cWindowData wd;
+        wd.x = 30, wd.y = 40, wd.width = c.w, wd.height = c.h, wd.zoomed = c.zoomed;
+        const cWindowPlacement p = DecideWindowPlacement(c.loaded ? &wd : nullptr, c.mode);
+        EXPECT_EQ(p.bMove, c.move);
+        EXPECT_EQ(p.x, c.move ? 30 : 0);
+        EXPECT_EQ(p.y, c.move ? 40 : 0);
+        EXPECT_EQ(p.nZoom, c.zoom);
+        EXPECT_EQ(p.w, c.sizeW);
+        EXPECT_EQ(p.h, c.sizeH);
+        EXPECT_EQ(p.bMaximize, c.maximize);
+    }
+}
+
 }  // namespace
