@@ -56,7 +56,8 @@ public:
     bool PostMessage(unsigned msg, intptr_t wParam, intptr_t lParam);
 
     // Window thread: one pass of the message loop: the window's events become messages, then
-    // every sent message and at most every queued one is handled. False once WM_QUIT came.
+    // every sent and every queued message is handled. False once WM_QUIT came. WM_CLOSE with
+    // wParam 1 is a close nobody asked the player about (SIGTERM, the frame limit): no question.
     bool Serve();
     // Window thread: the window's events become queued messages; the last frame is shown.
     void PumpWindow();

@@ -153,6 +153,8 @@ bool WindowPump() {
 
 void WindowReshow() { ShowFrame(true); }
 
+void ReleaseThreadData() { SDL_TLSCleanup(); }
+
 bool IsDummyVideo() {
     const char* d = SDL_GetCurrentVideoDriver();
     if (!d) d = SDL_getenv("SDL_VIDEODRIVER");

@@ -40,6 +40,8 @@ struct cWindowEvents {
 bool WindowPumpEvents(cWindowEvents& ev);
 // Shows the last frame shown again.
 void WindowReshow();
+// Any thread, as it ends: frees what SDL keeps for the calling thread (its error text).
+void ReleaseThreadData();
 // True under SDL's dummy video driver (no display: headless runs and tests).
 bool IsDummyVideo();
 void WindowSetFullScreen(bool bFull);
