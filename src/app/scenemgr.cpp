@@ -41,17 +41,6 @@ private:
     }
 };
 
-template <class F>
-void FatalOnThrow(F&& f) {
-    try {
-        f();
-    } catch (const std::string& text) {
-        ECLogFatal("%s", text.c_str());
-    } catch (const char* text) {
-        ECLogFatal("%s", text);
-    }
-}
-
 }  // namespace
 
 void cMenuScreen::Run() {
