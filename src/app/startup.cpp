@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <cstring>
-
 #include "app/gfxstart.h"
 #include "core/format.h"
 #include "core/log.h"
@@ -69,23 +67,6 @@ void ChooseRenderer() {
     if (g_SystemIni.m_nDirect3D < 2) return;
     LoadOrKeep(g_BootData, PATH_BOOT);
     g_SystemIni.m_nDirect3D = g_BootData.m_nDrawMode == 1 ? 1 : 0;
-}
-
-// The fonts with the system data's face and decoration, the renderer's cache setting, and
-// their digit sheets.
-bool StartFonts() {
-    FONTTABLE table[FONT_COUNT];
-    std::memcpy(table, g_ftFont, sizeof table);
-    ApplyFontSettings(table, FONT_COUNT, FontFaceName(g_SystemData.m_nFontFace),
-                      lpDTCon ? g_SystemIni.m_nD3DFontCache : g_SystemIni.m_nDDFontCache);
-    if (!CreateFonts(g_Font, table, FONT_COUNT)) return false;
-    for (cFont& f : g_Font) {
-        f.m_bShadow = g_SystemData.m_nFontStyle == 1;
-        f.m_bOutline = g_SystemData.m_nFontStyle == 2;
-    }
-    if (!CreateDigitSurfaces()) return false;
-    ECLog("3");
-    return true;
 }
 
 void StartSound() {
@@ -173,7 +154,8 @@ int InitGame(const cStartArgs& args, cSceneHost& host) {
     if (!DecideScreenMode(g_SystemIni, g_SystemData, platform::DesktopBpp(), mode)) return 0;
     g_nWindowMode = mode.nWindowMode;
     if (!StartGraphics(mode)) return 0;
-    if (!StartFonts()) return 0;
+    if (!CreateGameFonts()) return 0;
+    ECLog("3");
 
     InitInputConfig(g_InputRecord);
     LoadOrKeep(g_FreeSetting, PATH_FREE_SETTING);

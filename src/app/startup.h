@@ -39,14 +39,13 @@ extern int32_t g_bGameStarted;   // the entry sets it once InitGame succeeded, b
 // (the caller runs ExitGame and the program exits with status 1).
 int InitGame(const cStartArgs& args, cSceneHost& host);
 
-// The start stage of step 36's kind: the test play's stage file, else System.ini's FreeStage
+// The stage start-up plays at once: the test play's stage file, else System.ini's FreeStage
 // (none in a test play without a stage while the system data's free-stage switch is set).
 std::string StartStagePath(const cStartArgs& args, const cSystemIni& ini, const cSystemData& sd);
 // Completes path to its newest versioned stage file (a name without the extension as well) and
-// starts it on the stage screen (the host's
-// first screen becomes 6). A missing file is written to the report log and start-up goes on at
-// the title; 0 when the stage is there but does not start (its message was shown). Nothing for
-// an empty path.
+// starts it on the stage screen (the host's first screen becomes 6). A missing file is written
+// to the report log and start-up goes on at the title; 0 when the stage is there but does not
+// start (its message was shown). Nothing for an empty path.
 int StartFirstStage(std::string path, cSceneHost& host);
 
 // Shutdown, once, after the game thread has stopped (or after a failed InitGame): saves

@@ -2,6 +2,7 @@
 // files left as they were, the settings that reach the game (fonts, replay options, renderer,
 // 8-bit palettes), the start stage of a test play, and the records saved at shutdown.
 #include "app/startup.h"
+#include "app/windowdata.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "media/sound/dsound.h"
 #include "media/text/font.h"
 #include "platform/encoding.h"
+#include "platform/window.h"
 #include "stage/scene.h"
 #include "stage/stage_internal.h"
 #include "support/testutil.h"
@@ -211,6 +213,20 @@ TEST_F(StartupTest, SystemIniReplayValuesReachTheUserOptions) {
     EXPECT_EQ(g_UserOption.m_nReplayOrder, 1);
     EXPECT_EQ(g_UserOption.m_nMessageAuto, 5);
     for (int row : {6, 7, 8}) EXPECT_EQ(g_SystemData.m_vOptionMenu.At(row).m_bEnabled, 1) << row;
+}
+
+// A windowed start takes the stored corner and zoom of "user_data\Window.dat".
+TEST_F(StartupTest, TheWindowTakesItsStoredPlace) {
+    cWindowData wd;
+    wd.x = 50, wd.y = 60, wd.width = 640, wd.height = 480;
+    ASSERT_TRUE(wd.Save(WINDOW_DATA_FILE));
+    ASSERT_EQ(InitGame(args, host), 1);
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(platform::WindowClientRect(x, y, w, h));
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 60);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
 }
 
 // Direct3D=2 asks the boot record: a saved DirectDraw answer starts DirectDraw without a box.

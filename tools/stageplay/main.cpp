@@ -6,7 +6,6 @@
 // --frames presented frames (QUIT). The same arguments print the same bytes on every run.
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,21 +115,6 @@ bool StartRenderer() {
     }
     InstallGraphicsServices();
     return true;
-}
-
-// The game's three fonts with the system data's face and decoration and the cache setting of the
-// renderer, and their digit sheets.
-void CreateGameFonts() {
-    FONTTABLE table[FONT_COUNT];
-    std::memcpy(table, g_ftFont, sizeof table);
-    ApplyFontSettings(table, FONT_COUNT, FontFaceName(g_SystemData.m_nFontFace),
-                      lpDTCon ? g_SystemIni.m_nD3DFontCache : g_SystemIni.m_nDDFontCache);
-    CreateFonts(g_Font, table, FONT_COUNT);
-    for (cFont& f : g_Font) {
-        f.m_bShadow = g_SystemData.m_nFontStyle == 1;
-        f.m_bOutline = g_SystemData.m_nFontStyle == 2;
-    }
-    CreateDigitSurfaces();
 }
 
 // N:OUT.ppm of --dump-frame, OUT made absolute from where the tool was started.

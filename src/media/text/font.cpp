@@ -11,6 +11,8 @@
 
 #include "core/log.h"
 #include "core/services.h"
+#include "gamedata/systemdata.h"
+#include "gamedata/systemini.h"
 #include "media/graphics/effects.h"
 #include "media/graphics/pixel.h"
 #include "platform/encoding.h"
@@ -572,4 +574,17 @@ void RestoreDigitSurfaces() {
         DrawDigitSheet(i);
         sd.bLost = 0;
     }
+}
+
+bool CreateGameFonts() {
+    FONTTABLE table[FONT_COUNT];
+    std::memcpy(table, g_ftFont, sizeof table);
+    ApplyFontSettings(table, FONT_COUNT, FontFaceName(g_SystemData.m_nFontFace),
+                      lpDTCon ? g_SystemIni.m_nD3DFontCache : g_SystemIni.m_nDDFontCache);
+    if (!CreateFonts(g_Font, table, FONT_COUNT)) return false;
+    for (cFont& f : g_Font) {
+        f.m_bShadow = g_SystemData.m_nFontStyle == 1;
+        f.m_bOutline = g_SystemData.m_nFontStyle == 2;
+    }
+    return CreateDigitSurfaces();
 }

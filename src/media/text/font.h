@@ -115,6 +115,11 @@ int CreateFonts(cFont* fonts, const FONTTABLE* table, int count);
 // Text lines bounded to 511 bytes, never splitting a double-byte character.
 std::vector<std::string> SplitTextLines(const char* text);
 
+// Start-up's fonts: every row with the system data's face, the cache setting of the running
+// renderer from System.ini, the system data's decoration, then the digit sheets. False when a
+// font or a sheet cannot be made.
+bool CreateGameFonts();
+
 // Digit sheets: one per font, ten cells of one line.
 bool CreateDigitSurfaces();
 void DrawDigitSurface();
