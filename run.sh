@@ -23,5 +23,11 @@ build/tools/mksample --summary build/sample
 # frame's line and the outcome.
 build/tools/worldsim --project build/sample data/stgm/c01-1.stgm_997 --frames 3600 \
   --input tests/replays/c01-clear.txt | tail -n 2
-# The title picture in the game window for three seconds (a display is needed to see it).
-build/src/app/player --project build/sample --frames 180
+# With a display: the first stage in the game window, played from the keyboard (arrows, Z to
+# jump; it ends when the stage screen fades out or the window closes). Without one: the title
+# picture for three seconds through the renderer.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  build/tools/stageplay --project build/sample data/stgm/c01-1.stgm_997 --window
+else
+  build/src/app/player --project build/sample --frames 180
+fi

@@ -140,6 +140,8 @@ void StopGraphics() {
     platform::WindowClose();
 }
 
+std::string LastFramePpm() { return g_vLastFrame.empty() ? std::string() : DDPpmBytes(g_vLastFrame, g_nLastW, g_nLastH); }
+
 int RunTitleFrames(int nFrames, const std::string& dumpPath) {
     const int title[] = {48};
     if (!DDLoadSurfaces(g_sdSurface, title, 1)) return 1;
@@ -160,7 +162,7 @@ int RunTitleFrames(int nFrames, const std::string& dumpPath) {
     }
     int rc = 0;
     std::string why;
-    if (!dumpPath.empty() && !platform::WriteWholeFile(dumpPath, DDPpmBytes(g_vLastFrame, g_nLastW, g_nLastH), &why)) {
+    if (!dumpPath.empty() && !platform::WriteWholeFile(dumpPath, LastFramePpm(), &why)) {
         std::fprintf(stderr, "player: cannot write %s: %s\n", platform::Cp932ToUtf8(dumpPath).c_str(), why.c_str());
         rc = 1;
     }

@@ -23,6 +23,8 @@ bool DecideScreenMode(cSystemIni& ini, const cSystemData& sd, int desktopBpp, cS
 // False when start-up would end (the message is already out).
 bool StartGraphics(cScreenMode& mode);
 void StopGraphics();
+// The last frame handed to the window (ARGB8888), as a P6 picture; empty before the first.
+std::string LastFramePpm();
 
 // player --frames N after start-up: the title picture with a frame counter, N frames; --dump
 // writes the last frame handed to the window as P6. Returns the exit code.

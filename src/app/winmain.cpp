@@ -5,16 +5,27 @@
 #include <cstring>
 
 #include "app/gfxstart.h"
+#include "app/mainwindow.h"
+#include "app/scenemgr.h"
 #include "app/startup.h"
+#include "app/testhooks.h"
 #include "core/envreport.h"
 #include "core/log.h"
+#include "core/thread.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
-#include "stage/scene.h"
+#include "platform/window.h"
 
 namespace {
 
 constexpr const char* APP_VERSION = "997";  // the data version, as text
+constexpr size_t MAX_SCRIPT_BYTES = size_t(16) << 20;
+constexpr unsigned INACTIVE_WAIT_MS = 16;  // how long an inactive window thread waits for a message
+
+const char USAGE[] =
+    "usage: player [--project DIR] [--report] [--test-play STAGEFILE] [--frames N] [--dump OUT.ppm]\n"
+    "              [--dump-frame N:OUT.ppm]... [--script-keys FILE] [--record-keys FILE] [--seed S]\n"
+    "              [--local-time YYYY-MM-DDTHH:MM:SS] [--fast]\n";
 
 // "Report_Game.txt" in the current folder, absolute so that later changes of the current folder
 // do not move the log. A folder too deep for the 260-byte path keeps the name relative.
@@ -36,39 +47,74 @@ void PrintReportLog() {
     std::fflush(stdout);
 }
 
+bool ParseCount(const char* v, int64_t lo, int64_t hi, int64_t& n) {
+    char* end = nullptr;
+    errno = 0;
+    long long x = std::strtoll(v, &end, 10);
+    if (!*v || *end || errno || x < lo || x > hi) return false;
+    n = x;
+    return true;
+}
+
+// Paths given on the command line are taken from where the player was started.
+std::string FromStart(const std::string& path) {
+    return path.empty() || path[0] == '/' ? path : platform::CurrentDirectory() + "/" + path;
+}
+
 }  // namespace
 
 bool ParseCommandLine(int argc, char** argv, cCommandLine& cmd, std::string& err) {
     cmd = cCommandLine();
     for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--report") == 0) {
+        const std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                err = a + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        const char* v = nullptr;
+        if (a == "--report") {
             cmd.bReport = true;
-        } else if (std::strcmp(a, "--project") == 0) {
-            if (i + 1 >= argc) {
-                err = "--project needs a folder";
-                return false;
-            }
-            cmd.strProject = argv[++i];
-        } else if (std::strcmp(a, "--frames") == 0 || std::strcmp(a, "--dump") == 0) {
-            if (i + 1 >= argc) {
-                err = std::string(a) + " needs a value";
-                return false;
-            }
-            const char* v = argv[++i];
-            if (a[2] == 'd') {
-                cmd.strDump = v;
-            } else {
-                char* end = nullptr;
-                long n = std::strtol(v, &end, 10);
-                if (!*v || *end || n < 1 || n > 1000000) {
-                    err = std::string("--frames needs a count of 1 to 1000000, not '") + v + "'";
-                    return false;
-                }
-                cmd.nFrames = int(n);
-            }
+        } else if (a == "--fast") {
+            cmd.bFast = true;
+        } else if (a == "--project") {
+            if (!(v = value("a folder"))) return false;
+            cmd.strProject = v;
+        } else if (a == "--test-play") {
+            if (!(v = value("a stage file (may be empty)"))) return false;
+            cmd.bTestPlay = true;
+            cmd.strTestStage = v;
+        } else if (a == "--dump") {
+            if (!(v = value("a value"))) return false;
+            cmd.strDump = v;
+        } else if (a == "--script-keys" || a == "--record-keys") {
+            if (!(v = value("a file"))) return false;
+            (a[2] == 's' ? cmd.strScriptKeys : cmd.strRecordKeys) = v;
+        } else if (a == "--local-time") {
+            platform::SYSTEMTIME st;
+            if (!(v = value("YYYY-MM-DDTHH:MM:SS"))) return false;
+            if (!ParseLocalTime(v, st)) return err = std::string("--local-time needs YYYY-MM-DDTHH:MM:SS, not '") + v + "'", false;
+            cmd.strLocalTime = v;
+        } else if (a == "--frames") {
+            int64_t n = 0;
+            if (!(v = value("a value"))) return false;
+            if (!ParseCount(v, 1, 1000000, n)) return err = std::string("--frames needs a count of 1 to 1000000, not '") + v + "'", false;
+            cmd.nFrames = int(n);
+        } else if (a == "--seed") {
+            if (!(v = value("a seed"))) return false;
+            if (!ParseCount(v, 0, INT32_MAX, cmd.nSeed)) return err = std::string("--seed needs 0 to 2147483647, not '") + v + "'", false;
+        } else if (a == "--dump-frame") {
+            if (!(v = value("N:OUT.ppm"))) return false;
+            const std::string s = v;
+            const size_t colon = s.find(':');
+            int64_t n = 0;
+            if (colon == std::string::npos || colon + 1 >= s.size() || !ParseCount(s.substr(0, colon).c_str(), 1, INT32_MAX, n))
+                return err = "--dump-frame needs N:OUT.ppm with N from 1 to 2147483647, not '" + s + "'", false;
+            cmd.dumps[n] = s.substr(colon + 1);
         } else {
-            err = std::string(a[0] == '-' ? "unknown option " : "unexpected argument ") + a;
+            err = (a[0] == '-' ? "unknown option " : "unexpected argument ") + a;
             return false;
         }
     }
@@ -87,38 +133,109 @@ int StartLogs() {
     return 1;
 }
 
+int WinMain(const cCommandLine& cmd) {
+    g_bFromEditor = cmd.bTestPlay ? 1 : 0;
+    g_strCmdLineStage = cmd.bTestPlay ? platform::Utf8ToCp932(cmd.strTestStage) : std::string();
+    g_bActive = 0;
+    g_bClosing = 0;
+    g_MainWnd.Create();
+
+    g_SceneMgr.m_nSeed = cmd.nSeed;
+    g_SceneMgr.m_bFast = cmd.bFast;
+    g_SceneMgr.m_nFrameLimit = cmd.nFrames;
+    g_SceneMgr.m_nPresented = 0;
+    SetSceneHost(&g_SceneMgr);
+    cStartArgs args;
+    args.bFromEditor = cmd.bTestPlay;
+    args.strStage = g_strCmdLineStage;
+    if (!InitGame(args, g_SceneMgr)) {
+        ExitGame([] { g_SceneMgr.DestroyAll(); });
+        SetSceneHost(nullptr);
+        g_MainWnd.Destroy();
+        return 1;
+    }
+    return RunGame();
+}
+
+int RunGame(const std::function<void()>& afterLoop) {
+    g_bGameStarted = 1;
+    InstallShellServices();
+    g_TestHooks.Install();
+    // Without a display nothing would ever make the window active, and a script must not wait
+    // for the focus.
+    g_MainWnd.m_bHoldActive = platform::IsDummyVideo() || g_TestHooks.m_bScript;
+    g_bActive = 1;
+    g_bGameLoopEnded = 0;
+    const bool bStarted = thGame.Start(GameLoop, nullptr) != 0;
+    if (!bStarted) {
+        ReportLog("thGame Start Err");
+        g_MainWnd.WndProc(WM_DESTROY, 0, 0);
+    }
+    while (g_MainWnd.Serve()) {
+        if (!g_bActive) WaitMessage(INACTIVE_WAIT_MS);
+        SleepMs(1);
+    }
+    const bool bStuck = bStarted && !g_bGameLoopEnded;
+    g_TestHooks.Remove();
+    RemoveShellServices();
+    if (afterLoop) afterLoop();
+    ExitGame([] { g_SceneMgr.DestroyAll(); });
+    SetSceneHost(nullptr);
+    g_MainWnd.Destroy();
+    const bool bWritten = g_TestHooks.Finish();
+    if (!bWritten) std::fprintf(stderr, "player: cannot write %s\n", platform::Cp932ToUtf8(g_TestHooks.m_strError).c_str());
+    const int rc = bWritten ? g_MainWnd.m_nQuitCode : 1;
+    // A game thread that would not stop cannot be waited for: the files are closed, so end here.
+    if (bStuck) {
+        std::fflush(nullptr);
+        std::quick_exit(rc);
+    }
+    return rc;
+}
+
 int PlayerMain(int argc, char** argv) {
     cCommandLine cmd;
     std::string err;
     if (!ParseCommandLine(argc, argv, cmd, err)) {
-        std::fprintf(stderr, "player: %s\nusage: player [--project DIR] [--report] [--frames N [--dump OUT.ppm]]\n", err.c_str());
+        std::fprintf(stderr, "player: %s\n%s", err.c_str(), USAGE);
         return 2;
     }
-    // The dump path is taken before the folder changes.
-    if (!cmd.strDump.empty() && cmd.strDump[0] != '/') cmd.strDump = platform::CurrentDirectory() + "/" + cmd.strDump;
+    // Files named on the command line are taken from where the player was started.
+    cTestHooks& hooks = g_TestHooks;
+    hooks = cTestHooks();
+    if (!cmd.strScriptKeys.empty()) {
+        std::string text, why;
+        if (!platform::ReadWholeFile(platform::Utf8ToCp932(cmd.strScriptKeys), text, MAX_SCRIPT_BYTES)) {
+            std::fprintf(stderr, "player: %s: cannot be read\n", cmd.strScriptKeys.c_str());
+            return 2;
+        }
+        if (!ParseScriptEvents(text, hooks.m_Script, why)) {
+            std::fprintf(stderr, "player: %s: %s\n", cmd.strScriptKeys.c_str(), why.c_str());
+            return 2;
+        }
+        hooks.m_bScript = true;
+    }
+    for (const auto& [n, path] : cmd.dumps) hooks.m_Dumps[n] = platform::Utf8ToCp932(FromStart(path));
+    if (!cmd.strDump.empty()) hooks.m_strDump = platform::Utf8ToCp932(FromStart(cmd.strDump));
+    if (!cmd.strRecordKeys.empty()) hooks.m_strRecord = platform::Utf8ToCp932(FromStart(cmd.strRecordKeys));
     if (!cmd.strProject.empty() && !platform::ChangeDirectory(platform::Utf8ToCp932(cmd.strProject))) {
         std::fprintf(stderr, "player: cannot change to the folder %s\n", cmd.strProject.c_str());
         return 1;
     }
-    if (!StartLogs()) return 0;  // no report log: the program ends without a word
+    if (!StartLogs()) return 1;  // no report log: the program ends without a word
     if (cmd.bReport) {
         PrintReportLog();
         return 0;
     }
-    if (cmd.nFrames > 0) {
-        // A failed start has shown its message: exit status 1.
-        cSceneHost host;
-        if (!InitGame(cStartArgs(), host)) {
-            ExitGame();
-            return 1;
-        }
-        g_bGameStarted = 1;
-        int rc = RunTitleFrames(cmd.nFrames, cmd.strDump.empty() ? "" : platform::Utf8ToCp932(cmd.strDump));
-        ExitGame();
-        return rc;
+    cTestClock clock;
+    clock.m_bFast = cmd.bFast;
+    clock.m_bFixedLocal = !cmd.strLocalTime.empty() && ParseLocalTime(cmd.strLocalTime, clock.m_stLocal);
+    platform::IClock* prev = nullptr;
+    if (clock.m_bFast || clock.m_bFixedLocal) {
+        clock.m_pReal = &platform::Clock();
+        prev = platform::SetClock(&clock);
     }
-    // The game's screens do not run yet: say what was done and what the options show.
-    std::printf("player: wrote the start-up report to %s (--report prints it, --frames N shows the title)\n",
-                platform::Cp932ToUtf8(g_szReportLogPath).c_str());
-    return 0;
+    const int rc = WinMain(cmd);
+    if (clock.m_pReal) platform::SetClock(prev);
+    return rc;
 }

@@ -15,6 +15,17 @@ void SetECLogPath(int32_t enable, const char* path);
 int ECLog(const char* text);
 int ECLogF(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 void ECLogFatal(const char* fmt, ...) PLAYER_PRINTF(1, 2);  // posts to the main window
+// Runs f; a text it throws (std::string or const char*) is fatal through ECLogFatal.
+template <class F>
+void FatalOnThrow(F&& f) {
+    try {
+        f();
+    } catch (const std::string& text) {
+        ECLogFatal("%s", text.c_str());
+    } catch (const char* text) {
+        ECLogFatal("%s", text);
+    }
+}
 
 int InitReportLog(const char* path);
 int ReportLog(const char* text);

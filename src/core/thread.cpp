@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/services.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 
 struct cThreadState {
     uint32_t id = 0;
@@ -99,6 +100,7 @@ bool WaitFinished(cThreadState& s, std::chrono::milliseconds timeout) {
 void ThreadBody(std::shared_ptr<cThreadState> s, ThreadProc proc, void* arg) {
     t_Self.p = s;
     proc(arg);
+    platform::ReleaseThreadData();
     Unregister(*s);
     std::lock_guard lk(s->m);
     s->bFinished = true;

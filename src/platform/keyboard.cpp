@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -118,6 +120,11 @@ bool InputSubsystemsInit() {
 
 void InputSubsystemsQuit() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS); }
 
+bool IsKeyName(std::string_view keyName) {
+    std::string name(keyName);
+    return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN || SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+}
+
 bool PushKeyEvent(std::string_view keyName, bool bDown) {
     std::string name(keyName);
     SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
@@ -131,6 +138,35 @@ bool PushKeyEvent(std::string_view keyName, bool bDown) {
     e.key.keysym.scancode = sc;
     e.key.keysym.sym = sym;
     return SDL_PushEvent(&e) == 1;
+}
+
+bool PushMouseButton(bool bRight, bool bDown) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = bDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.timestamp = SDL_GetTicks();
+    e.button.button = Uint8(bRight ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
+    e.button.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool PushTextInput(std::string_view utf8) {
+    // An event holds at most 31 bytes: the text goes in pieces that end on whole characters.
+    size_t i = 0;
+    while (i < utf8.size()) {
+        size_t n = std::min<size_t>(utf8.size() - i, sizeof(SDL_TextInputEvent::text) - 1);
+        while (n > 0 && i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) --n;
+        if (n == 0) return false;
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_TEXTINPUT;
+        e.text.timestamp = SDL_GetTicks();
+        std::memcpy(e.text.text, utf8.data() + i, n);
+        if (SDL_PushEvent(&e) != 1) return false;
+        i += n;
+    }
+    return true;
 }
 
 bool PumpInputEvents() {

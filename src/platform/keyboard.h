@@ -28,6 +28,11 @@ void InputSubsystemsQuit();
 // Pushes a key event for an SDL key name ("Left", "Z", "F1", "Return"); false for an unknown name
 // or when the event queue refuses it.
 bool PushKeyEvent(std::string_view keyName, bool bDown);
+// Whether SDL knows the key name.
+bool IsKeyName(std::string_view keyName);
+// A scripted mouse button (left or right) and typed UTF-8 text, as the pump will see them.
+bool PushMouseButton(bool bRight, bool bDown);
+bool PushTextInput(std::string_view utf8);
 // Pumps SDL's queue, hands every event to KeyboardOnEvent and publishes the table. False once
 // a quit was asked (SDL turns SIGINT and SIGTERM into one): the caller should end.
 bool PumpInputEvents();

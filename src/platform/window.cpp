@@ -95,24 +95,70 @@ void WindowSubmitFrame(const uint32_t* argb, int w, int h) {
     g_bFresh = true;
 }
 
-bool WindowPump() {
+namespace {
+
+void ShowFrame(bool bAgain) {
+    if (!g_Win.win) return;
+    std::lock_guard<std::mutex> lk(g_FrameLock);
+    if (!(g_bFresh || (bAgain && !g_vFrame.empty())) || g_nFrameW != g_Win.w || g_nFrameH != g_Win.h) return;
+    SDL_UpdateTexture(g_Win.tex, nullptr, g_vFrame.data(), g_nFrameW * 4);
+    g_bFresh = false;
+    SDL_RenderClear(g_Win.ren);
+    SDL_RenderCopy(g_Win.ren, g_Win.tex, nullptr, nullptr);
+    SDL_RenderPresent(g_Win.ren);
+}
+
+}  // namespace
+
+bool WindowPumpEvents(cWindowEvents& out) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         KeyboardOnEvent(ev);
-        if (ev.type == SDL_QUIT) g_Win.bQuit = true;
-    }
-    KeyboardPublish();
-    if (g_Win.win) {
-        std::lock_guard<std::mutex> lk(g_FrameLock);
-        if (g_bFresh && g_nFrameW == g_Win.w && g_nFrameH == g_Win.h) {
-            SDL_UpdateTexture(g_Win.tex, nullptr, g_vFrame.data(), g_nFrameW * 4);
-            g_bFresh = false;
-            SDL_RenderClear(g_Win.ren);
-            SDL_RenderCopy(g_Win.ren, g_Win.tex, nullptr, nullptr);
-            SDL_RenderPresent(g_Win.ren);
+        switch (ev.type) {
+        case SDL_QUIT:
+            g_Win.bQuit = true;
+            out.bQuit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) out.bClose = true;
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.nFocus = 1;
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.nFocus = 0;
+            else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) out.bExposed = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (ev.key.repeat) break;
+            if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE) out.bEscape = true;
+            if (const char* name = SDL_GetKeyName(ev.key.keysym.sym); name && *name)
+                out.keys.emplace_back(name, ev.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button == SDL_BUTTON_LEFT || ev.button.button == SDL_BUTTON_RIGHT)
+                out.mouse.emplace_back(ev.button.button == SDL_BUTTON_RIGHT, ev.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        default:
+            break;
         }
     }
+    KeyboardPublish();
+    ShowFrame(false);
     return !g_Win.bQuit;
+}
+
+bool WindowPump() {
+    cWindowEvents ev;
+    return WindowPumpEvents(ev);
+}
+
+void WindowReshow() { ShowFrame(true); }
+
+void ReleaseThreadData() { SDL_TLSCleanup(); }
+
+bool IsDummyVideo() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    if (!d) d = SDL_getenv("SDL_VIDEODRIVER");
+    return d && SDL_strcasecmp(d, "dummy") == 0;
 }
 
 void WindowSetFullScreen(bool bFull) {

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +26,24 @@ void WindowSubmitFrame(const uint32_t* argb, int w, int h);
 // Window thread: drains the event queue and shows the latest submitted frame. False once the
 // window was asked to close.
 bool WindowPump();
+// What one pump saw besides feeding the keyboard.
+struct cWindowEvents {
+    bool bClose = false;    // the window's close button
+    bool bQuit = false;     // a quit asked of the process (SIGINT, SIGTERM) or the last window closed
+    bool bEscape = false;   // Escape pressed
+    int nFocus = -1;        // 1 the keyboard focus came, 0 it went, -1 neither
+    bool bExposed = false;  // the window has to be drawn again
+    std::vector<std::pair<std::string, bool>> keys;  // SDL key names pressed (true) or released
+    std::vector<std::pair<bool, bool>> mouse;        // (right button, pressed) in order
+};
+// WindowPump that also tells what it saw.
+bool WindowPumpEvents(cWindowEvents& ev);
+// Shows the last frame shown again.
+void WindowReshow();
+// Any thread, as it ends: frees what SDL keeps for the calling thread (its error text).
+void ReleaseThreadData();
+// True under SDL's dummy video driver (no display: headless runs and tests).
+bool IsDummyVideo();
 void WindowSetFullScreen(bool bFull);
 void WindowSetZoom(int nZoom);
 // A window only: the client area w x h (the picture scales to it), maximised, a resizable frame.

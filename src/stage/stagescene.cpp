@@ -74,13 +74,7 @@ cStageScene::~cStageScene() {
 void cStageScene::Run() {
     if (g_bAbort) return;
     if (m_nState == -1) {
-        try {
-            Enter();
-        } catch (const std::string& text) {
-            ECLogFatal("%s", text.c_str());
-        } catch (const char* text) {
-            ECLogFatal("%s", text);
-        }
+        FatalOnThrow([this] { Enter(); });
         m_nState = 0;
         if (g_bAbort) return;
     }

@@ -26,13 +26,9 @@ protected:
     testutil::TempDir dir;
 };
 
-TEST_F(WinMainTest, StartWritesTheVersionAndTheReport) {
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(RunPlayer({}), 0);
-    // Without options the player says what it did.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "player: wrote the start-up report to " + dir.Path() +
-                  "/Report_Game.txt (--report prints it, --frames N shows the title)\n");
+TEST_F(WinMainTest, StartWritesTheVersionAndTheReportAndAFailedStartExits1) {
+    // An empty folder is no game: start-up fails after its message.
+    EXPECT_EQ(RunPlayer({}), 1);
     std::string text = testutil::ReadText("Report_Game.txt");
     EXPECT_EQ(text.rfind("App : ver 997\nOS : ", 0), 0u) << text;
     EXPECT_NE(text.find("\nSystem Font : "), std::string::npos);
@@ -57,7 +53,7 @@ TEST_F(WinMainTest, ReportOptionPrintsTheLogInTheProjectFolder) {
 TEST_F(WinMainTest, EndsSilentlyWhenTheReportLogCannotBeCreated) {
     ASSERT_TRUE(platform::MakeDirectory("Report_Game.txt"));  // a folder in the way
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunPlayer({"--report"}), 0);
+    EXPECT_EQ(RunPlayer({"--report"}), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -74,6 +70,12 @@ TEST_F(WinMainTest, BadCommandLines) {
         {{"--frames", ""}, 2, "player: --frames needs a count of 1 to 1000000, not ''"},
         {{"--dump", "x.ppm"}, 2, "player: --dump needs --frames N"},
         {{"--project", "no_such_folder"}, 1, "player: cannot change to the folder no_such_folder"},
+        {{"--seed", "-1"}, 2, "player: --seed needs 0 to 2147483647, not '-1'"},
+        {{"--dump-frame", "0:x.ppm"}, 2, "player: --dump-frame needs N:OUT.ppm with N from 1 to 2147483647, not '0:x.ppm'"},
+        {{"--dump-frame", "5:"}, 2, "player: --dump-frame needs N:OUT.ppm"},
+        {{"--local-time", "2019-02-29T00:00:00"}, 2, "player: --local-time needs YYYY-MM-DDTHH:MM:SS, not '2019-02-29T00:00:00'"},
+        {{"--test-play"}, 2, "player: --test-play needs a stage file"},
+        {{"--script-keys", "none.keys"}, 2, "player: none.keys: cannot be read"},
     };
     for (auto& c : cases) {
         testing::internal::CaptureStderr();

@@ -29,6 +29,7 @@
 #include "stage/modal.h"
 #include "stage/scene.h"
 #include "stage/stagescene.h"
+#include "stageplay/window.h"
 #include "world/actors.h"
 #include "world/hero.h"
 
@@ -37,7 +38,8 @@ namespace {
 constexpr int64_t DEFAULT_FRAMES = 36000;
 
 const char USAGE[] =
-    "usage: stageplay [--project DIR] STAGEFILE [--frames N] [--input SCRIPT] [--dump-frame N:OUT.ppm]... [--seed S]\n";
+    "usage: stageplay [--project DIR] STAGEFILE [--frames N] [--input SCRIPT] [--dump-frame N:OUT.ppm]... [--seed S]\n"
+    "       stageplay [--project DIR] STAGEFILE --window [--frames N] [--dump-frame N:OUT.ppm]... [--seed S]\n";
 
 // Space, F1 and F2 of the script's current frame as the keyboard snapshot.
 class cScriptDevices : public cInputDevices {
@@ -143,10 +145,13 @@ int main(int argc, char** argv) {
     run.nSeed = 1;
     run.nSeedMax = INT32_MAX;  // the seed of an attempt is an int32
     std::map<int64_t, std::string> dumps;
+    bool bWindow = false;
     toolargs::cArgs args(argc, argv, "stageplay", USAGE);
     while (args.Next()) {
         if (const int taken = toolheadless::TakeRunOption(args, run)) {
             if (taken < 0) return toolargs::EXIT_USAGE;
+        } else if (args.Is("--window")) {
+            bWindow = true;
         } else if (args.Is("--dump-frame")) {
             std::string v, path;
             int64_t n = 0;
@@ -161,6 +166,10 @@ int main(int argc, char** argv) {
         }
     }
     if (stage.empty()) return args.Fail("no STAGEFILE given");
+    if (bWindow) {
+        if (!run.input.empty()) return args.Fail("--window plays from the keyboard: no --input");
+        return RunStageWindow(run.project, stage, run.nFrames < 0 ? 0 : run.nFrames, int32_t(run.nSeed), dumps);
+    }
 
     // The script is read from where the tool was started.
     cKeyScript script;

@@ -1,0 +1,270 @@
+#include "app/mainwindow.h"
+
+#include "app/scenemgr.h"
+#include "core/log.h"
+#include "media/graphics/effects.h"
+#include "media/graphics/graphics.h"
+#include "media/sound/bgm.h"
+#include "media/sound/dsound.h"
+#include "stage/stagescene.h"
+#include "stagedata/hooks.h"
+#include "stagedata/stage_load.h"
+
+std::atomic<int32_t> g_bActive{0};
+std::atomic<int32_t> g_bClosing{0};
+std::atomic<int32_t> g_bGameLoopEnded{0};
+cThread* g_pPauseThread = nullptr;
+cThread* g_pRankingThread = nullptr;
+
+void cRequestServer::PlaySe(int n) { DSPlaySystemOrTableSe(n); }
+void cRequestServer::PlayBgm(int nIndex, int nNumber) { ServeBgmRequest(nIndex, nNumber); }
+void cRequestServer::ResetDevice() { DDRestoreSurface(); }
+void cRequestServer::StopBgm() { g_Bgm.Stop(); }
+void cRequestServer::Reshow() { platform::WindowReshow(); }
+
+namespace {
+
+cRequestServer g_RealServer;
+cRequestServer* g_pServer = &g_RealServer;
+
+// The workers in the order the close stops them and the suspension visits them.
+template <class F>
+void ForEachWorker(F&& f) {
+    f(thGame);
+    if (g_pPauseThread) f(*g_pPauseThread);
+    if (g_pRankingThread) f(*g_pRankingThread);
+    f(thLoad);
+}
+
+}  // namespace
+
+cRequestServer* cMainWindow::SetServer(cRequestServer* p) {
+    cRequestServer* prev = g_pServer == &g_RealServer ? nullptr : g_pServer;
+    g_pServer = p ? p : &g_RealServer;
+    return prev;
+}
+
+void cMainWindow::Create() {
+    m_dwThreadId = GetCurrentThreadId();
+    m_nQuitCode = 0;
+    m_bStopping = false;
+    m_bOpen = true;
+}
+
+void cMainWindow::Destroy() {
+    m_bOpen = false;
+    ReleaseSenders();
+}
+
+bool cMainWindow::IsWindowThread() const { return m_bOpen && GetCurrentThreadId() == m_dwThreadId; }
+
+intptr_t cMainWindow::SendMessage(unsigned msg, intptr_t wParam, intptr_t lParam) {
+    if (IsWindowThread()) return WndProc(msg, wParam, lParam);
+    if (!m_bOpen || m_bStopping) return 0;
+    cSent sent{msg, wParam, lParam, 0, false};
+    cBlockingScope parked;
+    std::unique_lock lk(m_Lock);
+    if (!m_bOpen || m_bStopping) return 0;
+    m_Sent.push_back(&sent);
+    m_Done.wait(lk, [&] { return sent.bDone; });
+    return sent.result;
+}
+
+bool cMainWindow::PostMessage(unsigned msg, intptr_t wParam, intptr_t lParam) {
+    return m_bOpen && PostQueuedMessage(m_dwThreadId, cMsg{1, msg, wParam, lParam});
+}
+
+void cMainWindow::ServeSent() {
+    for (;;) {
+        cSent* p = nullptr;
+        {
+            std::lock_guard lk(m_Lock);
+            if (m_Sent.empty()) return;
+            p = m_Sent.front();
+            m_Sent.pop_front();
+        }
+        const intptr_t r = WndProc(p->msg, p->wParam, p->lParam);
+        std::lock_guard lk(m_Lock);
+        p->result = r;
+        p->bDone = true;
+        m_Done.notify_all();
+    }
+}
+
+void cMainWindow::ReleaseSenders() {
+    std::lock_guard lk(m_Lock);
+    for (cSent* p : m_Sent) p->bDone = true;
+    m_Sent.clear();
+    m_Done.notify_all();
+}
+
+void cMainWindow::PumpWindow() {
+    platform::cWindowEvents ev;
+    platform::WindowPumpEvents(ev);
+    if (m_OnPumped) m_OnPumped(ev);
+    if (ev.nFocus >= 0) PostMessage(WM_ACTIVATEAPP, ev.nFocus, 0);
+    if (ev.bExposed) PostMessage(WM_PAINT, 0, 0);
+    if (ev.bEscape) PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    // A quit asked of the process (SIGTERM) closes without asking anything.
+    if (ev.bClose || ev.bQuit) PostMessage(WM_CLOSE, ev.bClose ? 0 : 1, 0);
+}
+
+bool cMainWindow::Serve() {
+    PumpWindow();
+    ServeSent();
+    cMsg m;
+    while (PeekMessage(m, true)) {
+        if (m.message == WM_QUIT) {
+            m_nQuitCode = int(m.wParam);
+            return false;
+        }
+        if (m.hwnd) WndProc(m.message, m.wParam, m.lParam);
+        ServeSent();
+    }
+    return true;
+}
+
+intptr_t cMainWindow::WndProc(unsigned msg, intptr_t wParam, intptr_t lParam) {
+    switch (msg) {
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_DESTROY:
+        ECLog("WM_DESTROY");
+        Destroy();
+        PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
+        return 0;
+    case WM_ACTIVATEAPP:
+        // A full-screen Direct3D game coming back resets its device before frames run again.
+        if (wParam && !g_bActive && Shell().IsDirect3D() && Shell().IsFullScreen()) SendMessage(WM_RESETDEVICE, 0, 0);
+        if (!m_bHoldActive) g_bActive = wParam != 0;
+        return 0;
+    case WM_PAINT:
+        g_pServer->Reshow();
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) PostMessage(WM_CLOSE, 0, 0);
+        return 0;
+    case WM_PLAYSE:
+        g_pServer->PlaySe(int(wParam));
+        return 0;
+    case WM_PLAYBGM:
+        if (wParam >= 0 && wParam <= 6) g_pServer->PlayBgm(int(wParam), int(lParam));
+        return 0;
+    case WM_RESETDEVICE:
+        g_pServer->ResetDevice();
+        return 0;
+    default:
+        if (msg >= WM_APP && m_OnAppMessage) m_OnAppMessage(msg, wParam, lParam);
+        return 0;
+    }
+}
+
+void cMainWindow::Close() {
+    g_bClosing = 1;
+    // A modal phase ends first; the play frame after it posts WM_CLOSE again.
+    if (g_pPauseThread && g_pPauseThread->IsRunning()) {
+        ECLog("WM_CLOSE thPause.m_hThread");
+        if (cStageScene* s = StageScene()) s->m_bQuitRequest = 1;
+        PostThreadMessage(g_pPauseThread->m_dwThreadId, WM_QUIT, 0, 0);
+        return;
+    }
+    ECLog("WM_CLOSE 成功！");
+    g_pServer->StopBgm();
+    // Nobody may stay blocked on this thread while it waits for the threads to end.
+    m_bStopping = true;
+    ReleaseSenders();
+    thLoad.Exit();
+    if (g_pPauseThread) g_pPauseThread->Exit();
+    if (g_pRankingThread) g_pRankingThread->Exit();
+    ECLog("thPause.Exit()");
+    thGame.Exit();
+    ECLog("thGame.Exit()");
+    WndProc(WM_DESTROY, 0, 0);
+}
+
+void SuspendThreads() {
+    ForEachWorker([](cThread& t) { t.Suspend(); });
+}
+
+void ResumeThreads() {
+    ForEachWorker([](cThread& t) { t.Resume(); });
+}
+
+unsigned GameLoop(void*) {
+    for (;;) {
+        cMsg m;
+        if (PeekMessage(m, true)) {
+            if (m.message == WM_QUIT) {
+                ECLog("GameLoop WM_QUIT!");
+                break;
+            }
+            continue;
+        }
+        if (!g_bActive) {
+            SleepMs(1);
+            continue;
+        }
+        const bool bOk = g_SceneMgr.Run();
+        if (!bOk || (g_SceneMgr.m_nFrameLimit > 0 && g_SceneMgr.m_nPresented >= g_SceneMgr.m_nFrameLimit)) {
+            g_MainWnd.PostMessage(WM_CLOSE, 1, 0);
+            break;
+        }
+    }
+    g_bGameLoopEnded = 1;
+    return 1;
+}
+
+namespace {
+
+class cAppShell : public cGraphicsShell {
+public:
+    void PostMainWindow(unsigned msg, intptr_t wParam, intptr_t lParam) override { g_MainWnd.PostMessage(msg, wParam, lParam); }
+};
+
+// While the stage loader reads on the window thread, the window keeps serving.
+class cShellStageData : public cStageDataServices {
+public:
+    cStageDataServices* m_pInner = nullptr;
+    int32_t EvalBlockCond(const cPaletteObj& block, uint8_t& bCondHeld) override {
+        return m_pInner ? m_pInner->EvalBlockCond(block, bCondHeld) : cStageDataServices::EvalBlockCond(block, bCondHeld);
+    }
+    DDSURFACEDATA* SelectGraphic(int32_t nKind, int32_t nPattern, int32_t nSub, int& sx, int& sy) override {
+        return m_pInner ? m_pInner->SelectGraphic(nKind, nPattern, nSub, sx, sy)
+                        : cStageDataServices::SelectGraphic(nKind, nPattern, nSub, sx, sy);
+    }
+    void DispatchThreadMessage(const cMsg& msg) override {
+        if (g_MainWnd.IsWindowThread() && msg.hwnd) g_MainWnd.WndProc(msg.message, msg.wParam, msg.lParam);
+        else if (m_pInner) m_pInner->DispatchThreadMessage(msg);
+    }
+    bool PumpMessages() override {
+        if (g_MainWnd.IsWindowThread()) return g_MainWnd.Serve();
+        return m_pInner ? m_pInner->PumpMessages() : true;
+    }
+};
+
+cAppShell g_AppShell;
+cShellServices* g_pPrevShell = nullptr;
+cShellStageData g_ShellStageData;
+bool g_bShellInstalled = false;
+
+}  // namespace
+
+void InstallShellServices() {
+    SetSoundRequests([](int n) { g_MainWnd.SendMessage(WM_PLAYSE, n, 0); },
+                     [](int nIndex, int nNumber) { g_MainWnd.SendMessage(WM_PLAYBGM, nIndex, nNumber); });
+    cShellServices* shell = SetShell(&g_AppShell);
+    g_pPrevShell = shell == &g_AppShell ? g_pPrevShell : shell;
+    cStageDataServices* prev = SetStageDataServices(&g_ShellStageData);
+    g_ShellStageData.m_pInner = prev == &g_ShellStageData ? nullptr : prev;
+    g_bShellInstalled = true;
+}
+
+void RemoveShellServices() {
+    if (!g_bShellInstalled) return;
+    SetSoundRequests(nullptr, nullptr);
+    // The graphics wrapper's own services serve the shutdown.
+    SetShell(g_pPrevShell);
+    if (&StageDataServices() == &g_ShellStageData) SetStageDataServices(g_ShellStageData.m_pInner);
+    g_bShellInstalled = false;
+}

@@ -1,0 +1,112 @@
+// The main window: the program's one window, served on the window thread. Other threads ask it
+// for work that belongs there (sounds, music, the device reset) with SendMessage, which blocks
+// until the window thread has handled the message, or queue a message with PostMessage. The
+// window's own events (close, Escape, focus, expose) arrive as its messages, and closing stops
+// the threads in order.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "core/services.h"
+#include "core/thread.h"
+#include "platform/window.h"
+
+enum : unsigned {
+    WM_ACTIVATEAPP = 0x001C,
+    WM_KEYDOWN = 0x0100,
+    WM_PAINT = 0x000F,
+    WM_PLAYSE = 1029,
+    WM_PLAYBGM = 1030,
+    WM_RESETDEVICE = 1124,
+    WM_APP = 0x8000,
+    WM_FRAMESHOWN = WM_APP + 1,  // test hook: a present waits until the window showed it
+};
+
+enum : int { VK_ESCAPE = 0x1B };
+
+// The work behind the requests and the close; tests install recording fakes.
+class cRequestServer {
+public:
+    virtual ~cRequestServer() = default;
+    virtual void PlaySe(int n);                    // 1029
+    virtual void PlayBgm(int nIndex, int nNumber); // 1030
+    virtual void ResetDevice();                    // 1124
+    virtual void StopBgm();                        // the close
+    virtual void Reshow();                         // an expose: the last frame again
+};
+
+class cMainWindow {
+public:
+    // Window thread: the calling thread becomes the window's; its messages are served from now on.
+    void Create();
+    // Window thread: ends serving; senders still waiting get 0.
+    void Destroy();
+    bool IsWindow() const { return m_bOpen.load(); }
+    bool IsWindowThread() const;
+
+    // Any thread: the message handled on the window thread, its result. The caller counts as
+    // parked while it waits (a suspension does not wait for it). On the window thread it runs
+    // at once; without a window, or once the close stops the threads, it returns 0.
+    intptr_t SendMessage(unsigned msg, intptr_t wParam, intptr_t lParam);
+    // Any thread: queued for the window thread; false without a window.
+    bool PostMessage(unsigned msg, intptr_t wParam, intptr_t lParam);
+
+    // Window thread: one pass of the message loop: the window's events become messages, then
+    // every sent and every queued message is handled. False once WM_QUIT came. WM_CLOSE with
+    // wParam 1 is a close nobody asked the player about (SIGTERM, the frame limit): no question.
+    bool Serve();
+    // Window thread: the window's events become queued messages; the last frame is shown.
+    void PumpWindow();
+    // The message's handling.
+    intptr_t WndProc(unsigned msg, intptr_t wParam, intptr_t lParam);
+
+    cRequestServer* SetServer(cRequestServer* p);  // nullptr restores the real one
+    int m_nQuitCode = 0;                           // wParam of the WM_QUIT that ended the loop
+    bool m_bHoldActive = false;                    // g_bActive stays 1 (no display, a key script)
+
+    // Test hooks on the window thread: what each pump saw, and the messages from WM_APP on.
+    std::function<void(const platform::cWindowEvents&)> m_OnPumped;
+    std::function<void(unsigned, intptr_t, intptr_t)> m_OnAppMessage;
+
+private:
+    struct cSent {
+        unsigned msg = 0;
+        intptr_t wParam = 0, lParam = 0, result = 0;
+        bool bDone = false;
+    };
+    void ServeSent();
+    void ReleaseSenders();
+    void Close();
+
+    std::atomic<bool> m_bOpen{false};
+    std::atomic<bool> m_bStopping{false};
+    uint32_t m_dwThreadId = 0;
+    std::mutex m_Lock;
+    std::condition_variable m_Done;
+    std::deque<cSent*> m_Sent;
+};
+
+extern cMainWindow g_MainWnd;
+extern std::atomic<int32_t> g_bActive;   // the application is active: frames and requests run
+extern std::atomic<int32_t> g_bClosing;  // the close got past its question
+extern std::atomic<int32_t> g_bGameLoopEnded;  // GameLoop returned (cleared before it starts)
+
+// The threads that run beside the game thread's frames; stage play names its own.
+extern cThread* g_pPauseThread;
+extern cThread* g_pRankingThread;
+extern cThread thGame;
+
+void SuspendThreads();
+void ResumeThreads();
+
+// The game thread's body: a frame of the scene manager per pass while active; WM_QUIT ends it.
+unsigned GameLoop(void*);
+
+// PlaySe and RequestBgm become requests to the window thread, the core's PostMainWindow posts
+// to it, and the stage loader keeps the window thread's messages moving while it reads there.
+void InstallShellServices();
+void RemoveShellServices();

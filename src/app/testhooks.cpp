@@ -1,0 +1,188 @@
+#include "app/testhooks.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/gfxstart.h"
+#include "app/mainwindow.h"
+#include "app/scenemgr.h"
+#include "platform/fs.h"
+#include "platform/keyboard.h"
+
+cTestHooks g_TestHooks;
+
+namespace {
+
+constexpr uint64_t FAST_STEP_US = 100000;  // what one clock reading moves on without pacing
+constexpr int64_t MAX_FRAME = 1000000000;
+
+bool ParseFrame(std::string_view s, int64_t& n) {
+    if (s.empty() || s.size() > 10) return false;
+    n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    return n <= MAX_FRAME;
+}
+
+bool ParseToken(std::string_view tok, cScriptEvent& e, std::string& why) {
+    size_t i = 0;
+    while (i < tok.size() && tok[i] >= '0' && tok[i] <= '9') ++i;
+    if (i == 0 || i + 1 >= tok.size() || (tok[i] != '+' && tok[i] != '-') || !ParseFrame(tok.substr(0, i), e.nFrame)) {
+        why = "bad event \"" + std::string(tok) + "\" (expected F+KEY, F-KEY or F=TEXT)";
+        return false;
+    }
+    e.bDown = tok[i] == '+';
+    e.text = std::string(tok.substr(i + 1));
+    if (e.text == "MouseLeft") e.kind = cScriptEvent::MOUSE_LEFT;
+    else if (e.text == "MouseRight") e.kind = cScriptEvent::MOUSE_RIGHT;
+    else if (e.text == "Close") e.kind = cScriptEvent::CLOSE;
+    else if (!platform::IsKeyName(e.text)) {
+        why = "unknown key \"" + e.text + "\"";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseScriptEvents(std::string_view text, std::vector<cScriptEvent>& out, std::string& why) {
+    out.clear();
+    int nLine = 0;
+    while (!text.empty()) {
+        ++nLine;
+        const size_t eol = text.find('\n');
+        std::string_view line = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto fail = [&](const std::string& w) {
+            why = "line " + std::to_string(nLine) + ": " + w;
+            out.clear();
+            return false;
+        };
+        // F=TEXT takes the rest of the line.
+        const size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos) {
+            std::string_view rest = line.substr(first);
+            const size_t eq = rest.find('=');
+            size_t digits = 0;
+            while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+            if (eq != std::string_view::npos && eq == digits && digits > 0) {
+                cScriptEvent e;
+                e.kind = cScriptEvent::TEXT;
+                if (!ParseFrame(rest.substr(0, digits), e.nFrame)) return fail("bad frame in \"" + std::string(rest) + "\"");
+                e.text = std::string(rest.substr(eq + 1));
+                out.push_back(std::move(e));
+                continue;
+            }
+        }
+        size_t pos = 0;
+        while (pos < line.size()) {
+            const size_t b = line.find_first_not_of(" \t", pos);
+            if (b == std::string_view::npos) break;
+            size_t end = line.find_first_of(" \t", b);
+            if (end == std::string_view::npos) end = line.size();
+            cScriptEvent e;
+            std::string w;
+            if (!ParseToken(line.substr(b, end - b), e, w)) return fail(w);
+            out.push_back(std::move(e));
+            pos = end;
+        }
+    }
+    // Events keep their order within a frame; frames are taken in order.
+    std::stable_sort(out.begin(), out.end(), [](const cScriptEvent& a, const cScriptEvent& b) { return a.nFrame < b.nFrame; });
+    return true;
+}
+
+bool ParseLocalTime(std::string_view t, platform::SYSTEMTIME& st) {
+    int y, mo, d, h, mi, s;
+    char tail = 0;
+    const std::string text(t);
+    if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+        return false;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bLeap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1601 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] + (mo == 2 && bLeap) || h > 23 || mi > 59 ||
+        s > 59)
+        return false;
+    // Day of the week (0 Sunday) by Sakamoto's method.
+    static const int kOffset[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    const int yy = mo < 3 ? y - 1 : y;
+    st = platform::SYSTEMTIME();
+    st.wYear = uint16_t(y), st.wMonth = uint16_t(mo), st.wDay = uint16_t(d);
+    st.wDayOfWeek = uint16_t((yy + yy / 4 - yy / 100 + yy / 400 + kOffset[mo - 1] + d) % 7);
+    st.wHour = uint16_t(h), st.wMinute = uint16_t(mi), st.wSecond = uint16_t(s);
+    return true;
+}
+
+uint64_t cTestClock::Micros() {
+    const uint64_t real = m_pReal->Micros();
+    return m_bFast ? real + (m_nSkipped += FAST_STEP_US) : real;
+}
+
+void cTestHooks::Install() {
+    m_nNext = 0;
+    g_SceneMgr.m_OnPresented = [this](int64_t n) { OnPresented(n); };
+    g_MainWnd.m_OnAppMessage = [this](unsigned msg, intptr_t wParam, intptr_t) {
+        if (msg != WM_FRAMESHOWN) return;
+        ApplyEvents(wParam);
+        g_MainWnd.PumpWindow();
+    };
+    if (!m_strRecord.empty()) {
+        g_MainWnd.m_OnPumped = [this](const platform::cWindowEvents& ev) {
+            const long long f = g_SceneMgr.m_nPresented.load();
+            for (const auto& [name, bDown] : ev.keys) m_strRecorded += std::to_string(f) + (bDown ? "+" : "-") + name + "\n";
+            for (const auto& [bRight, bDown] : ev.mouse)
+                m_strRecorded += std::to_string(f) + (bDown ? "+" : "-") + (bRight ? "MouseRight" : "MouseLeft") + "\n";
+            if (ev.bClose) m_strRecorded += std::to_string(f) + "+Close\n";
+        };
+    }
+    // Events before the first frame, in the keyboard before the game thread starts.
+    if (m_bScript) {
+        ApplyEvents(0);
+        g_MainWnd.PumpWindow();
+    }
+}
+
+void cTestHooks::Remove() {
+    g_SceneMgr.m_OnPresented = nullptr;
+    g_MainWnd.m_OnAppMessage = nullptr;
+    g_MainWnd.m_OnPumped = nullptr;
+}
+
+void cTestHooks::ApplyEvents(int64_t nFrame) {
+    for (; m_nNext < m_Script.size() && m_Script[m_nNext].nFrame <= nFrame; ++m_nNext) {
+        const cScriptEvent& e = m_Script[m_nNext];
+        switch (e.kind) {
+        case cScriptEvent::KEY: platform::PushKeyEvent(e.text, e.bDown); break;
+        case cScriptEvent::MOUSE_LEFT: platform::PushMouseButton(false, e.bDown); break;
+        case cScriptEvent::MOUSE_RIGHT: platform::PushMouseButton(true, e.bDown); break;
+        case cScriptEvent::TEXT: platform::PushTextInput(e.text); break;
+        case cScriptEvent::CLOSE:
+            if (e.bDown) g_MainWnd.PostMessage(WM_CLOSE, 0, 0);
+            break;
+        }
+    }
+}
+
+void cTestHooks::OnPresented(int64_t nFrame) {
+    auto it = m_Dumps.find(nFrame);
+    if (it != m_Dumps.end()) {
+        std::string why;
+        if (!platform::WriteWholeFile(it->second, LastFramePpm(), &why) && m_strError.empty())
+            m_strError = it->second + ": " + why;
+    }
+    if (m_bScript) g_MainWnd.SendMessage(WM_FRAMESHOWN, intptr_t(nFrame), 0);
+    if (m_AfterPresent) m_AfterPresent(nFrame);
+}
+
+bool cTestHooks::Finish() {
+    std::string why;
+    if (!m_strDump.empty() && !platform::WriteWholeFile(m_strDump, LastFramePpm(), &why) && m_strError.empty())
+        m_strError = m_strDump + ": " + why;
+    if (!m_strRecord.empty() && !platform::WriteWholeFile(m_strRecord, m_strRecorded, &why) && m_strError.empty())
+        m_strError = m_strRecord + ": " + why;
+    return m_strError.empty();
+}

@@ -1,0 +1,94 @@
+// The player itself on the sample game: a test play of stage 1 driven by a key script, without
+// a display and, where Xvfb exists, in a real window; the picture of frame 240 is the golden one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/testutil.h"
+
+namespace {
+
+// The picture of frame 240 of the script below on the sample's stage 1 (checked by eye: the hero
+// past the first gap, a block row above him, an enemy beside him, 100 points).
+constexpr const char* GOLDEN_SHA256 = "c101afb61b30b1b28b5975aa6a36d820b829dacfa34f3bc8187b5d988bc32b63";
+
+std::string ToolsDir() {
+    const char* dir = std::getenv("PLAYER_TOOLS_DIR");
+    return dir ? dir : "tools";
+}
+
+class PlayerRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_tmp = new testutil::TempDir;
+        const auto r = testutil::RunCommand(ToolsDir() + "/mksample " + s_tmp->Path() + "/sample >/dev/null 2>&1");
+        ASSERT_EQ(r.status, 0);
+    }
+    static void TearDownTestSuite() {
+        delete s_tmp;
+        s_tmp = nullptr;
+    }
+    // Runs the golden command with a prefix (the display to use); its status and the frame's hash.
+    static testutil::CommandResult Golden(const std::string& prefix, const std::string& out, const std::string& extra = "",
+                                          const std::string& script = std::string(PLAYER_APP_TESTS) + "/scripts/stage1.keys") {
+        const std::string cmd = prefix + " " + ToolsDir() + "/../src/app/player --project " + s_tmp->Path() +
+                                "/sample --test-play 'data\\stgm\\c01-1' --seed 1 --fast --script-keys " + script +
+                                " --dump-frame 240:" + out + " --frames 600 " + extra + " >/dev/null 2>&1 && sha256sum " + out +
+                                " | cut -c1-64";
+        return testutil::RunCommand(cmd);
+    }
+    static testutil::TempDir* s_tmp;
+};
+testutil::TempDir* PlayerRunTest::s_tmp = nullptr;
+
+TEST_F(PlayerRunTest, Stage1HeadlessGivesTheGoldenFrame) {
+    const auto r = Golden("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", s_tmp->Path() + "/dummy.ppm");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(GOLDEN_SHA256) + "\n");
+}
+
+TEST_F(PlayerRunTest, RecordedKeysPlayTheSameFrames) {
+    // The script's events pass through the window like typed ones: recorded, they play the same.
+    const std::string rec = s_tmp->Path() + "/rec.keys";
+    const auto first = Golden("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", s_tmp->Path() + "/r1.ppm", "--record-keys " + rec);
+    EXPECT_EQ(first.out, std::string(GOLDEN_SHA256) + "\n");
+    EXPECT_EQ(testutil::ReadText(rec), "0+Right\n130+Z\n173-Z\n242+Z\n287-Z\n342+Z\n387-Z\n");
+    const auto again = Golden("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", s_tmp->Path() + "/r2.ppm", "", rec);
+    EXPECT_EQ(again.out, std::string(GOLDEN_SHA256) + "\n");
+}
+
+TEST_F(PlayerRunTest, Stage1InAWindowGivesTheSameFrame) {
+    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status != 0)
+        GTEST_SKIP() << "xvfb-run is not installed: the run in a window is skipped";
+    const auto r = Golden("SDL_AUDIODRIVER=dummy xvfb-run -a env -u SDL_VIDEODRIVER", s_tmp->Path() + "/x11.ppm");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(GOLDEN_SHA256) + "\n");
+}
+
+TEST_F(PlayerRunTest, StageplayInTheWindowShowsWhatTheHeadlessRunDraws) {
+    const std::string base = ToolsDir() + "/stageplay --project " + s_tmp->Path() + "/sample data/stgm/c01-1.stgm_997 --frames 100 ";
+    const std::string pics = s_tmp->Path() + "/";
+    const auto window = testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + base + "--window --dump-frame 90:" +
+                                             pics + "w90.ppm 2>/dev/null | tail -n 1");
+    const auto headless = testutil::RunCommand(base + "--dump-frame 90:" + pics + "h90.ppm 2>/dev/null | tail -n 1");
+    EXPECT_EQ(window.status, 0);
+    EXPECT_EQ(window.out, "outcome=QUIT frame=100 time=999 score=0\n");
+    EXPECT_EQ(window.out, headless.out);
+    EXPECT_EQ(testutil::ReadBytes(pics + "w90.ppm"), testutil::ReadBytes(pics + "h90.ppm"));
+    // The keyboard plays in the window: a script is refused.
+    EXPECT_EQ(testutil::RunCommand(base + "--window --input x.txt >/dev/null 2>&1").status, 2);
+}
+
+TEST_F(PlayerRunTest, SigtermInPlayClosesWithoutAQuestionAndSavesTheSettings) {
+    const std::string dir = s_tmp->Path() + "/sample";
+    testutil::RunCommand("rm -f " + dir + "/user_data/Replay.dat " + dir + "/user_data/Free.dat");
+    // No frame limit: only the signal ends the run, as a normal close (status 0).
+    const auto r = testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 3 " +
+                                        ToolsDir() + "/../src/app/player --project " + dir +
+                                        " --test-play 'data\\stgm\\c01-1' >/dev/null 2>&1; echo $?");
+    EXPECT_EQ(r.out, "0\n");
+    EXPECT_EQ(testutil::RunCommand("test -s " + dir + "/user_data/Replay.dat && test -s " + dir + "/user_data/Free.dat").status, 0);
+}
+
+}  // namespace
