@@ -448,6 +448,31 @@ TEST_F(ReplayFileTest, FileNames) {
     EXPECT_EQ(none, "");
 }
 
+TEST_F(ReplayFileTest, DatadumpPrintsAndResaves) {
+    const std::string path = WriteReplay("user_data/rplm/2019_0101_125959_Stage1_CLEAR_.rplm_997", DATA_VERSION);
+    const char* dir = std::getenv("PLAYER_TOOLS_DIR");
+    const std::string tool = std::string(dir ? dir : "tools") + "/datadump ";
+    testutil::CommandResult d = testutil::RunCommand(tool + "--resave out.rplm_997 " + path + " 2>&1");
+    ASSERT_EQ(d.status, 0) << d.out;
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(d.out);
+    EXPECT_EQ(j["m_nVersion"], DATA_VERSION);
+    EXPECT_EQ(j["stage"]["m_strName"], "Stage One");
+    EXPECT_EQ(j["recording"]["m_nSeed"], 4242);
+    EXPECT_EQ(j["recording"]["m_vDirRun"], nlohmann::ordered_json({5, 3, 2}));
+    EXPECT_EQ(j["progress"]["m_nScore"], 555);
+    // The file written again reads back the same.
+    testutil::CommandResult again = testutil::RunCommand(tool + "out.rplm_997 2>&1");
+    ASSERT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(nlohmann::ordered_json::parse(again.out), j);
+
+    std::vector<uint8_t> cut = testutil::ReadBytes(path);
+    cut.resize(cut.size() - 3);
+    testutil::WriteBytes("cut.rplm_930", cut);
+    d = testutil::RunCommand(tool + "cut.rplm_930 2>&1");
+    EXPECT_EQ(d.status, 1);
+    EXPECT_NE(d.out.find("cut.rplm_930"), std::string::npos) << d.out;
+}
+
 TEST(ReplayAutoSave, Gates) {
     cReplayAutoSaveState go;
     go.bReplayOn = 1;
