@@ -1,5 +1,6 @@
 #include "common/stagerun.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -246,8 +247,10 @@ cRunResult RunStage(eRun kind, const cStageRun& opt, const toolheadless::cProjec
         const bool bMissing = scene->m_nState == 2 && pHero && pHero->m_bDying;
         const bool bTimeUp = !scene->m_bTimerOff && scene->cStageWorld::m_nTimer == 0;
         const int32_t nTimeBefore = scene->cStageWorld::m_nTimer, nScoreBefore = g_SaveData.m_nStageScore;
+        const auto t0 = std::chrono::steady_clock::now();
         scene->Run();
         host.Present();
+        if (host.m_nPresented > 1) res.dPlaySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const int32_t s = scene->m_nState;
         if (s == 4) {
             outcome = "CLEARED";
@@ -294,7 +297,7 @@ cRunResult RunStage(eRun kind, const cStageRun& opt, const toolheadless::cProjec
     return res;
 }
 
-int VerifyReplay(const cStageRun& opt, const toolheadless::cProject& proj, bool bQuiet) {
+int VerifyReplay(const cStageRun& opt, const toolheadless::cProject& proj, bool bQuiet, double* pFps) {
     const cRunResult played = RunStage(eRun::Playback, opt, proj, true);
     if (!bQuiet)
         for (const std::string& line : played.lines) std::printf("%s\n", line.c_str());
@@ -302,6 +305,8 @@ int VerifyReplay(const cStageRun& opt, const toolheadless::cProject& proj, bool 
     if (played.rc) return played.rc;
     const cRunResult rerun = RunStage(eRun::Rerun, opt, proj, true);
     if (rerun.rc) return rerun.rc;
+    const double dSeconds = played.dPlaySeconds + rerun.dPlaySeconds;
+    if (pFps) *pFps = dSeconds > 0 ? double(played.nFrames + rerun.nFrames - 2) / dSeconds : 0;
     const std::vector<std::string> a = Comparable(played.lines, played.bEndedByMiss);
     const std::vector<std::string> b = Comparable(rerun.lines, rerun.bEndedByMiss);
     size_t i = 0;

@@ -32,6 +32,7 @@ struct cRunResult {
     std::vector<std::string> lines;
     bool bEndedByMiss = false;  // DEAD or TIMEUP: the last frame set up the next attempt
     int64_t nFrames = 0;        // presented frames
+    double dPlaySeconds = 0;    // time of the frames after the first (whose entry loads the stage)
     int rc = 0;                 // 0, or 1 after the reason went to stderr
 };
 
@@ -45,6 +46,7 @@ cRunResult RunStage(eRun kind, const cStageRun& opt, const toolheadless::cProjec
 
 // Plays the replay back (its lines to stdout unless bQuiet) and reruns it: 0 when both printed
 // the same lines; 1 after naming the first frame that differs (or the reason a run failed).
-int VerifyReplay(const cStageRun& opt, const toolheadless::cProject& proj, bool bQuiet = false);
+// pFps, when given, gets the frames per second of both runs' play.
+int VerifyReplay(const cStageRun& opt, const toolheadless::cProject& proj, bool bQuiet = false, double* pFps = nullptr);
 
 }  // namespace toolstage
