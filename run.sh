@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prints the environment report, writes the sample game, prints
-# what the loaders read of it, plays its first stage headless to the goal and shows its title.
+# what the loaders read of it, verifies the replay of its first stage's clear (headless) and shows
+# its title.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -19,9 +20,10 @@ if [ -e build/sample ]; then mv build/sample build/sample.old; fi
 mv build/sample.new build/sample
 rm -rf build/sample.old
 build/tools/mksample --summary build/sample
-# The first stage played headless by its flows with the key script that reaches the goal: the last
-# frame's line and the outcome.
-build/tools/worldsim --project build/sample data/stgm/c01-1.stgm_997 --frames 3600 \
-  --input tests/replays/c01-clear.txt | tail -n 2
+# Headless: the replay of the first stage's clear played back and rerun as a live attempt, frame
+# by frame (stageplay fails unless both agree); its last line.
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  build/tools/stageplay --project build/sample --replay tests/replays/c01-clear.rplm_997 --verify | tail -n 1
+fi
 # The title picture in the game window for three seconds (a display is needed to see it).
 build/src/app/player --project build/sample --frames 180
