@@ -103,19 +103,13 @@ void cStageScene::AddStageTotals() {
         const int32_t h = FlowPresenter().OpenMessage(init, 0, nullptr);
         cModalWait wait;
         wait.Set(4, 0, 30, 0, nullptr);
-        RunPhase(PHASE_MODAL, wait);
+        FlowPresenter().RunModal(wait);
         FlowPresenter().CloseMessage(h);
         if (m_bQuitRequest) {
             Shell().PostMainWindow(WM_CLOSE, 0, 0);
             break;
         }
     }
-}
-
-int32_t cStageScene::RunPhase(int32_t nPhase, const cModalWait& wait) {
-    // The phase threads come with the modal phases; until then a phase ends at once.
-    if (nPhase == PHASE_MODAL) return FlowPresenter().RunModal(wait);
-    return 0;
 }
 
 int32_t cStageScene::IsLastStage(int32_t nNumber) {

@@ -95,8 +95,8 @@ size_t ParseEscape(const std::string& s, size_t i, int32_t bExpand, int32_t bCho
     return i;
 }
 
-// The character whose flows run, when it still exists: the pointer is compared, never read,
-// until it is found among the live characters.
+}  // namespace
+
 cChara* LiveCurChara() {
     if (!g_lpStageScene) return nullptr;
     cChara* p = g_lpStageScene->m_lpCurChara;
@@ -107,6 +107,8 @@ cChara* LiveCurChara() {
         if (&c == p) return p;
     return nullptr;
 }
+
+namespace {
 
 // A value with at least nWidth digits, padded with zeros or spaces, and its sign in front.
 std::string FormatValue(int32_t v, int32_t nWidth, bool bPlus, bool bZero) {

@@ -11,6 +11,7 @@
 struct DDSURFACEDATA;
 struct SURFACETABLE;
 class cStageScene;
+class cChara;
 
 class cMessageWnd {
 public:
@@ -87,5 +88,8 @@ void CloseMessageWnd(cStageScene& s, int32_t h);
 void MessageTextExtent(const std::string& text, int32_t bExpand, int32_t& w, int32_t& h);
 // Every window updated and drawn in list order; the ended ones removed.
 void UpdateMessageWnds(cStageScene& s, int32_t bFreeze);
+// The character whose flows run, when it still exists: the pointer is compared, never read,
+// until it is found among the live characters.
+cChara* LiveCurChara();
 // The item-get notice above the hero: the item's graphic n, e as a 16 x 16 icon for 30 frames.
 void ShowHeroNotice(cStageScene& s, int32_t nHeroId, const std::string& text, int32_t n, int32_t e);

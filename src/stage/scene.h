@@ -42,6 +42,8 @@ public:
     virtual void Present() {}
     // Restores surfaces the display lost.
     virtual void RestoreSurfaces() {}
+    // 0 while the application is in the background: the modal phases wait without drawing.
+    virtual int32_t IsAppActive() { return 1; }
     virtual void ShowLoadingScreen() {}
     // Message 1030: music nNumber (0 stops it).
     virtual void RequestBgm(int32_t nNumber, int32_t bLoop) { (void)nNumber, (void)bLoop; }

@@ -101,9 +101,7 @@ public:
         if (m_pScene) CloseMessageWnd(*m_pScene, h);
     }
     int32_t RunModal(const cModalWait& wait) override {
-        // A modal phase ends at once until the phase threads exist.
-        (void)wait;
-        return 0;
+        return m_pScene ? m_pScene->RunPhase(cStageScene::PHASE_MODAL, wait) : 0;
     }
     void StartScreenEffect(int32_t nId, int32_t nMode, int32_t nRepeat) override {
         if (m_pScene) StartEffect(m_pScene->m_ScreenEffect, nId, nMode, nRepeat);

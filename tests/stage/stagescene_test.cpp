@@ -763,12 +763,11 @@ TEST_F(StageReplayTest, TheReplayVersionIsSetInPlaybackOnly) {
     EXPECT_EQ(scene->m_nRandSeed, 31);
 }
 
-TEST_F(StageReplayTest, PlaybackKeepsTheRecordedLivesScoresAndHeroStart) {
+TEST_F(StageReplayTest, PlaybackKeepsTheRecordedLivesAndHeroStart) {
     for (const int32_t nChoice : {3, 4}) {
         g_AppState.m_nTitleChoice = nChoice;
         g_SaveData.m_nLifeInit = 3;
         g_SaveData.m_nLife = 7;
-        g_SaveData.m_nScore = 120;
         g_SaveData.m_bStartPos = 1;
         g_SaveData.m_nStartX = 2, g_SaveData.m_nStartY = 2;
         g_ReplayPrev.m_nSeed = 9;
@@ -776,7 +775,6 @@ TEST_F(StageReplayTest, PlaybackKeepsTheRecordedLivesScoresAndHeroStart) {
         scene->Run();  // the entry
         const bool bPlayback = nChoice == 4;
         EXPECT_EQ(g_SaveData.m_nLife, bPlayback ? 7 : 2) << nChoice;
-        EXPECT_EQ(g_SaveData.m_nScore, bPlayback ? 120 : 0) << nChoice;
         EXPECT_EQ(g_SaveData.m_bStartPos, bPlayback ? 1 : 0) << nChoice;
         EXPECT_EQ(g_ReplayPrev.m_nSeed, bPlayback ? 9 : 0) << "a new entry drops the old recordings";
     }

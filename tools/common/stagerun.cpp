@@ -1,6 +1,5 @@
 #include "common/stagerun.h"
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "media/input/input_record.h"
 #include "media/sound/dsound.h"
 #include "media/text/font.h"
+#include "platform/clock.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
 #include "stage/digest.h"
@@ -247,10 +247,10 @@ cRunResult RunStage(eRun kind, const cStageRun& opt, const toolheadless::cProjec
         const bool bMissing = scene->m_nState == 2 && pHero && pHero->m_bDying;
         const bool bTimeUp = !scene->m_bTimerOff && scene->cStageWorld::m_nTimer == 0;
         const int32_t nTimeBefore = scene->cStageWorld::m_nTimer, nScoreBefore = g_SaveData.m_nStageScore;
-        const auto t0 = std::chrono::steady_clock::now();
+        const uint64_t t0 = platform::Clock().Micros();
         scene->Run();
         host.Present();
-        if (host.m_nPresented > 1) res.dPlaySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (host.m_nPresented > 1) res.dPlaySeconds += double(platform::Clock().Micros() - t0) / 1e6;
         const int32_t s = scene->m_nState;
         if (s == 4) {
             outcome = "CLEARED";
