@@ -9,6 +9,7 @@
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/systemini.h"
+#include "gamedata/usersettings.h"
 #include "media/graphics/effects.h"
 #include "media/graphics/graphics.h"
 #include "media/input/input_devices.h"
@@ -29,6 +30,8 @@
 namespace toolstage {
 
 namespace {
+
+constexpr int32_t MESSAGE_AUTO_ADVANCE = 2;  // one second
 
 // Space, F1 and F2 of the script's current frame as the keyboard snapshot.
 class cScriptDevices : public cInputDevices {
@@ -177,6 +180,8 @@ bool Prepare(eRun kind, const cStageRun& opt, const toolheadless::cProject& proj
         std::fprintf(stderr, "%s\n", proj.LoadError("the stage could not be loaded").c_str());
         return false;
     }
+    // Messages that wait for a key end by one fixed auto-advance in playback and rerun alike.
+    g_UserOption.m_nMessageAuto = MESSAGE_AUTO_ADVANCE;
     if (kind == eRun::Playback) {
         g_AppState.m_nTitleChoice = 4;
         g_AppState.m_nGameMode = 3;
