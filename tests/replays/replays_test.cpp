@@ -18,6 +18,7 @@
 namespace {
 
 using datadumprun::DumpRun;
+using datadumprun::LastLine;
 using datadumprun::RunTool;
 
 datadumprun::SampleProject& Project() {
@@ -29,14 +30,6 @@ std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 DumpRun Verify(const std::string& replay) {
     return RunTool("stageplay", "--project " + Quoted(Project().dir) + " --replay " + Quoted(replay) + " --verify");
-}
-
-std::string LastLine(const std::string& out) {
-    const size_t end = out.find_last_not_of('\n');
-    if (end == std::string::npos) return "";
-    const size_t begin = out.rfind('\n', end);
-    const size_t from = begin == std::string::npos ? 0 : begin + 1;
-    return out.substr(from, end + 1 - from);
 }
 
 std::string ReadText(const std::string& path) {
