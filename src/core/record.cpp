@@ -436,9 +436,14 @@ int cRecordFile::Close() {
     }
     bool ok = !Bad() && platform::SyncFile(fp);
     ok = (std::fclose(fp) == 0) && ok;
-    if (ok) ok = platform::RenameFile(m_strTmp, m_strPath);
+    bool bExists = false;
+    if (ok) {
+        ok = m_bKeepExisting ? platform::RenameNoReplace(m_strTmp, m_strPath) : platform::RenameFile(m_strTmp, m_strPath);
+        bExists = !ok && m_bKeepExisting && platform::Exists(m_strPath);
+    }
     if (!ok) {
         platform::RemoveFile(m_strTmp);
+        if (bExists) SetBad("exists already");
         SetBad(m_strError.empty() ? "could not write the file" : m_strError);
         SetLastError(m_strPath + ": " + m_strError);
     }

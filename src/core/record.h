@@ -308,6 +308,8 @@ public:
     bool AtEnd() const { return IsReading() ? Pos() >= m_nSize : true; }
     const std::string& Path() const { return m_strPath; }
     FILE* Fp() const { return m_fp; }
+    // A save that never replaces an existing file: Close then fails when the target exists.
+    void KeepExisting() { m_bKeepExisting = true; }
     int Close();  // 1 when the file was read or written completely
 
 protected:
@@ -321,6 +323,7 @@ private:
     uint64_t m_nSize;
     uint64_t m_nPos = 0;  // reading: the end of what was taken into the buffer
     std::string m_strPath, m_strTmp;
+    bool m_bKeepExisting = false;
     std::vector<char> m_vecBuf;  // reading buffer, the window's storage
 };
 using FilePtr = std::unique_ptr<cRecordFile>;

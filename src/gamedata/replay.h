@@ -100,7 +100,7 @@ std::string ReplayExtension();
 // name without folder and extension; separators, "..", ':' and control bytes made '_') + the
 // variation suffix of g_SaveData + "_CLEAR_" when bCleared + "." + ReplayExtension(). An
 // existing name gets " (2)", " (3)", ... before the extension, as far as it takes. out is
-// absolute. An empty stagePath gives the folder alone. Always 1.
+// absolute. An empty stagePath gives "". Always 1.
 int32_t MakeReplayFileName(std::string& out, const std::string& stagePath, int32_t bCleared);
 
 // Saving a replay is allowed for g_Stage: its m_bReplaySave, or System.ini's "Replay_On" 2.

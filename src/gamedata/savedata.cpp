@@ -159,14 +159,14 @@ void cSaveData::Serialize(cArchive& ar) {
     cFileData::Serialize(ar);
     SerializeTime(ar, "m_stSaveTime", m_stSaveTime);
     bool bReading = ar.IsReading();
-    int32_t v = ar.Version();
-    if (!bReading || v >= 501) KeptValueList(ar, "m_vStatusFlag", m_vStatusFlag);
+    int32_t v = ar.Version();  // also the version written: an old version is written as it was
+    if (v >= 501) KeptValueList(ar, "m_vStatusFlag", m_vStatusFlag);
     ar.List("m_vHeroParam", m_vHeroParam);
     ar.List("m_vScore", m_vScore);
     ar.List("m_vStageRec", m_vStageRec);
     KeptValueList(ar, "m_vFlag", m_vFlag);
     KeptValueList(ar, "m_vCommonVal", m_vCommonVal);
-    if (!bReading || v >= 915) KeptValueList(ar, "m_vSnapVal", m_vSnapVal);
+    if (v >= 915) KeptValueList(ar, "m_vSnapVal", m_vSnapVal);
     if (!bReading || ar.Bad()) return;
 
     if (v < DATA_VERSION) {

@@ -135,17 +135,45 @@ bool RemoveEmptyDirectory(std::string_view path) {
     return !n.empty() && ::rmdir(n.c_str()) == 0;
 }
 
-bool RenameFile(std::string_view from, std::string_view to) {
-    std::string a = NativePath(from), b = NativePath(to);
-    if (a.empty() || b.empty() || ::rename(a.c_str(), b.c_str()) != 0) return false;
-    // Make the rename itself durable.
+namespace {
+
+// Makes a rename into the folder of the native path b durable.
+void SyncFolderOf(const std::string& b) {
     std::string dir = b.substr(0, b.find_last_of('/') == std::string::npos ? 0 : b.find_last_of('/'));
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+}  // namespace
+
+bool RenameFile(std::string_view from, std::string_view to) {
+    std::string a = NativePath(from), b = NativePath(to);
+    if (a.empty() || b.empty() || ::rename(a.c_str(), b.c_str()) != 0) return false;
+    SyncFolderOf(b);
     return true;
+}
+
+bool RenameNoReplace(std::string_view from, std::string_view to) {
+    std::string a = NativePath(from), b = NativePath(to);
+    if (a.empty() || b.empty()) return false;
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) != 0) {
+        // File systems without the flag: a second link fails when 'to' exists.
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        if (::link(a.c_str(), b.c_str()) != 0) return false;
+        ::unlink(a.c_str());
+    }
+    SyncFolderOf(b);
+    return true;
+}
+
+bool SetReadOnly(std::string_view path) {
+    std::string n = NativePath(path);
+    struct stat st;
+    if (n.empty() || ::stat(n.c_str(), &st) != 0) return false;
+    return ::chmod(n.c_str(), st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool CopyFile(std::string_view from, std::string_view to) {

@@ -29,6 +29,9 @@ bool MakeDirectory(std::string_view path);   // false when it exists already or 
 bool RemoveFile(std::string_view path);      // a file or a link, never followed
 bool RemoveEmptyDirectory(std::string_view path);
 bool RenameFile(std::string_view from, std::string_view to);  // replaces 'to' atomically
+// As RenameFile, but an existing 'to' is never replaced: false, and 'from' stays.
+bool RenameNoReplace(std::string_view from, std::string_view to);
+bool SetReadOnly(std::string_view path);  // takes the write permissions away
 // Copies a regular file's bytes and last write time to a new file 'to' (which must not exist),
 // synced to disk. A link, folder or special file as 'from' is refused. False on any failure
 // (a partial 'to' is removed).

@@ -323,12 +323,12 @@ void cStage::SerializeLayers(cArchive& ar) {
 void cStage::SerializeEndMark(cArchive& ar) {
     if (ar.IsDumping()) return;
     int32_t mark = STAGE_END_MARK;
-    if (ar.IsWriting()) {
-        ar.Int(nullptr, mark);
-        return;
-    }
     // Files before 173 have no mark; 173 wrote it or not; from 174 on it must be there.
     int32_t v = ar.Version();
+    if (ar.IsWriting()) {
+        if (v >= 173) ar.Int(nullptr, mark);
+        return;
+    }
     if (v < 173 || ar.Bad() || (v == 173 && ar.Remaining() < 4)) return;
     if (ar.Raw(&mark, 4) && v >= 174 && mark != STAGE_END_MARK) ar.SetBad("the end mark is missing");
 }

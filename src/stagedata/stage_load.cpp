@@ -125,23 +125,25 @@ int LoadStageFile(const std::string& path, int32_t bFindNewest, cStage* pSnap, c
         TakeFatalPath();
         return 0;
     }
-    if (pSnap) {
-        pSnap->CopyFrom(g_Stage);
-        pSnap->m_vecBackground = g_Stage.m_vecBackground;
-        pSnap->m_vecName = g_Stage.m_vecName;
-        pSnap->m_optChara = g_Stage.m_optChara;
-        pSnap->m_optBlockChara = g_Stage.m_optBlockChara;
-        pSnap->m_optItem = g_Stage.m_optItem;
-        pSnap->m_optShotPlayer = g_Stage.m_optShotPlayer;
-        pSnap->m_optShotEnemy = g_Stage.m_optShotEnemy;
-        pSnap->m_vecRankingOn = g_Stage.m_vecRankingOn;
-        ReleaseVec(pSnap->m_vecBlock);
-        ReleaseVec(pSnap->m_vecChara);
-        ReleaseVec(pSnap->m_vecItem);
-        ReleaseVec(pSnap->m_vecPalBlock);
-        ReleaseVec(pSnap->m_vecPalChara);
-        ReleaseVec(pSnap->m_vecPalItem);
-    }
+    if (pSnap) CopyStageSettings(*pSnap, g_Stage);
     if (pHeroDef) *pHeroDef = g_Stage.m_vecChara.At(nHero);
     return 1;
+}
+
+void CopyStageSettings(cStage& snap, cStage& from) {
+    snap.CopyFrom(from);
+    snap.m_vecBackground = from.m_vecBackground;
+    snap.m_vecName = from.m_vecName;
+    snap.m_optChara = from.m_optChara;
+    snap.m_optBlockChara = from.m_optBlockChara;
+    snap.m_optItem = from.m_optItem;
+    snap.m_optShotPlayer = from.m_optShotPlayer;
+    snap.m_optShotEnemy = from.m_optShotEnemy;
+    snap.m_vecRankingOn = from.m_vecRankingOn;
+    ReleaseVec(snap.m_vecBlock);
+    ReleaseVec(snap.m_vecChara);
+    ReleaseVec(snap.m_vecItem);
+    ReleaseVec(snap.m_vecPalBlock);
+    ReleaseVec(snap.m_vecPalChara);
+    ReleaseVec(snap.m_vecPalItem);
 }

@@ -20,6 +20,10 @@ extern cThread thLoad;
 int LoadStageFile(const std::string& path, int32_t bFindNewest, cStage* pSnap, cCharaDef* pHeroDef,
                   const char* pszStageExt = "stgm");
 
+// The settings part of a stage into snap (registered fields and texts, backgrounds, names,
+// ranking switches, removal rules); snap's six object lists are released.
+void CopyStageSettings(cStage& snap, cStage& from);
+
 // The loader thread's routine: reads g_Stage from its m_strPath and sets its m_bLoaded.
 // 1 read, 0 not.
 int LoadStageThread();
