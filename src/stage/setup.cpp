@@ -18,6 +18,7 @@
 #include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
+#include "stagedata/stage_load.h"
 #include "world/actors.h"
 #include "world/hero.h"
 #include "world/units.h"
@@ -40,16 +41,7 @@ bool MapFits(const cStage& st) {
 // loaded hero definition.
 void RestoreStageSettings() {
     cStage& st = g_Stage;
-    cStage& snap = g_StageSnap;
-    st.CopyFrom(snap);
-    st.m_vecBackground = snap.m_vecBackground;
-    st.m_vecName = snap.m_vecName;
-    st.m_optChara = snap.m_optChara;
-    st.m_optBlockChara = snap.m_optBlockChara;
-    st.m_optItem = snap.m_optItem;
-    st.m_optShotPlayer = snap.m_optShotPlayer;
-    st.m_optShotEnemy = snap.m_optShotEnemy;
-    st.m_vecRankingOn = snap.m_vecRankingOn;
+    CopyStageSettingsPart(st, g_StageSnap);
     if (!g_SystemData.m_bLegacy697) st.m_vecChara.At(st.FindHero()) = g_HeroDef;
 }
 

@@ -130,16 +130,20 @@ int LoadStageFile(const std::string& path, int32_t bFindNewest, cStage* pSnap, c
     return 1;
 }
 
+void CopyStageSettingsPart(cStage& to, cStage& from) {
+    to.CopyFrom(from);
+    to.m_vecBackground = from.m_vecBackground;
+    to.m_vecName = from.m_vecName;
+    to.m_optChara = from.m_optChara;
+    to.m_optBlockChara = from.m_optBlockChara;
+    to.m_optItem = from.m_optItem;
+    to.m_optShotPlayer = from.m_optShotPlayer;
+    to.m_optShotEnemy = from.m_optShotEnemy;
+    to.m_vecRankingOn = from.m_vecRankingOn;
+}
+
 void CopyStageSettings(cStage& snap, cStage& from) {
-    snap.CopyFrom(from);
-    snap.m_vecBackground = from.m_vecBackground;
-    snap.m_vecName = from.m_vecName;
-    snap.m_optChara = from.m_optChara;
-    snap.m_optBlockChara = from.m_optBlockChara;
-    snap.m_optItem = from.m_optItem;
-    snap.m_optShotPlayer = from.m_optShotPlayer;
-    snap.m_optShotEnemy = from.m_optShotEnemy;
-    snap.m_vecRankingOn = from.m_vecRankingOn;
+    CopyStageSettingsPart(snap, from);
     ReleaseVec(snap.m_vecBlock);
     ReleaseVec(snap.m_vecChara);
     ReleaseVec(snap.m_vecItem);
