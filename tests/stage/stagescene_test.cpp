@@ -47,7 +47,8 @@ public:
         return 1;
     }
     void Request(unsigned nMsg, intptr_t) override { requests.push_back(nMsg); }
-    int32_t NewSeed() override { return 7; }
+    int32_t seed = 7;
+    int32_t NewSeed() override { return seed; }
 };
 
 // Counts the hero drawn (one per drawn frame while it lives).
@@ -714,20 +715,30 @@ TEST_F(StageReplayTest, ARecordedAttemptPlaysBackToTheSameWorld) {
         live.push_back(HashWorld(*scene));
     }
     ASSERT_EQ(g_ReplayThis.m_vDir.Size(), 17) << "runs of 4, 1 and 2 frames";
-    // Played back from the attempt's start, with other keys held and another clock seed.
+    // Played back from the attempt's start, with other keys held and another clock seed; at its
+    // end the same replay plays again from its file.
+    ASSERT_TRUE(g_ReplayThis.SaveFile(dir.Path() + "/a.rplm_997", g_Stage, g_StageSnap, g_SaveDataThis))
+        << g_ReplayThis.LastError();
+    g_Stage.m_strPath = dir.Path() + "/a.rplm_997";
     g_AppState.m_nTitleChoice = 4;
     g_SaveData = g_SaveDataThis;
     const cReplayData recorded = g_ReplayThis;
     host.wDir = 8, host.wButton = 2;
+    host.seed = 99;
     NewScene();
-    ASSERT_GT(RunUntil(2, 100), 0);
-    EXPECT_EQ(scene->m_nRandSeed, 7);
-    for (int i = 0; i < 40; ++i) {
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        ASSERT_GT(RunUntil(2, 100), 0) << nPass;
+        EXPECT_EQ(scene->m_nRandSeed, 7);
+        for (int i = 0; i < 40; ++i) {
+            scene->Run();
+            ASSERT_EQ(HashWorld(*scene), live[size_t(i)]) << "pass " << nPass << ", play frame " << i + 1;
+        }
+        EXPECT_TRUE(ReplayAtEnd(g_ReplayThis));
+        EXPECT_EQ(g_ReplayThis.m_vDir, recorded.m_vDir) << "playback only reads the recording";
         scene->Run();
-        ASSERT_EQ(HashWorld(*scene), live[size_t(i)]) << "play frame " << i + 1;
+        ASSERT_EQ(scene->m_nState, 1) << "the end of the replay";
+        ASSERT_FALSE(g_bAbort);
     }
-    EXPECT_TRUE(ReplayAtEnd(g_ReplayThis));
-    EXPECT_EQ(g_ReplayThis.m_vDir, recorded.m_vDir) << "playback only reads the recording";
 }
 
 TEST_F(StageReplayTest, EachAttemptMovesItsRecordingToThePreviousOne) {
