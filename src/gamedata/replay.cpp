@@ -297,7 +297,11 @@ bool SaveReplayBuffer(int32_t nBuf, std::string* pPath) {
 }
 
 int32_t AutoSaveReplayWith(int32_t bFreeStageStart) {
-    switch (ReplayAutoSaveGate(ReplayAutoSaveStateNow(bFreeStageStart), g_bReplayAutoSaved)) {
+    return AutoSaveReplayFrom(ReplayAutoSaveStateNow(bFreeStageStart));
+}
+
+int32_t AutoSaveReplayFrom(const cReplayAutoSaveState& s) {
+    switch (ReplayAutoSaveGate(s, g_bReplayAutoSaved)) {
         case eReplayAutoSave::Skip:
             return 0;
         case eReplayAutoSave::LowDisk: {

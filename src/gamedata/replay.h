@@ -144,3 +144,5 @@ bool SaveReplayBuffer(int32_t nBuf, std::string* pPath = nullptr);
 // save is reported in a box and the report log and play goes on. 1 when a save was tried,
 // 0 when nothing was saved.
 int32_t AutoSaveReplayWith(int32_t bFreeStageStart);
+// The same with the state given (ReplayAutoSaveStateNow is what AutoSaveReplayWith gives).
+int32_t AutoSaveReplayFrom(const cReplayAutoSaveState& s);

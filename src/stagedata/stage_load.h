@@ -20,11 +20,11 @@ extern cThread thLoad;
 int LoadStageFile(const std::string& path, int32_t bFindNewest, cStage* pSnap, cCharaDef* pHeroDef,
                   const char* pszStageExt = "stgm");
 
-// The settings part of a stage into snap (registered fields and texts, backgrounds, names,
-// ranking switches, removal rules); snap's six object lists are released.
-void CopyStageSettings(cStage& snap, cStage& from);
-// The settings part alone, the object lists of to left as they are (a retry restores g_Stage so).
+// The settings part of a stage (registered fields and texts, backgrounds, names, ranking
+// switches, removal rules) into another; its objects stay.
 void CopyStageSettingsPart(cStage& to, cStage& from);
+// The settings part into snap, whose six object lists are then released.
+void CopyStageSettings(cStage& snap, cStage& from);
 
 // The loader thread's routine: reads g_Stage from its m_strPath and sets its m_bLoaded.
 // 1 read, 0 not.

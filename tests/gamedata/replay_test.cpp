@@ -562,6 +562,18 @@ TEST_F(ReplayFileTest, AutomaticSave) {
     ASSERT_TRUE(back.LoadFile(second, st, snap, sd));
     EXPECT_EQ(sd.m_nScore, 909);
 
+    // Too little free space: the message once for the attempt, and no file.
+    g_bReplayAutoSaved = 0;
+    cReplayAutoSaveState low = ReplayAutoSaveStateNow(0);
+    low.nDiskFree = REPLAY_MIN_DISK_FREE - 1;
+    EXPECT_EQ(AutoSaveReplayFrom(low), 0);
+    EXPECT_EQ(AutoSaveReplayFrom(low), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("100MB"), std::string::npos);
+    EXPECT_NE(ReportLines().back().find("100MB"), std::string::npos);
+    EXPECT_EQ(files(), 2);
+    boxes.shown.clear();
+
     // A failed save is reported and play goes on.
     g_bReplayAutoSaved = 0;
     fs::remove_all("user_data/rplm");
