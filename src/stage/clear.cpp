@@ -6,6 +6,7 @@
 #include "core/fileutil.h"
 #include "core/format.h"
 #include "core/log.h"
+#include "core/thread.h"
 #include "gamedata/rankings.h"
 #include "gamedata/replay.h"
 #include "gamedata/savedata.h"
@@ -109,6 +110,7 @@ void cStageScene::AddStageTotals() {
             Shell().PostMainWindow(WM_CLOSE, 0, 0);
             break;
         }
+        while (!SceneHost().IsAppActive()) SleepMs(1);
     }
 }
 

@@ -91,11 +91,24 @@ double AutoAdvanceFrames(int32_t nOption, int32_t nFps) {
     return x * nFps;
 }
 
-// One message taken from the thread's queue: 1 WM_QUIT, 0 another (dropped), -1 none.
-int TakeMessage() {
+// The start of a pass of a phase loop: a message taken from the thread's queue (WM_QUIT ends the
+// phase, any other is dropped) or the wait while the application is in the background.
+enum ePass { PASS_QUIT, PASS_AGAIN, PASS_ON };
+ePass BeginPass() {
     cMsg msg;
-    if (!PeekMessage(msg, true)) return -1;
-    return msg.message == WM_QUIT ? 1 : 0;
+    if (PeekMessage(msg, true)) return msg.message == WM_QUIT ? PASS_QUIT : PASS_AGAIN;
+    if (!SceneHost().IsAppActive()) {
+        SleepMs(1);
+        return PASS_AGAIN;
+    }
+    return PASS_ON;
+}
+
+// A frame's wait and input.
+void BeginFrame() {
+    SceneHost().WaitFrame();
+    SceneHost().RestoreSurfaces();
+    SceneHost().PollInput();
 }
 
 }  // namespace
@@ -141,13 +154,9 @@ unsigned StageModalLoop(void* pScene) {
     bool bQuitSeen = false;
     uint64_t nQuitAt = 0;
     while (true) {
-        const int m = TakeMessage();
-        if (m == 1) return 1;
-        if (m == 0) continue;
-        if (!SceneHost().IsAppActive()) {
-            SleepMs(1);
-            continue;
-        }
+        const ePass pass = BeginPass();
+        if (pass == PASS_QUIT) return 1;
+        if (pass == PASS_AGAIN) continue;
         if (s.m_bQuitRequest) {
             const uint64_t now = platform::Clock().Millis();
             if (!bQuitSeen) bQuitSeen = true, nQuitAt = now;
@@ -156,9 +165,7 @@ unsigned StageModalLoop(void* pScene) {
             SleepMs(1);
             continue;
         }
-        SceneHost().WaitFrame();
-        SceneHost().RestoreSurfaces();
-        SceneHost().PollInput();
+        BeginFrame();
         in.PushHistory();
         in.TriggerButtons(0);
         if (w.m_nChoices > 0 && !bPlayback && w.m_nLeadIn <= 0) {
@@ -200,16 +207,10 @@ unsigned RankingEntryLoop(void* pScene) {
     g_SaveData.StepRankingKind(nMode, 0);
     cInputRecord& in = g_InputRecord.At(0);
     while (true) {
-        const int m = TakeMessage();
-        if (m == 1) return 1;
-        if (m == 0) continue;
-        if (!SceneHost().IsAppActive()) {
-            SleepMs(1);
-            continue;
-        }
-        SceneHost().WaitFrame();
-        SceneHost().RestoreSurfaces();
-        SceneHost().PollInput();
+        const ePass pass = BeginPass();
+        if (pass == PASS_QUIT) return 1;
+        if (pass == PASS_AGAIN) continue;
+        BeginFrame();
         in.TriggerButtons(0);
         in.RepeatDir();
         if (in.m_wButton & BUTTON_1) break;

@@ -59,11 +59,12 @@ public:
 
 // The range display of a distance condition lives in fields its kind leaves unused: display mode
 // (0 none, 1 shown, 2 only in a test play from the editor), colour 0..7, and whether the range
-// shows while the character is inactive or hidden.
+// shows while the character is inactive or hidden. The two flags are the fields that the upgrade
+// of files before version 746 sets to 1 for this kind: older ranges show in both cases.
 inline int32_t RangeDisplayMode(const cCond& c) { return c.m_cLeftKind; }
 inline int32_t RangeColor(const cCond& c) { return c.m_cLeftVarKind; }
-inline int32_t RangeShownInactive(const cCond& c) { return c.m_cLeftStatus; }
-inline int32_t RangeShownHidden(const cCond& c) { return c.m_cRightKind; }
+inline int32_t RangeShownInactive(const cCond& c) { return c.m_cRightKind; }
+inline int32_t RangeShownHidden(const cCond& c) { return c.m_cRightObject; }
 
 // Evaluates conditions with a mode: 0 every one holds, 1 at least one holds. An empty list holds
 // in mode 0 and fails in mode 1; callers for which an empty list always passes test that first.

@@ -29,7 +29,9 @@ public:
     std::vector<uint16_t> buttons{0};
     std::vector<uint16_t> dirs{0};
     int polls = 0, presents = 0;
+    int inactive = 0;  // passes that find the application in the background
     std::function<void()> onPresent;
+    int32_t IsAppActive() override { return inactive > 0 ? (--inactive, 0) : 1; }
     void PollInput() override {
         auto at = [this](const std::vector<uint16_t>& v) { return v[std::min<size_t>(size_t(polls), v.size() - 1)]; };
         g_InputRecord.At(0).m_wButton = at(buttons);
@@ -157,6 +159,15 @@ TEST_F(ModalTest, AGameWaitOfNFramesDrawsNSilently) {
         EXPECT_EQ(host.polls, n + 1);
         EXPECT_TRUE(media.sounds.empty()) << n;
     }
+}
+
+TEST_F(ModalTest, InTheBackgroundThePhaseSleepsWithoutFrames) {
+    host.inactive = 50;
+    const uint64_t t0 = clock.Millis();
+    Run(0, 0, 3, 1);
+    EXPECT_EQ(host.presents, 3);
+    EXPECT_EQ(host.polls, 4);
+    EXPECT_EQ(clock.Millis() - t0, 50u);
 }
 
 TEST_F(ModalTest, AutoAdvanceInPlayback) {

@@ -125,12 +125,12 @@ TEST_F(CondRange, DisplayModesAndFilters) {
     c.m_cLeftKind = 1;
     chara.m_Def.m_bTransparent = 1;
     EXPECT_TRUE(Draw(c).empty());
-    c.m_cRightKind = 1;  // shown while hidden
+    c.m_cRightObject = 1;  // shown while hidden
     EXPECT_EQ(Draw(c).size(), 1u);
 
     chara.m_bActive = 0;
     EXPECT_TRUE(Draw(c).empty());
-    c.m_cLeftStatus = 1;  // shown while inactive: the rectangle is brought up to date first
+    c.m_cRightKind = 1;  // shown while inactive: the rectangle is brought up to date first
     Build({"...."});
     Place(chara, CellPx(1), CellPx(0), 32, 40);
     chara.m_Sprite.m_nOfsX = chara.m_Sprite.m_nOfsY = 0;

@@ -20,6 +20,7 @@
 #include "platform/encoding.h"
 #include "platform/fs.h"
 #include "stage/digest.h"
+#include "stage/modal.h"
 #include "stage/replay.h"
 #include "stage/scene.h"
 #include "stage/stagescene.h"
@@ -52,6 +53,7 @@ public:
     cScriptDevices m_Devices;
     std::map<int64_t, std::string> m_Dumps;  // frame -> file
     int64_t m_nPresented = 0;
+    int64_t m_nFrameLimit = 0;
     std::string m_strDumpError;               // the first dump that could not be written
     std::vector<std::string>* m_pLines = nullptr;  // lines kept here instead of printed
     cReplayData* m_pFeed = nullptr;           // the recording a rerun takes its play frames from
@@ -79,6 +81,13 @@ public:
         if (it != m_Dumps.end() && m_strDumpError.empty()) {
             const std::string why = WriteFrame(it->second);
             if (!why.empty()) m_strDumpError = it->second + ": " + why;
+        }
+        // The last frame drawn by a modal phase closes the run as the window's close button
+        // would: the phase ends and the game thread sees the quit.
+        const uint32_t self = GetCurrentThreadId();
+        if (m_nPresented >= m_nFrameLimit && (self == thPause.m_dwThreadId || self == thRanking.m_dwThreadId)) {
+            m_pScene->m_bQuitRequest = 1;
+            PostThreadMessage(self, WM_QUIT, 0, 0);
         }
     }
     void Print(const std::string& line) {
@@ -228,6 +237,7 @@ cRunResult RunStage(eRun kind, const cStageRun& opt, const toolheadless::cProjec
     cKeyScript script = opt.script;
     cHeadlessHost host(script, kind == eRun::Rerun ? source.m_nSeed : opt.nSeed);
     host.m_Dumps = opt.dumps;
+    host.m_nFrameLimit = opt.nFrames;
     if (bKeep) host.m_pLines = &res.lines;
     if (kind == eRun::Rerun) {
         host.m_pFeed = &source;
@@ -254,6 +264,7 @@ cRunResult RunStage(eRun kind, const cStageRun& opt, const toolheadless::cProjec
         const int32_t nTimeBefore = scene->cStageWorld::m_nTimer, nScoreBefore = g_SaveData.m_nStageScore;
         const uint64_t t0 = platform::Clock().Micros();
         scene->Run();
+        if (scene->m_bQuitRequest) break;  // a phase drew the last frame
         host.Present();
         if (host.m_nPresented > 1) res.dPlaySeconds += double(platform::Clock().Micros() - t0) / 1e6;
         const int32_t s = scene->m_nState;

@@ -7,6 +7,7 @@
 #include "gamedata/paths.h"
 #include "gamedata/worldmap.h"
 #include "mksample/data.h"
+#include "mksample/records.h"
 #include "stagedata/flow.h"
 #include "stagedata/palette.h"
 #include "stagedata/stage.h"
@@ -26,9 +27,6 @@ constexpr int16_t STAGE_ITEM_BIG_COIN = 1;
 // (row n of bmp\Character1.bmp), item sheet (row n of bmp\Item.bmp).
 constexpr uint8_t GRAPHIC_BLOCK = 0, GRAPHIC_CHARA = 1, GRAPHIC_ITEM = 2;
 
-// Key states of a key condition: the exact directions, then the buttons.
-enum : int { KEY_LEFT = 1, KEY_RIGHT = 2, KEY_LEFT_UP = 5, KEY_LEFT_DOWN = 6, KEY_RIGHT_UP = 7,
-             KEY_RIGHT_DOWN = 8, KEY_BUTTON1 = 11 };
 // Direction choices of a movement record.
 constexpr uint8_t DIR_LEFT = 2, DIR_RIGHT = 3;
 
@@ -39,38 +37,6 @@ cPaletteObj Block(const char* name, int16_t chip) {
     b.m_sGraphicNo = chip;
     b.m_cHitMode = 1;
     return b;
-}
-
-// A key condition that holds while any of the keys is down, however long.
-cKeyCond AnyKeyDown(std::initializer_list<int> keys) {
-    cKeyCond k;
-    for (int i : keys) k.m_vecKey.At(i) = 1;
-    k.m_bHoldAny = 1;
-    k.m_cMode = 1;
-    return k;
-}
-
-// A flow of a trigger and its commands; with a key condition, started only while it holds (on
-// every start while the keys stay down when bRepeat is set, else once per press).
-cFlow Flow(const char* name, uint8_t trigger, std::initializer_list<cFlowCmd> cmds, const cKeyCond* pKeys = nullptr,
-           bool bRepeat = false) {
-    cFlow f = cCharaDef::BlankFlow();
-    f.m_strName = name;
-    f.m_cTrigger = trigger;
-    if (pKeys) f.m_vecKeyCond.push_back(*pKeys);
-    f.m_bKeyHold = bRepeat ? 1 : 0;
-    for (const cFlowCmd& c : cmds) f.m_vecCmd.push_back(c);
-    return f;
-}
-
-// A command with its parameters; the kind fixes how many there are (Normalize pads with 0).
-cFlowCmd Command(uint8_t cList, uint8_t cKind, std::initializer_list<std::pair<int, int32_t>> params = {}) {
-    cFlowCmd c;
-    c.m_cList = cList;
-    c.m_cKind = cKind;
-    c.Normalize();
-    for (auto [i, v] : params) c.m_vecParam.At(i) = v;
-    return c;
 }
 
 // Walks in a direction at a speed (tenths of a pixel per frame) for a time (tenths of a second),
