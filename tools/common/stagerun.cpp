@@ -64,7 +64,7 @@ public:
         cInputRecord& rec = g_InputRecord.At(0);
         rec.m_wDir = k.wDir;
         rec.m_wButton = k.wButton;
-        if (m_pFeed && m_pScene && m_pScene->m_nState == 2) {
+        if (m_pFeed && m_pScene && m_pScene->m_nState == 2 && !OnPhaseThread()) {
             rec.m_wDir = rec.m_wButton = 0;
             m_pFeed->PlayFrame(rec.m_wDir, rec.m_wButton);
         }
@@ -84,10 +84,9 @@ public:
         }
         // The last frame drawn by a modal phase closes the run as the window's close button
         // would: the phase ends and the game thread sees the quit.
-        const uint32_t self = GetCurrentThreadId();
-        if (m_nPresented >= m_nFrameLimit && (self == thPause.m_dwThreadId || self == thRanking.m_dwThreadId)) {
+        if (m_nPresented >= m_nFrameLimit && OnPhaseThread()) {
             m_pScene->m_bQuitRequest = 1;
-            PostThreadMessage(self, WM_QUIT, 0, 0);
+            PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
         }
     }
     void Print(const std::string& line) {
@@ -119,6 +118,12 @@ public:
     int32_t NewSeed() override { return m_nSeed; }
 
 private:
+    // A modal phase polls and presents from its own thread; play frames poll from the game's.
+    static bool OnPhaseThread() {
+        const uint32_t self = GetCurrentThreadId();
+        return self == thPause.m_dwThreadId || self == thRanking.m_dwThreadId;
+    }
+
     cKeyScript& m_Script;
     int32_t m_nSeed;
 
