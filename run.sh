@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prints the environment report, writes the sample game, prints
-# what the loaders read of it, plays its first stage headless to the goal and shows its title.
+# what the loaders read of it, verifies the replay of its first stage's clear (headless) and shows
+# its title.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -24,10 +25,12 @@ build/tools/mksample --summary build/sample
 build/tools/worldsim --project build/sample data/stgm/c01-1.stgm_997 --frames 3600 \
   --input tests/replays/c01-clear.txt | tail -n 2
 # With a display: the first stage in the game window, played from the keyboard (arrows, Z to
-# jump; it ends when the stage screen fades out or the window closes). Without one: the title
-# picture for three seconds through the renderer.
+# jump; it ends when the stage screen fades out or the window closes). Without one: the replay of
+# the first stage's clear played back and rerun as a live attempt, frame by frame (stageplay fails
+# unless both agree), its last line; then the title picture through the renderer.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   build/tools/stageplay --project build/sample data/stgm/c01-1.stgm_997 --window
 else
+  build/tools/stageplay --project build/sample --replay tests/replays/c01-clear.rplm_997 --verify | tail -n 1
   build/src/app/player --project build/sample --frames 180
 fi

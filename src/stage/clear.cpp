@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/thread.h"
 #include "gamedata/rankings.h"
+#include "gamedata/replay.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/usersettings.h"
@@ -60,6 +61,7 @@ void RecordChallengeClear(cSaveData& s) {
 
 void cStageScene::StageClear() {
     Media().PlaySe(SE_STAGE_CLEAR);
+    if (g_SaveData.m_bClearFlag) g_ReplayThis.m_bCleared = 1;
     AddStageTotals();
     m_bRankRegistered = m_bRankIn = 0;
     m_vecRankPos.assign(RANK_KINDS, -1);
@@ -141,13 +143,16 @@ int32_t cStageScene::NextSceneAfterClear() {
                               h.m_Def.m_cStartEffectB, cStageWorld::m_nTimer, s.m_nLife, s.m_nBgm);
         }
     const int32_t nOldStage = s.m_nSubStage;
-    // The next stage named by a stage-clear command, loaded.
+    // The next stage named by a stage-clear command, loaded; the recordings of this one go.
     auto takeNext = [this, &s]() {
         const int32_t n = s.m_nNextSubStage;
         if (n == 0) return false;
         s.m_nSubStage = n;
         std::string name;
-        return MakeStageFileName(name, n, 0) && LoadStageFile(name, 0, &g_StageSnap, &g_HeroDef);
+        if (!MakeStageFileName(name, n, 0) || !LoadStageFile(name, 0, &g_StageSnap, &g_HeroDef)) return false;
+        g_ReplayThis.Clear();
+        g_ReplayPrev.Clear();
+        return true;
     };
     const int32_t nChoice = g_AppState.m_nTitleChoice;
     if (nChoice > 4) return SCENE_SELECT;

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "stage/menu_cursor.h"
 #include "stage/messagewnd.h"
+#include "stage/replay.h"
 #include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "world/chara.h"
@@ -113,7 +114,7 @@ void BeginFrame() {
 }  // namespace
 
 int32_t PreselectChoice(const cModalWait& wait) {
-    if (IsReplayPlayback()) return PopReplayValue();
+    if (IsReplayPlayback() || g_pReplayRerun) return PopReplayValue();
     int32_t nCursor = 0;
     for (int32_t i = 0; i < wait.m_vecChoice.Size(); ++i) {
         const MSGCHOICE& c = wait.m_vecChoice[size_t(i)];
@@ -139,7 +140,8 @@ unsigned StageModalLoop(void* pScene) {
     in.ClearDir();
     in.ClearButtons();
 
-    const bool bPlayback = IsReplayPlayback();
+    // A rerun of a recording takes its choices and auto-advance as playback does.
+    const bool bPlayback = IsReplayPlayback() || g_pReplayRerun;
     if (w.m_nChoices > 0) {
         g_MenuCursor.Reset();
         g_MenuCursor.m_pCur->row = PreselectChoice(w);

@@ -6,6 +6,7 @@
 // Requests to the main window that a screen sends and waits on.
 enum : unsigned {
     WM_RANKNAMEDLG = 1025,    // the ranking name dialog
+    WM_REPLAYLOADDLG = 1027,  // the replay file dialog (load)
     WM_REPLAYFILEDLG = 1028,  // the replay file dialog (save)
     WM_REPLAYSAVEDLG = 1033,  // the replay save dialog
 };
@@ -30,6 +31,7 @@ public:
     int32_t m_nPrevScene = 0;
     int32_t m_bRanking = 0;      // rankings are kept
     int32_t m_nLastBgm = 0;      // the last music request value
+    int32_t m_bDlgResult = 0;    // the last request's dialog ended with a file
 
     // One frame of input into the players' records; a screen calls it on the frames it reads
     // input.
@@ -47,8 +49,8 @@ public:
     virtual void RequestBgm(int32_t nNumber, int32_t bLoop) { (void)nNumber, (void)bLoop; }
     // One step of the screen fade-out (bIn 0) or fade-in (1) at m_nFadeStep; 1 when it is done.
     virtual int32_t FadeStep(int32_t bIn) { (void)bIn; return 1; }
-    // A request to the main window (1025, 1028 with its argument, 1033 with its argument); it
-    // returns when the dialog is done.
+    // A request to the main window (1025, 1027, 1028 with its argument, 1033 with its argument);
+    // it returns when the dialog is done, m_bDlgResult set for 1027 and 1028.
     virtual void Request(unsigned nMsg, intptr_t wParam) { (void)nMsg, (void)wParam; }
     // The seed of an attempt's random numbers (the millisecond clock in the program).
     virtual int32_t NewSeed() { return 1; }

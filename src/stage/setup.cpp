@@ -1,6 +1,7 @@
 // The set-up of an attempt and the reset of a stage entered from another screen.
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "core/format.h"
@@ -8,10 +9,12 @@
 #include "core/timer.h"
 #include "flow/code_host_world.h"
 #include "gamedata/rankings.h"
+#include "gamedata/replay.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "media/input/input_record.h"
 #include "stage/menu_cursor.h"
+#include "stage/replay.h"
 #include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
@@ -38,8 +41,7 @@ bool MapFits(const cStage& st) {
 // loaded hero definition.
 void RestoreStageSettings() {
     cStage& st = g_Stage;
-    cStage& snap = g_StageSnap;
-    CopyStageSettingsPart(st, snap);
+    CopyStageSettingsPart(st, g_StageSnap);
     if (!g_SystemData.m_bLegacy697) st.m_vecChara.At(st.FindHero()) = g_HeroDef;
 }
 
@@ -60,18 +62,36 @@ void StartStageMusic(int32_t bAgain) {
 void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
     cSceneHost& host = SceneHost();
     cStage& st = g_Stage;
+    g_bReplayAutoSaved = 0;
     m_nFrameCount = 0;
     m_bSaveAfterClear = 0;
     if (IsStoryChoice()) g_SaveData.m_bInStage = 1;
     g_SaveData.m_nNextSubStage = 0;
     g_SaveData.m_strNextStage.clear();
-    if (bRestart && !IsReplayPlayback()) RestoreStageSettings();
-
-    const int32_t nSeed = host.NewSeed();
-    if (!IsReplayPlayback() && g_SystemData.m_bReplay) {
-        g_SaveDataPrev = g_SaveDataThis;
-        g_SaveDataThis = g_SaveData;
+    if (bRestart) {
+        // The same replay again: its recording, stage and progress as the file holds them.
+        if (IsReplayPlayback() && !LoadReplayFile(st.m_strPath, std::make_unique<cStage>().get())) {
+            TakeFatalPath();
+            return;
+        }
+        RestoreStageSettings();
     }
+
+    int32_t nSeed;
+    if (IsReplayPlayback()) {
+        nSeed = g_ReplayThis.m_nSeed;
+        g_ReplayThis.Rewind();
+    } else {
+        nSeed = host.NewSeed();
+        if (g_SystemData.m_bReplay) {
+            g_SaveDataPrev = g_SaveDataThis;
+            g_SaveDataThis = g_SaveData;
+            g_ReplayPrev = g_ReplayThis;
+            g_ReplayThis.Clear();
+            g_ReplayThis.m_nSeed = nSeed;
+        }
+    }
+    m_nReplayVersion = IsReplayPlayback() ? g_ReplayThis.m_nVersion : 0;
     m_nRandSeed = nSeed;
     SeedRand(uint32_t(nSeed));
     if (st.m_bStatusIn && st.HasHero()) g_SaveData.RestoreHeroParams(0, st.m_vecChara.At(st.FindHero()));
@@ -127,16 +147,23 @@ void cStageScene::ResetStageEntry() {
     cSaveData& save = g_SaveData;
     if (!IsReplayPlayback() && save.m_bVariation && save.m_nVarNo >= 0 && save.m_nVarNo < save.m_vCommonVal.Size())
         save.m_vCommonVal[size_t(save.m_nVarNo)] = save.m_nVarValue;
-    save.m_nLife = save.m_nLifeInit;
-    save.m_nStageScore = save.m_nScore = 0;
-    save.m_nTimeLeftSum = save.m_nClearTimeSum = save.m_nHpSum = save.m_nSpSum = 0;
-    save.m_bStartPos = 0;
+    // A replay keeps the lives, scores and hero start it was recorded with.
+    if (!IsReplayPlayback()) {
+        save.m_nLife = save.m_nLifeInit;
+        save.m_nStageScore = save.m_nScore = 0;
+        save.m_nTimeLeftSum = save.m_nClearTimeSum = save.m_nHpSum = save.m_nSpSum = 0;
+        save.m_bStartPos = 0;
+    }
     m_ScrollX.m_dPos = m_ScrollY.m_dPos = 0.0;
     m_nSubState = m_nCounter = m_nCounter2 = 0;
     m_bButtonLatch = 0;
     cStageWorld::m_nTimer = 0;
     m_bRankRegistered = 0;
     m_listMessage.clear();
+    if (!IsReplayPlayback()) {
+        g_ReplayThis.Clear();
+        g_ReplayPrev.Clear();
+    }
     if (g_bTestPlay) save.m_nSubStage = 1;
     if (SceneHost().m_bRanking)
         LoadRankFile(g_RankFile, g_AppState.m_nGameMode, save.m_strStage.c_str(), save.m_bVariation, save.m_nVarNo,

@@ -52,12 +52,14 @@ void MenuCursorOnTitleChoice();
 // Started from the settings file's free stage (the shell sets it).
 extern int32_t g_bFreeStageStart;
 
-// Replay recording and playback hooks of the stage screen; they do nothing until replays are
-// recorded. CheckReplaySaveKeys: 1 when a save key was handled (the frame ends).
+// Replays of the stage screen. CheckReplaySaveKeys: F1 or F2 asked the host to save a
+// recording, 1 (the frame ends without drawing). AutoSaveReplay: the save at the end of an
+// attempt.
 int32_t CheckReplaySaveKeys();
 void AutoSaveReplay();
+// Appends the words of input record 0 to this attempt's recording.
 void RecordReplayFrame();
 // Fills the words of input record 0 from the replay; 1 at its end.
 int32_t PlayReplayFrame();
-// The next value of the replay's value stream (the choices made in message windows).
+// The next recorded choice (of the replay played, or of the recording a rerun follows).
 int32_t PopReplayValue();

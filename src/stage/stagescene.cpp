@@ -12,6 +12,7 @@
 #include "media/graphics/graphics.h"
 #include "media/input/input_record.h"
 #include "stage/menu_cursor.h"
+#include "stage/replay.h"
 #include "stage/resources.h"
 #include "stage/stage_internal.h"
 #include "media/sound/dsound.h"
@@ -142,7 +143,7 @@ void cStageScene::StateReady() {
     DrawStage(0, 1, 0, 1);
     const cStage& st = g_Stage;
     if (!(g_bFromEditor && g_bTestPlay)) {
-        if (IsReplayPlayback()) {
+        if (IsReplayPlayback() || g_pReplayRerun) {
             if (++m_nCounter < BANNER_FRAMES) {
                 DrawWord(256, 224, 128, 32, 0, 32);
                 return;
@@ -280,7 +281,7 @@ void cStageScene::EndMiss() {
 }
 
 int32_t cStageScene::CheckLives(cSaveData& save) {
-    if (g_bTestPlay) return 1;
+    if (g_bTestPlay || IsReplayPlayback()) return 1;
     if (save.m_nLife == LIVES_UNLIMITED) return 1;
     if (save.m_nLife >= 1) {
         --save.m_nLife;

@@ -1,10 +1,11 @@
-// Starting a stage file, the stage screen's services below it, and the replay hooks.
+// Starting a stage file and the stage screen's services below it.
 #include <cstdint>
 
 #include "core/fileutil.h"
 #include "core/vec.h"
 #include "flow/flowscene.h"
 #include "gamedata/effect_runtime.h"
+#include "gamedata/replay.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "media/graphics/ddtypes.h"
@@ -16,12 +17,6 @@
 #include "world/services.h"
 
 int32_t g_bFreeStageStart = 0;
-
-int32_t CheckReplaySaveKeys() { return 0; }
-void AutoSaveReplay() {}
-void RecordReplayFrame() {}
-int32_t PlayReplayFrame() { return 1; }
-int32_t PopReplayValue() { return 0; }
 
 int32_t StartStageFile(const std::string& strPath, int32_t nFlag) {
     // A copy: the caller may pass the path of the stage that the load replaces.
@@ -117,6 +112,7 @@ public:
         if (m_pScene) m_pScene->m_ScreenColor.Start(vecParam);
     }
     void SendBgmCommand(int32_t nNumber, int32_t bLoop) override { SceneHost().RequestBgm(nNumber, bLoop); }
+    void PushReplayValue(int32_t v) override { g_ReplayThis.PushValue(v); }
 
     void AddEffect(int32_t nId, double x, double y, int32_t w, int32_t h, int32_t nLayer, int32_t bWait) override {
         if (m_pScene) m_pScene->m_listEffect.emplace_back(nId, x, y, w, h, nLayer, bWait);

@@ -2,11 +2,13 @@
 // and lives, the clear's extra lives and the choice of the next screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "flow/recording_presenter.h"
+#include "gamedata/replay.h"
 #include "gamedata/database.h"
 #include "gamedata/effect_runtime.h"
 #include "gamedata/savedata.h"
@@ -16,6 +18,7 @@
 #include "media/input/input_record.h"
 #include "stage/menu_cursor.h"
 #include "stage/pause.h"
+#include "stage/replay.h"
 #include "stage/scene.h"
 #include "stage/stage_internal.h"
 #include "stage/stagescene.h"
@@ -25,6 +28,7 @@
 #include "support/world_fakes.h"
 #include "media/input/input_record.h"
 #include "world/actors.h"
+#include "world/hash.h"
 #include "world/hero.h"
 
 namespace {
@@ -45,7 +49,8 @@ public:
         return 1;
     }
     void Request(unsigned nMsg, intptr_t) override { requests.push_back(nMsg); }
-    int32_t NewSeed() override { return 7; }
+    int32_t seed = 7;
+    int32_t NewSeed() override { return seed; }
 };
 
 // Counts the hero drawn (one per drawn frame while it lives).
@@ -848,6 +853,166 @@ TEST_F(StageEffectTest, AnIdOutsideThePreparedTableStartsNothing) {
     StagePlay().StartCharaEffect(chara, 0, 1, 0);
     EXPECT_EQ(chara.m_nId, 0);
     EXPECT_FALSE(g_bAbort);
+}
+
+// Replays on the stage screen: recordings kept per attempt, played back to the same world, the
+// save keys and what playback leaves as the file holds it.
+class KeyDevices : public cInputDevices {
+public:
+    std::vector<int> down;
+    bool KeyDown(int nVirtKey) override { return std::find(down.begin(), down.end(), nVirtKey) != down.end(); }
+    int JoyNumDevs() override { return 0; }
+    bool JoyGetPos(int, JOYPOS&) override { return false; }
+    bool JoyGetCaps(int, JOYCAPS&) override { return false; }
+};
+
+class StageReplayTest : public StageSceneTest {
+protected:
+    void SetUp() override {
+        StageSceneTest::SetUp();
+        g_SystemData.m_bReplay = 1;
+        g_SystemData.m_bReplaySaveKeys = 1;
+        g_ReplayThis.Clear();
+        g_ReplayPrev.Clear();
+        g_nReplayKeyWait = 0;
+        SetMedia(&media);
+        pPrevDevices = SetInputDevices(&keys);
+    }
+    void TearDown() override {
+        SetInputDevices(pPrevDevices);
+        SetMedia(nullptr);
+        g_ReplayThis.Clear();
+        g_ReplayPrev.Clear();
+        StageSceneTest::TearDown();
+    }
+    // The words of play frame i of the recorded attempt.
+    static uint16_t DirOf(int i) { return i % 7 < 4 ? 2 : (i % 7 == 4 ? 0 : 5); }
+    static uint16_t ButtonOf(int i) { return i % 5 == 0 ? 1 : 0; }
+
+    testutil::RecordingMedia media;
+    KeyDevices keys;
+    cInputDevices* pPrevDevices = nullptr;
+};
+
+TEST_F(StageReplayTest, ARecordedAttemptPlaysBackToTheSameWorld) {
+    NewScene();
+    ASSERT_EQ(RunUntil(2, 3), 2);
+    EXPECT_EQ(g_ReplayThis.m_nSeed, 7);
+    std::vector<uint64_t> live;
+    for (int i = 0; i < 40; ++i) {
+        host.wDir = DirOf(i), host.wButton = ButtonOf(i);
+        scene->Run();
+        live.push_back(HashWorld(*scene));
+    }
+    ASSERT_EQ(g_ReplayThis.m_vDir.Size(), 17) << "runs of 4, 1 and 2 frames";
+    // Played back from the attempt's start, with other keys held and another clock seed; at its
+    // end the same replay plays again from its file.
+    ASSERT_TRUE(g_ReplayThis.SaveFile(dir.Path() + "/a.rplm_997", g_Stage, g_StageSnap, g_SaveDataThis))
+        << g_ReplayThis.LastError();
+    g_Stage.m_strPath = dir.Path() + "/a.rplm_997";
+    g_AppState.m_nTitleChoice = 4;
+    g_SaveData = g_SaveDataThis;
+    const cReplayData recorded = g_ReplayThis;
+    host.wDir = 8, host.wButton = 2;
+    host.seed = 99;
+    NewScene();
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        ASSERT_GT(RunUntil(2, 100), 0) << nPass;
+        EXPECT_EQ(scene->m_nRandSeed, 7);
+        for (int i = 0; i < 40; ++i) {
+            scene->Run();
+            ASSERT_EQ(HashWorld(*scene), live[size_t(i)]) << "pass " << nPass << ", play frame " << i + 1;
+        }
+        EXPECT_TRUE(ReplayAtEnd(g_ReplayThis));
+        EXPECT_EQ(g_ReplayThis.m_vDir, recorded.m_vDir) << "playback only reads the recording";
+        scene->Run();
+        ASSERT_EQ(scene->m_nState, 1) << "the end of the replay";
+        ASSERT_FALSE(g_bAbort);
+    }
+}
+
+TEST_F(StageReplayTest, EachAttemptMovesItsRecordingToThePreviousOne) {
+    NewScene();
+    ASSERT_EQ(RunUntil(2, 3), 2);
+    host.wDir = 2;
+    for (int i = 0; i < 5; ++i) scene->Run();
+    g_SaveData.m_nScore = 40;
+    scene->SetupStage(1, 0);
+    EXPECT_EQ(g_ReplayPrev.m_vDirRun, cVec<int32_t>{5});
+    EXPECT_EQ(g_ReplayPrev.m_nSeed, 7);
+    EXPECT_TRUE(g_ReplayThis.m_vDir.empty());
+    EXPECT_EQ(g_ReplayThis.m_nSeed, 7);
+    EXPECT_EQ(g_SaveDataThis.m_nScore, 40) << "the progress at the new attempt's start";
+    EXPECT_EQ(g_bReplayAutoSaved, 0);
+    // A counted clear flags this attempt's recording.
+    g_SaveData.m_bClearFlag = 1;
+    scene->StageClear();
+    EXPECT_EQ(g_ReplayThis.m_bCleared, 1);
+}
+
+TEST_F(StageReplayTest, TheReplayVersionIsSetInPlaybackOnly) {
+    g_ReplayThis.m_nVersion = 930;
+    NewScene();
+    scene->m_nReplayVersion = 55;
+    scene->SetupStage(0, 1);
+    EXPECT_EQ(scene->m_nReplayVersion, 0);
+    g_AppState.m_nTitleChoice = 4;
+    g_ReplayThis.m_nVersion = 930;
+    g_ReplayThis.m_nSeed = 31;
+    scene->SetupStage(0, 1);
+    EXPECT_EQ(scene->m_nReplayVersion, 930);
+    EXPECT_EQ(scene->m_nRandSeed, 31);
+}
+
+TEST_F(StageReplayTest, PlaybackKeepsTheRecordedLivesAndHeroStart) {
+    for (const int32_t nChoice : {3, 4}) {
+        g_AppState.m_nTitleChoice = nChoice;
+        g_SaveData.m_nLifeInit = 3;
+        g_SaveData.m_nLife = 7;
+        g_SaveData.m_bStartPos = 1;
+        g_SaveData.m_nStartX = 2, g_SaveData.m_nStartY = 2;
+        g_ReplayPrev.m_nSeed = 9;
+        NewScene();
+        scene->Run();  // the entry
+        const bool bPlayback = nChoice == 4;
+        EXPECT_EQ(g_SaveData.m_nLife, bPlayback ? 7 : 2) << nChoice;
+        EXPECT_EQ(g_SaveData.m_bStartPos, bPlayback ? 1 : 0) << nChoice;
+        EXPECT_EQ(g_ReplayPrev.m_nSeed, bPlayback ? 9 : 0) << "a new entry drops the old recordings";
+    }
+}
+
+TEST_F(StageReplayTest, SaveKeysAskTheHostOrSoundTheRefusal) {
+    constexpr int F1 = 0x70, F2 = 0x71;
+    NewScene();
+    // Nothing recorded: refused, the sound at most every 60 calls.
+    keys.down = {F1};
+    for (int i = 0; i < 61; ++i) EXPECT_EQ(CheckReplaySaveKeys(), 0);
+    EXPECT_EQ(media.sounds, (std::vector<int>{3, 3}));
+    EXPECT_TRUE(host.requests.empty());
+    // Recorded, but the stage does not allow saving.
+    g_ReplayThis.RecordFrame(2, 0);
+    g_ReplayPrev.RecordFrame(1, 0);
+    media.sounds.clear();
+    g_nReplayKeyWait = 0;
+    g_Stage.m_bReplaySave = 0;
+    EXPECT_EQ(CheckReplaySaveKeys(), 0);
+    EXPECT_EQ(media.sounds, std::vector<int>{3});
+    // Allowed: F1 saves this attempt with the save dialog, F2 the previous one with the file
+    // dialog when the system data asks for it; F1 wins over F2.
+    g_Stage.m_bReplaySave = 1;
+    keys.down = {F2, F1};
+    EXPECT_EQ(CheckReplaySaveKeys(), 1);
+    EXPECT_EQ(host.requests, std::vector<unsigned>{WM_REPLAYSAVEDLG});
+    EXPECT_EQ(g_nReqReplayBuf.load(), 0);
+    keys.down = {F2};
+    g_SystemData.m_bReplayFileDialog = 1;
+    EXPECT_EQ(CheckReplaySaveKeys(), 1);
+    EXPECT_EQ(host.requests.back(), unsigned(WM_REPLAYFILEDLG));
+    EXPECT_EQ(g_nReqReplayBuf.load(), 1);
+    // Neither in playback.
+    g_AppState.m_nTitleChoice = 4;
+    EXPECT_EQ(CheckReplaySaveKeys(), 0);
+    EXPECT_EQ(host.requests.size(), 2u);
 }
 
 }  // namespace

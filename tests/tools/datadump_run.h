@@ -32,6 +32,15 @@ inline DumpRun RunTool(const char* tool, const std::string& args, const std::str
 
 inline DumpRun Datadump(const std::string& args) { return RunTool("datadump", args); }
 
+// The last line of a tool's output, without its newline.
+inline std::string LastLine(const std::string& out) {
+    const size_t end = out.find_last_not_of('\n');
+    if (end == std::string::npos) return "";
+    const size_t begin = out.rfind('\n', end);
+    const size_t from = begin == std::string::npos ? 0 : begin + 1;
+    return out.substr(from, end + 1 - from);
+}
+
 // A run of a tool that must exit with rc and print text (on standard output or error).
 struct ToolCase {
     std::string args;

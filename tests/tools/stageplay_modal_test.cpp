@@ -132,4 +132,13 @@ TEST(StageplayModal, TheDumpedQuestionShowsItsCursor) {
     EXPECT_LE(y1 - y0, 32);
 }
 
+TEST(StageplayModal, ARecordedChoicePlaysBackAndVerifies) {
+    ASSERT_TRUE(Project().ok);
+    const std::string replay = Project().sample.root + "/talk.rplm_997";
+    PlayTalk(Project().Script("second.txt", TalkScript(true)), "--record '" + replay + "'");
+    const DumpRun r = RunTool("stageplay", "--project '" + Project().sample.dir + "' --replay '" + replay + "' --verify");
+    EXPECT_EQ(r.rc, 0) << r.out.substr(r.out.size() > 400 ? r.out.size() - 400 : 0);
+    EXPECT_NE(LastLine(r.out).find(" score=300"), std::string::npos) << LastLine(r.out);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 namespace {
 
 using datadumprun::DumpRun;
+using datadumprun::LastLine;
 using datadumprun::RunTool;
 
 datadumprun::SampleProject& Project() {
@@ -22,13 +23,6 @@ datadumprun::SampleProject& Project() {
 std::string Args(const std::string& rest) { return "--project '" + Project().dir + "' " + rest; }
 
 std::string Replay(const char* name) { return std::string("'") + PLAYER_REPLAYS_DIR + "/" + name + "'"; }
-
-// The last line of the output.
-std::string LastLine(const std::string& out) {
-    const size_t end = out.find_last_not_of('\n');
-    const size_t begin = out.rfind('\n', end);
-    return out.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1) + 1);
-}
 
 TEST(Stageplay, OutcomesAreTheSameOnEveryRun) {
     struct Case {

@@ -75,6 +75,7 @@ void D3DClearRect(DDSURFACEDATA* dst, int x, int y, int w, int h, D3DCOLOR colou
 }
 
 void D3DCopyTexels(cPixels* d, const cPixels* s, int x0, int y0, int x1, int y1, int ox, int oy) {
+    if (!g_bPixelWrites) return;
     if (s->nBpp == 32 && d->nBpp == 32) {
         for (int y = y0; y < y1; ++y) {
             const uint32_t* sr = reinterpret_cast<const uint32_t*>(s->Row(y + oy)) + (x0 + ox);
@@ -116,6 +117,7 @@ void D3DDrawQuad(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDA
     LogUnsupportedOp(st.dwAlphaOp);
     int x0 = std::max(dx, 0), y0 = std::max(dy, 0), x1 = std::min(dx + dw, d->nWidth), y1 = std::min(dy + dh, d->nHeight);
     if (x0 >= x1 || y0 >= y1) return;
+    if (!g_bPixelWrites) return;
     const int tw = s->nWidth, th = s->nHeight;
     const bool plain = st.dwDrawColor == 0xFFFFFFFF && st.dwColorOp == D3DTOP_MODULATE && st.dwAlphaOp == D3DTOP_SELECTARG1;
     // Same size and inside the texture: texels map one to one.
@@ -267,6 +269,7 @@ int DDCopy(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* sr
     if (!d || !s || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return 0;
     const bool key = keyFlag == 1 && src->lpDDS && src->lpDDS->bColorKey;
     const uint32_t k = g_dwTransmit;
+    if (!g_bPixelWrites) return 0;
     if (sw == dw && sh == dh && d->nBpp == s->nBpp) {
         // Same size: rows of the part inside both surfaces.
         int j0 = std::max({0, -dx, -sx}), j1 = std::min({dw, d->nWidth - dx, s->nWidth - sx});
@@ -408,6 +411,8 @@ int DDBltFastDirect(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFAC
 }
 
 void DDSetDirectBlts(int on) { g_bDirectBlts = on; }
+
+void DDSetPixelWrites(int on) { g_bPixelWrites = on; }
 
 int DDBltFast(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag) {
     if (lpDTCon) return DDBlt(lpDstSD, x, y, w, h, lpSrcSD, sx, sy, w, h, keyFlag);

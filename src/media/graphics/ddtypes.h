@@ -59,6 +59,9 @@ struct cPixels {
     void FillRect(int x0, int y0, int x1, int y1, uint32_t v);
 };
 
+// 0: drawing runs every step that changes state but writes no pixel (DDSetPixelWrites).
+extern int g_bPixelWrites;
+
 // Direct3D part of a record.
 struct DTDATA {
     int nId = 0;

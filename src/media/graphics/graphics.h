@@ -84,6 +84,9 @@ int DDBltFast(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA*
 // of the queued quad without its queueing. DDSetDirectBlts(0) makes it DDBltFast (tests compare).
 int DDBltFastDirect(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag);
 void DDSetDirectBlts(int on);
+// Pixel writes on (1, the default) or off: with 0 every blit, fill and effect still clips,
+// queues and keeps its state, but no pixel changes (benchmarks of everything but the pixels).
+void DDSetPixelWrites(int on);
 int DDBltState(DDSURFACEDATA* lpDstSD, int dx, int dy, int dw, int dh, DDSURFACEDATA* lpSrcSD, int sx, int sy, int sw, int sh,
                int keyFlag, const int* state);
 int DDBltFastState(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag,

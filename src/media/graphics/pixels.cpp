@@ -4,6 +4,8 @@
 
 #include "media/graphics/ddtypes.h"
 
+int g_bPixelWrites = 1;
+
 void cPixels::Alloc(int w, int h, int bpp, const PIXELFORMATDATA& fmt) {
     nWidth = w;
     nHeight = h;
@@ -23,6 +25,7 @@ uint32_t cPixels::Get(int x, int y) const {
 }
 
 void cPixels::Set(int x, int y, uint32_t v) {
+    if (!g_bPixelWrites) return;
     uint8_t* r = Row(y);
     switch (nBpp) {
     case 8: r[x] = uint8_t(v); break;
@@ -32,6 +35,7 @@ void cPixels::Set(int x, int y, uint32_t v) {
 }
 
 void cPixels::FillRect(int x0, int y0, int x1, int y1, uint32_t v) {
+    if (!g_bPixelWrites) return;
     for (int y = y0; y < y1; ++y) {
         uint8_t* r = Row(y);
         switch (nBpp) {

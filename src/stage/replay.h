@@ -1,0 +1,24 @@
+// Replays on the stage screen: the file a playback reads, the saves that the save keys ask the
+// host for, and the live rerun of a recording that tools compare with its playback.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class cReplayData;
+class cStage;
+
+// Reads the replay file path into g_ReplayThis, g_Stage, pSnap (g_StageSnap when null) and
+// g_SaveData; g_Stage's file path becomes the replay's. False when refused: nothing changed,
+// g_ReplayThis.LastError() says why.
+bool LoadReplayFile(const std::string& path, cStage* pSnap = nullptr);
+
+// The recording r has no play frame left: the next play frame of its playback ends it.
+bool ReplayAtEnd(const cReplayData& r);
+
+// The recording a live attempt reruns, or null. While set, the attempt shows playback's banners
+// and its choices take the recorded values; the host feeds the recorded words.
+extern cReplayData* g_pReplayRerun;
+
+// Asks the host for the load-replay dialog (message 1027) and waits for it; true when a replay
+// was chosen and loaded.
+bool ChooseReplayFile();

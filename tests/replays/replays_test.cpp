@@ -1,0 +1,100 @@
+// The replay suite: every replay beside the key scripts that recorded it verifies on a fresh
+// sample project and ends with the line beside it; a replay whose progress was changed after
+// the recording no longer verifies, and a damaged one is refused with its reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gamedata/replay.h"
+#include "gamedata/savedata.h"
+#include "stagedata/stage.h"
+#include "tools/datadump_run.h"
+
+namespace {
+
+using datadumprun::DumpRun;
+using datadumprun::LastLine;
+using datadumprun::RunTool;
+
+datadumprun::SampleProject& Project() {
+    static datadumprun::SampleProject p;
+    return p;
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+DumpRun Verify(const std::string& replay) {
+    return RunTool("stageplay", "--project " + Quoted(Project().dir) + " --replay " + Quoted(replay) + " --verify");
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> SuiteReplays() {
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(PLAYER_REPLAYS_DIR))
+        if (e.path().extension() == ".rplm_997") v.push_back(e.path().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+const std::string kClear = std::string(PLAYER_REPLAYS_DIR) + "/c01-clear.rplm_997";
+
+TEST(ReplaySuite, EveryReplayVerifiesAndEndsWithItsExpectedLine) {
+    ASSERT_EQ(Project().run.rc, 0) << Project().run.out;
+    const std::vector<std::string> replays = SuiteReplays();
+    EXPECT_GE(replays.size(), 4u);
+    for (const std::string& replay : replays) {
+        const DumpRun r = Verify(replay);
+        EXPECT_EQ(r.rc, 0) << replay << "\n" << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        const std::string expected = replay.substr(0, replay.size() - std::string(".rplm_997").size()) + ".expected";
+        EXPECT_EQ(LastLine(r.out), LastLine(ReadText(expected))) << replay;
+    }
+}
+
+TEST(ReplaySuite, AReplayWhoseProgressWasChangedFailsAtTheFirstFrame) {
+    cReplayData replay;
+    cStage stage, snap;
+    cSaveData progress;
+    ASSERT_TRUE(replay.LoadFile(kClear, stage, snap, progress)) << replay.LastError();
+    progress.m_nLife += 5;  // playback keeps it; the live rerun counts the lives anew
+    const std::string changed = Project().root + "/changed.rplm_997";
+    ASSERT_TRUE(replay.SaveFile(changed, stage, snap, progress)) << replay.LastError();
+    const DumpRun r = Verify(changed);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("stageplay: the rerun of the recording differs from its playback at frame 1\n"), std::string::npos)
+        << LastLine(r.out);
+}
+
+TEST(ReplaySuite, ADamagedReplayIsRefusedWithItsReason) {
+    const std::string cut = Project().root + "/cut.rplm_997";
+    const std::string bytes = ReadText(kClear);
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    for (const std::string& file : {cut, Project().root + "/none.rplm_997"}) {
+        const DumpRun r = Verify(file);
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_NE(r.out.find("stageplay: " + file + ": "), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("frame="), std::string::npos) << r.out;
+    }
+}
+
+TEST(ReplaySuite, OptionsThatDoNotGoTogether) {
+    const std::string project = "--project " + Quoted(Project().dir) + " ";
+    datadumprun::ExpectCases("stageplay", {
+        {"data/stgm/c01-1.stgm_997 --verify", 2, "stageplay: --verify needs --replay FILE"},
+        {"--replay " + Quoted(kClear) + " --record out.rplm_997", 2, "stageplay: --record cannot be used with --replay"},
+        {"--replay " + Quoted(kClear) + " --seed 3", 2, "stageplay: --seed cannot be used with --replay"},
+        {"--replay", 2, "stageplay: --replay needs a replay file"},
+    }, project);
+}
+
+}  // namespace
