@@ -21,10 +21,7 @@ using datadumprun::DumpRun;
 using datadumprun::LastLine;
 using datadumprun::RunTool;
 
-datadumprun::SampleProject& Project() {
-    static datadumprun::SampleProject p;
-    return p;
-}
+datadumprun::SampleProject& Project() { return datadumprun::SharedSampleProject(); }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 

@@ -87,4 +87,10 @@ struct SampleProject {
     }
 };
 
+// One sample project for all the tests of a program, written on first use.
+inline SampleProject& SharedSampleProject() {
+    static SampleProject p;
+    return p;
+}
+
 }  // namespace datadumprun

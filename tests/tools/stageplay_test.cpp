@@ -15,10 +15,7 @@ using datadumprun::DumpRun;
 using datadumprun::LastLine;
 using datadumprun::RunTool;
 
-datadumprun::SampleProject& Project() {
-    static datadumprun::SampleProject p;
-    return p;
-}
+datadumprun::SampleProject& Project() { return datadumprun::SharedSampleProject(); }
 
 std::string Args(const std::string& rest) { return "--project '" + Project().dir + "' " + rest; }
 
