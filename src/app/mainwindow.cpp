@@ -6,6 +6,7 @@
 #include "media/graphics/graphics.h"
 #include "media/sound/bgm.h"
 #include "media/sound/dsound.h"
+#include "stage/modal.h"
 #include "stage/stagescene.h"
 #include "stagedata/hooks.h"
 #include "stagedata/stage_load.h"
@@ -13,8 +14,8 @@
 std::atomic<int32_t> g_bActive{0};
 std::atomic<int32_t> g_bClosing{0};
 std::atomic<int32_t> g_bGameLoopEnded{0};
-cThread* g_pPauseThread = nullptr;
-cThread* g_pRankingThread = nullptr;
+cThread* g_pPauseThread = &thPause;
+cThread* g_pRankingThread = &thRanking;
 
 void cRequestServer::PlaySe(int n) { DSPlaySystemOrTableSe(n); }
 void cRequestServer::PlayBgm(int nIndex, int nNumber) { ServeBgmRequest(nIndex, nNumber); }

@@ -95,7 +95,7 @@ extern std::atomic<int32_t> g_bActive;   // the application is active: frames an
 extern std::atomic<int32_t> g_bClosing;  // the close got past its question
 extern std::atomic<int32_t> g_bGameLoopEnded;  // GameLoop returned (cleared before it starts)
 
-// The threads that run beside the game thread's frames; stage play names its own.
+// The phase threads of stage play (thPause, thRanking); tests put their own in their place.
 extern cThread* g_pPauseThread;
 extern cThread* g_pRankingThread;
 extern cThread thGame;

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "stage/modal.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
     void TearDown() override {
         g_MainWnd.Destroy();
         g_MainWnd.SetServer(nullptr);
-        g_pPauseThread = nullptr;
+        g_pPauseThread = &thPause;
         g_MainWnd.m_bHoldActive = false;
         cMsg m;
         while (PeekMessage(m, true)) {}
@@ -185,7 +186,7 @@ TEST_F(MainWindowTest, SuspendedThreadsStopUntilResumed) {
     while (s_nCount.load() < n + 10) SleepMs(1);
     thGame.Exit();
     ranking.Exit();
-    g_pRankingThread = nullptr;
+    g_pRankingThread = &thRanking;
 }
 
 }  // namespace
