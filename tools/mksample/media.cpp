@@ -188,10 +188,8 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         img.Text(220, 220, "NOW LOADING", kWhite, 3);
         save("bmp\\Loading.bmp", img);
     }
-    {  // window frame: a bordered box the fonts stretch
-        cImage img(96, 96, kNavy);
-        img.Frame(0, 0, 96, 96, kWhite);
-        img.Frame(2, 2, 92, 92, kLight);
+    {  // window background: windows take its top-left corner at their own size, framed by the fonts
+        cImage img(640, 480, kNavy);
         save("bmp\\Window.bmp", img);
         cImage status(640, 64, kNavy);
         status.Frame(0, 0, 640, 64, kLight);
