@@ -13,14 +13,12 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "support/player_sample.h"
 #include "support/testutil.h"
 
 namespace {
 
-std::string ToolsDir() {
-    const char* dir = std::getenv("PLAYER_TOOLS_DIR");
-    return dir ? dir : "tools";
-}
+using playersample::ToolsDir;
 
 // Starts the player without a display, its output dropped; its pid.
 pid_t StartPlayer(const std::vector<std::string>& args) {
@@ -64,17 +62,8 @@ std::vector<int32_t> Heard(int fd) {
     return v;
 }
 
-class PlayerCopiesTest : public ::testing::Test {
+class PlayerCopiesTest : public playersample::SampleSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_tmp = new testutil::TempDir;
-        const auto r = testutil::RunCommand(ToolsDir() + "/mksample " + s_tmp->Path() + "/sample >/dev/null 2>&1");
-        ASSERT_EQ(r.status, 0);
-    }
-    static void TearDownTestSuite() {
-        delete s_tmp;
-        s_tmp = nullptr;
-    }
     static std::string Sample() { return s_tmp->Path() + "/sample"; }
     static void RemoveSaves() {
         testutil::RunCommand("rm -f " + Sample() + "/user_data/Window.dat " + Sample() + "/user_data/Replay.dat " + Sample() +
@@ -102,9 +91,7 @@ protected:
     static std::vector<std::string> SecondCopy(const char* answer, const char* frames = "5") {
         return {"--project", Sample(), "--frames", frames, "--box-answers", answer};
     }
-    static testutil::TempDir* s_tmp;
 };
-testutil::TempDir* PlayerCopiesTest::s_tmp = nullptr;
 
 TEST_F(PlayerCopiesTest, TheEditorHearsTheTestPlayBeginAndEnd) {
     int sv[2];
