@@ -1,7 +1,12 @@
 #include "app/mainwindow.h"
 
+#include "app/closing.h"
+#include "app/instance.h"
 #include "app/scenemgr.h"
+#include "app/startup.h"
 #include "core/log.h"
+#include "gamedata/systemini.h"
+#include "gamedata/windowrecord.h"
 #include "media/graphics/effects.h"
 #include "media/graphics/graphics.h"
 #include "media/sound/bgm.h"
@@ -22,6 +27,13 @@ void cRequestServer::PlayBgm(int nIndex, int nNumber) { ServeBgmRequest(nIndex, 
 void cRequestServer::ResetDevice() { DDRestoreSurface(); }
 void cRequestServer::StopBgm() { g_Bgm.Stop(); }
 void cRequestServer::Reshow() { platform::WindowReshow(); }
+
+void cRequestServer::KeepPlacement() {
+    cWindowData wd;
+    platform::WindowClientRect(wd.x, wd.y, wd.width, wd.height);
+    wd.zoomed = platform::WindowIsMaximized() ? 1 : 0;
+    if (!wd.Save(WINDOW_DATA_FILE)) ReportLogF("%s : %s", WINDOW_DATA_FILE, LastRecordError().c_str());
+}
 
 namespace {
 
@@ -128,11 +140,12 @@ bool cMainWindow::Serve() {
 intptr_t cMainWindow::WndProc(unsigned msg, intptr_t wParam, intptr_t lParam) {
     switch (msg) {
     case WM_CLOSE:
-        Close();
+        Close(wParam == 0);
         return 0;
     case WM_DESTROY:
         ECLog("WM_DESTROY");
         Destroy();
+        if (g_bFromEditor) g_EditorLink.NotifyExit(1);
         PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
         return 0;
     case WM_ACTIVATEAPP:
@@ -161,7 +174,35 @@ intptr_t cMainWindow::WndProc(unsigned msg, intptr_t wParam, intptr_t lParam) {
     }
 }
 
-void cMainWindow::Close() {
+namespace {
+
+cCloseState CurrentCloseState() {
+    cCloseState s;
+    s.bTestPlay = g_bTestPlay != 0;
+    s.bFromEditor = g_bFromEditor != 0;
+    s.bWindowed = g_nWindowMode == 1;
+    s.nScene = g_SceneMgr.m_nScene;
+    s.bAbort = g_bAbort != 0;
+    s.bClosing = g_bClosing != 0;
+    s.bGameStarted = g_bGameStarted != 0;
+    s.bMinimised = platform::WindowIsMinimized();
+    return s;
+}
+
+}  // namespace
+
+// bAsk: a close the player asked for (not a signal or the frame limit) may get the question.
+void cMainWindow::Close(bool bAsk) {
+    cCloseState s = CurrentCloseState();
+    if (bAsk && NeedsQuitQuestion(s)) {
+        SuspendThreads();
+        const bool bYes = ConfirmQuit(g_SystemIni.m_nEnglish != 0);
+        ResumeThreads();
+        if (!bYes) return;
+    }
+    // The placement is kept by System.ini's mode, whatever the window became.
+    s.bWindowed = g_SystemIni.m_nWindowMode != 0;
+    if (KeepsWindowPlacement(s)) g_pServer->KeepPlacement();
     g_bClosing = 1;
     // A modal phase ends first; the play frame after it posts WM_CLOSE again.
     if (g_pPauseThread && g_pPauseThread->IsRunning()) {

@@ -36,6 +36,7 @@ public:
     virtual void PlayBgm(int nIndex, int nNumber); // 1030
     virtual void ResetDevice();                    // 1124
     virtual void StopBgm();                        // the close
+    virtual void KeepPlacement();                  // the close: Window.dat from the window
     virtual void Reshow();                         // an expose: the last frame again
 };
 
@@ -80,7 +81,7 @@ private:
     };
     void ServeSent();
     void ReleaseSenders();
-    void Close();
+    void Close(bool bAsk);
 
     std::atomic<bool> m_bOpen{false};
     std::atomic<bool> m_bStopping{false};

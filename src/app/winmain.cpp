@@ -1,10 +1,12 @@
 #include "app/winmain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/gfxstart.h"
+#include "app/instance.h"
 #include "app/mainwindow.h"
 #include "app/scenemgr.h"
 #include "app/startup.h"
@@ -14,6 +16,8 @@
 #include "core/thread.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
 #include "platform/window.h"
 
 namespace {
@@ -25,7 +29,7 @@ constexpr unsigned INACTIVE_WAIT_MS = 16;  // how long an inactive window thread
 const char USAGE[] =
     "usage: player [--project DIR] [--report] [--test-play STAGEFILE] [--frames N] [--dump OUT.ppm]\n"
     "              [--dump-frame N:OUT.ppm]... [--script-keys FILE] [--record-keys FILE] [--seed S]\n"
-    "              [--local-time YYYY-MM-DDTHH:MM:SS] [--fast]\n";
+    "              [--local-time YYYY-MM-DDTHH:MM:SS] [--fast] [--editor-fd N] [--box-answers yes,no,...]\n";
 
 // "Report_Game.txt" in the current folder, absolute so that later changes of the current folder
 // do not move the log. A folder too deep for the 260-byte path keeps the name relative.
@@ -59,6 +63,23 @@ bool ParseCount(const char* v, int64_t lo, int64_t hi, int64_t& n) {
 // Paths given on the command line are taken from where the player was started.
 std::string FromStart(const std::string& path) {
     return path.empty() || path[0] == '/' ? path : platform::CurrentDirectory() + "/" + path;
+}
+
+// "yes,no,ok,cancel" as box answers; false on another word.
+bool ParseBoxAnswers(const std::string& s, std::vector<int>& out) {
+    static const std::pair<const char*, int> NAMES[] = {
+        {"yes", platform::IDYES}, {"no", platform::IDNO}, {"ok", platform::IDOK}, {"cancel", platform::IDCANCEL}};
+    out.clear();
+    for (size_t pos = 0; pos <= s.size();) {
+        size_t end = s.find(',', pos);
+        if (end == std::string::npos) end = s.size();
+        const std::string word = s.substr(pos, end - pos);
+        const auto* it = std::find_if(std::begin(NAMES), std::end(NAMES), [&](const auto& n) { return word == n.first; });
+        if (it == std::end(NAMES)) return false;
+        out.push_back(it->second);
+        pos = end + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -102,6 +123,14 @@ bool ParseCommandLine(int argc, char** argv, cCommandLine& cmd, std::string& err
             if (!(v = value("a value"))) return false;
             if (!ParseCount(v, 1, 1000000, n)) return err = std::string("--frames needs a count of 1 to 1000000, not '") + v + "'", false;
             cmd.nFrames = int(n);
+        } else if (a == "--editor-fd") {
+            int64_t n = 0;
+            if (!(v = value("a descriptor"))) return false;
+            if (!ParseCount(v, 0, INT32_MAX, n)) return err = std::string("--editor-fd needs a descriptor number, not '") + v + "'", false;
+            cmd.nEditorFd = int(n);
+        } else if (a == "--box-answers") {
+            if (!(v = value("answers"))) return false;
+            if (!ParseBoxAnswers(v, cmd.boxAnswers)) return err = std::string("--box-answers needs yes, no, ok or cancel separated by commas, not '") + v + "'", false;
         } else if (a == "--seed") {
             if (!(v = value("a seed"))) return false;
             if (!ParseCount(v, 0, INT32_MAX, cmd.nSeed)) return err = std::string("--seed needs 0 to 2147483647, not '") + v + "'", false;
@@ -138,7 +167,12 @@ int WinMain(const cCommandLine& cmd) {
     g_strCmdLineStage = cmd.bTestPlay ? platform::Utf8ToCp932(cmd.strTestStage) : std::string();
     g_bActive = 0;
     g_bClosing = 0;
+    g_EditorLink.m_fd = cmd.bTestPlay ? cmd.nEditorFd : -1;
+    // One copy per game folder, from before the window to after the shutdown.
+    platform::cProcessLock lock;
+    if (!CheckSingleInstance(lock)) return 0;
     g_MainWnd.Create();
+    if (g_bFromEditor) g_EditorLink.NotifyStart();
 
     g_SceneMgr.m_nSeed = cmd.nSeed;
     g_SceneMgr.m_bFast = cmd.bFast;
@@ -150,6 +184,7 @@ int WinMain(const cCommandLine& cmd) {
     args.strStage = g_strCmdLineStage;
     if (!InitGame(args, g_SceneMgr)) {
         ExitGame([] { g_SceneMgr.DestroyAll(); });
+        if (g_bFromEditor) g_EditorLink.NotifyExit(0);
         SetSceneHost(nullptr);
         g_MainWnd.Destroy();
         return 1;
@@ -235,7 +270,15 @@ int PlayerMain(int argc, char** argv) {
         clock.m_pReal = &platform::Clock();
         prev = platform::SetClock(&clock);
     }
+    platform::cScriptedBoxes boxes;
+    platform::IMessageBoxService* prevBoxes = nullptr;
+    if (!cmd.boxAnswers.empty()) {
+        boxes.bEcho = true;
+        boxes.answers.assign(cmd.boxAnswers.begin(), cmd.boxAnswers.end());
+        prevBoxes = platform::SetMessageBoxService(&boxes);
+    }
     const int rc = WinMain(cmd);
+    if (!cmd.boxAnswers.empty()) platform::SetMessageBoxService(prevBoxes);
     if (clock.m_pReal) platform::SetClock(prev);
     return rc;
 }

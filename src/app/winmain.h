@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 struct cCommandLine {
     std::string strProject;     // --project DIR: the game folder (UTF-8, as given)
@@ -18,6 +19,8 @@ struct cCommandLine {
     int64_t nSeed = -1;         // --seed S: every attempt's seed (-1: the clock)
     std::string strLocalTime;   // --local-time YYYY-MM-DDTHH:MM:SS
     bool bFast = false;         // --fast: no pacing
+    int nEditorFd = -1;         // --editor-fd N: the editor's descriptor (test play only)
+    std::vector<int> boxAnswers;  // --box-answers yes,no,...: the scripted boxes' answers in order
 };
 
 // In test play, the stage file given to --test-play (CP932).

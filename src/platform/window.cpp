@@ -181,6 +181,10 @@ void WindowMaximize() {
     if (g_Win.win && !g_Win.bFull) SDL_MaximizeWindow(g_Win.win);
 }
 
+bool WindowIsMinimized() { return g_Win.win && (SDL_GetWindowFlags(g_Win.win) & SDL_WINDOW_MINIMIZED); }
+
+bool WindowIsMaximized() { return g_Win.win && !g_Win.bFull && (SDL_GetWindowFlags(g_Win.win) & SDL_WINDOW_MAXIMIZED); }
+
 void WindowSetResizable(bool bResizable) {
     if (g_Win.win) SDL_SetWindowResizable(g_Win.win, bResizable ? SDL_TRUE : SDL_FALSE);
 }

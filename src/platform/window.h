@@ -69,6 +69,9 @@ bool WindowClientRect(int& x, int& y, int& w, int& h);
 // Size of the usable desktop (work area); 640 x 480 when it cannot be asked.
 void DesktopWorkArea(int& w, int& h);
 void WindowSetPosition(int x, int y);
+// The window's state; false without a window (and in full screen for maximised).
+bool WindowIsMinimized();
+bool WindowIsMaximized();
 
 // Zoom of a windowed game. The largest whole z with (w z) x (h z) inside the work area; 0 when
 // not even 1 fits.

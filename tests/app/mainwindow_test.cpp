@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "app/scenemgr.h"
+#include "app/startup.h"
+#include "core/services.h"
 #include "core/thread.h"
+#include "gamedata/systemini.h"
+#include "platform/msgbox.h"
 
 namespace {
 
@@ -26,6 +30,7 @@ public:
     void PlayBgm(int nIndex, int nNumber) override { Add("bgm " + std::to_string(nIndex) + " " + std::to_string(nNumber)); }
     void ResetDevice() override { Add("reset"); }
     void StopBgm() override { Add("stop"); }
+    void KeepPlacement() override { Add("placement"); }
     void Reshow() override { Add("reshow"); }
 };
 
@@ -158,6 +163,103 @@ TEST_F(MainWindowTest, CloseDuringAModalPhaseEndsThePhaseFirst) {
     EXPECT_EQ(server.log.back(), "stop");
     // Once the window is gone a request returns at once.
     EXPECT_EQ(g_MainWnd.SendMessage(WM_PLAYSE, 1, 0), 0);
+}
+
+// The game's state a close sees; restored after each test.
+struct cCloseSetup {
+    int32_t bTestPlay = 0, bFromEditor = 0, nWindowMode = 1, nScene = 6, bAbort = 0, bStarted = 1, bEnglish = 0;
+    void Apply() const {
+        g_bTestPlay = bTestPlay;
+        g_bFromEditor = bFromEditor;
+        g_nWindowMode = nWindowMode;
+        g_SystemIni.m_nWindowMode = nWindowMode;
+        g_SceneMgr.m_nScene = nScene;
+        g_bAbort = bAbort;
+        g_bGameStarted = bStarted;
+        g_SystemIni.m_nEnglish = bEnglish;
+    }
+};
+
+class CloseTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        prevBoxes = platform::SetMessageBoxService(&boxes);
+        saved = {g_bTestPlay, g_bFromEditor, g_nWindowMode, g_SceneMgr.m_nScene, g_bAbort, g_bGameStarted, g_SystemIni.m_nEnglish};
+        nIniMode = g_SystemIni.m_nWindowMode;
+    }
+    void TearDown() override {
+        platform::SetMessageBoxService(prevBoxes);
+        saved.Apply();
+        g_SystemIni.m_nWindowMode = nIniMode;
+        MainWindowTest::TearDown();
+    }
+    platform::cScriptedBoxes boxes;
+    platform::IMessageBoxService* prevBoxes = nullptr;
+    cCloseSetup saved;
+    int32_t nIniMode = 0;
+};
+
+TEST_F(CloseTest, QuestionAndPlacementThroughTheHandler) {
+    struct Case {
+        const char* what;
+        cCloseSetup setup;
+        intptr_t wParam;  // 1: a signal or the frame limit
+        int answer;       // the box's answer, when one comes
+        bool bAsked, bPlacement, bClosed;
+    } cases[] = {
+        {"in play, No", {}, 0, platform::IDNO, true, false, false},
+        {"in play, Yes", {}, 0, platform::IDYES, true, true, true},
+        {"in play, English", {0, 0, 1, 6, 0, 1, 1}, 0, platform::IDYES, true, true, true},
+        {"test play", {1, 0, 1, 6, 0, 1, 0}, 0, platform::IDNO, false, true, true},
+        {"from the editor", {0, 1, 1, 6, 0, 1, 0}, 0, platform::IDNO, false, true, true},
+        {"full screen", {0, 0, 0, 6, 0, 1, 0}, 0, platform::IDNO, false, false, true},
+        {"the title", {0, 0, 1, 0, 0, 1, 0}, 0, platform::IDNO, false, true, true},
+        {"aborting", {0, 0, 1, 6, 1, 1, 0}, 0, platform::IDNO, false, false, true},
+        {"not started", {0, 0, 1, 6, 0, 0, 0}, 0, platform::IDYES, true, false, true},
+        {"a signal in play", {}, 1, platform::IDNO, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setup.Apply();
+        g_bClosing = 0;
+        server.log.clear();
+        boxes.shown.clear();
+        boxes.answers = {c.answer};
+        if (!g_MainWnd.IsWindow()) g_MainWnd.Create();
+        g_MainWnd.WndProc(WM_CLOSE, c.wParam, 0);
+        ASSERT_EQ(boxes.shown.size(), c.bAsked ? 1u : 0u);
+        if (c.bAsked) {
+            EXPECT_EQ(boxes.shown[0].caption, c.setup.bEnglish ? "End confirmation" : "終了確認");
+        }
+        std::vector<std::string> want;
+        if (c.bPlacement) want.push_back("placement");
+        if (c.bClosed) want.push_back("stop");
+        EXPECT_EQ(server.log, want);
+        EXPECT_EQ(g_bClosing.load(), c.bClosed ? 1 : 0);
+        EXPECT_EQ(g_MainWnd.IsWindow(), !c.bClosed);
+        cMsg m;
+        while (PeekMessage(m, true)) {}
+    }
+}
+
+TEST_F(CloseTest, AConfirmedCloseInAModalPhaseIsNotAskedAgain) {
+    cCloseSetup().Apply();
+    cThread pause;
+    g_pPauseThread = &pause;
+    s_bModalEnded = false;
+    ASSERT_TRUE(pause.Start(ModalProc, nullptr));
+    boxes.answers = {platform::IDYES, platform::IDNO};
+    g_MainWnd.PostMessage(WM_CLOSE, 0, 0);
+    ASSERT_TRUE(ServeUntil([] { return s_bModalEnded.load(); }));
+    pause.Wait();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(g_MainWnd.IsWindow());
+    // The play frame's WM_CLOSE after the phase closes without a second question.
+    g_MainWnd.PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(ServeUntil([] { return !g_MainWnd.IsWindow(); }));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(server.log, (std::vector<std::string>{"placement", "placement", "stop"}));
 }
 
 // A worker that counts while it runs; its 1 ms sleeps are where a suspension parks it.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/player_sample.h"
 #include "support/testutil.h"
 
 namespace {
@@ -13,22 +14,10 @@ namespace {
 // past the first gap, a block row above him, an enemy beside him, 100 points).
 constexpr const char* GOLDEN_SHA256 = "c101afb61b30b1b28b5975aa6a36d820b829dacfa34f3bc8187b5d988bc32b63";
 
-std::string ToolsDir() {
-    const char* dir = std::getenv("PLAYER_TOOLS_DIR");
-    return dir ? dir : "tools";
-}
+using playersample::ToolsDir;
 
-class PlayerRunTest : public ::testing::Test {
+class PlayerRunTest : public playersample::SampleSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_tmp = new testutil::TempDir;
-        const auto r = testutil::RunCommand(ToolsDir() + "/mksample " + s_tmp->Path() + "/sample >/dev/null 2>&1");
-        ASSERT_EQ(r.status, 0);
-    }
-    static void TearDownTestSuite() {
-        delete s_tmp;
-        s_tmp = nullptr;
-    }
     // Runs the golden command with a prefix (the display to use); its status and the frame's hash.
     static testutil::CommandResult Golden(const std::string& prefix, const std::string& out, const std::string& extra = "",
                                           const std::string& script = std::string(PLAYER_APP_TESTS) + "/scripts/stage1.keys") {
@@ -38,9 +27,7 @@ protected:
                                 " | cut -c1-64";
         return testutil::RunCommand(cmd);
     }
-    static testutil::TempDir* s_tmp;
 };
-testutil::TempDir* PlayerRunTest::s_tmp = nullptr;
 
 TEST_F(PlayerRunTest, Stage1HeadlessGivesTheGoldenFrame) {
     const auto r = Golden("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", s_tmp->Path() + "/dummy.ppm");

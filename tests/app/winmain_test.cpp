@@ -76,6 +76,9 @@ TEST_F(WinMainTest, BadCommandLines) {
         {{"--local-time", "2019-02-29T00:00:00"}, 2, "player: --local-time needs YYYY-MM-DDTHH:MM:SS, not '2019-02-29T00:00:00'"},
         {{"--test-play"}, 2, "player: --test-play needs a stage file"},
         {{"--script-keys", "none.keys"}, 2, "player: none.keys: cannot be read"},
+        {{"--editor-fd", "-1"}, 2, "player: --editor-fd needs a descriptor number, not '-1'"},
+        {{"--box-answers", "yes,maybe"}, 2, "player: --box-answers needs yes, no, ok or cancel separated by commas, not 'yes,maybe'"},
+        {{"--box-answers", "no,"}, 2, "player: --box-answers needs yes, no, ok or cancel"},
     };
     for (auto& c : cases) {
         testing::internal::CaptureStderr();
