@@ -50,6 +50,14 @@ void WindowSetZoom(int nZoom);
 void WindowSetClientSize(int w, int h);
 void WindowMaximize();
 void WindowSetResizable(bool bResizable);
+bool WindowIsMaximized();
+// A maximised window gets its earlier size back.
+void WindowRestore();
+// A window in the middle of the work area.
+void WindowCenter();
+// The picture (w x h) in a window's client area (clientW x clientH): the largest whole factor
+// that fits, at least 1, and the top-left corner that centres it (negative when it does not fit).
+void FitPlace(int clientW, int clientH, int w, int h, int& z, int& x, int& y);
 
 
 // Bits per pixel of the desktop; 24 counts as 32, and so does a display that cannot be asked.
@@ -68,6 +76,8 @@ int CursorShow(bool bShow);
 bool WindowClientRect(int& x, int& y, int& w, int& h);
 // Size of the usable desktop (work area); 640 x 480 when it cannot be asked.
 void DesktopWorkArea(int& w, int& h);
+// Tests: a fixed work area from now on; 0 x 0 asks the display again.
+void DesktopWorkAreaOverride(int w, int h);
 void WindowSetPosition(int x, int y);
 
 // Zoom of a windowed game. The largest whole z with (w z) x (h z) inside the work area; 0 when

@@ -9,6 +9,8 @@ TEST(WindowZoom, MaximumAndPlacement) {
     EXPECT_EQ(platform::ZoomMaxFor(1920, 1040, 640, 480), 2);
     EXPECT_EQ(platform::ZoomMaxFor(1280, 1440, 640, 480), 2);
     EXPECT_EQ(platform::ZoomMaxFor(600, 480, 640, 480), 0);
+    EXPECT_EQ(platform::ZoomMaxFor(639, 479, 640, 480), 0);
+    EXPECT_EQ(platform::ZoomMaxFor(2560, 1440, 640, 480), 3);
     struct Case { int left, top, cw, z, ww, wh, x, y; } cases[] = {
         {100, 50, 640, 2, 1920, 1080, 0, 50},      // centre kept would go left of 0
         {800, 100, 640, 1, 1920, 1080, 800, 100},  // same size stays put
@@ -20,6 +22,21 @@ TEST(WindowZoom, MaximumAndPlacement) {
         platform::ZoomPlace(c.left, c.top, c.cw, c.z, 640, 480, c.ww, c.wh, x, y);
         EXPECT_EQ(x, c.x) << c.left;
         EXPECT_EQ(y, c.y) << c.left;
+    }
+}
+
+TEST(WindowZoom, PictureAtTheLargestWholeFactorCentred) {
+    struct Case { int cw, ch, z, x, y; } cases[] = {
+        {640, 480, 1, 0, 0},       {1279, 959, 1, 319, 239},  {1280, 960, 2, 0, 0},
+        {1920, 1017, 2, 320, 28},  {3000, 960, 2, 860, 0},    {2000, 1500, 3, 40, 30},
+        {600, 400, 1, -20, -40},   {0, 0, 1, -320, -240},
+    };
+    for (const Case& c : cases) {
+        int z = 0, x = 0, y = 0;
+        platform::FitPlace(c.cw, c.ch, 640, 480, z, x, y);
+        EXPECT_EQ(z, c.z) << c.cw << "x" << c.ch;
+        EXPECT_EQ(x, c.x) << c.cw << "x" << c.ch;
+        EXPECT_EQ(y, c.y) << c.cw << "x" << c.ch;
     }
 }
 
