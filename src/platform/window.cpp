@@ -174,6 +174,13 @@ bool WindowPump() {
 
 void WindowReshow() { ShowFrame(true); }
 
+bool WindowReadPixels(std::vector<uint32_t>& out, int& w, int& h) {
+    w = h = 0;
+    if (!g_Win.ren || SDL_GetRendererOutputSize(g_Win.ren, &w, &h) != 0 || w < 1 || h < 1) return false;
+    out.assign(size_t(w) * size_t(h), 0);
+    return SDL_RenderReadPixels(g_Win.ren, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
+}
+
 void ReleaseThreadData() { SDL_TLSCleanup(); }
 
 bool IsDummyVideo() {

@@ -40,6 +40,8 @@ struct cWindowEvents {
 bool WindowPumpEvents(cWindowEvents& ev);
 // Shows the last frame shown again.
 void WindowReshow();
+// The client area as the last show left it (ARGB8888, w x h); false without a window.
+bool WindowReadPixels(std::vector<uint32_t>& out, int& w, int& h);
 // Any thread, as it ends: frees what SDL keeps for the calling thread (its error text).
 void ReleaseThreadData();
 // True under SDL's dummy video driver (no display: headless runs and tests).

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(WindowZoom, MaximumAndPlacement) {
@@ -38,6 +42,30 @@ TEST(WindowZoom, PictureAtTheLargestWholeFactorCentred) {
         EXPECT_EQ(x, c.x) << c.cw << "x" << c.ch;
         EXPECT_EQ(y, c.y) << c.cw << "x" << c.ch;
     }
+}
+
+TEST(WindowZoom, AResizedWindowShowsThePictureAtAWholeFactorOnBlack) {
+    platform::cWindowConfig cfg;
+    std::string err;
+    ASSERT_TRUE(platform::WindowOpen(cfg, err)) << err;
+    platform::WindowSetResizable(true);
+    platform::WindowSetClientSize(1400, 1000);
+    const std::vector<uint32_t> white(640 * 480, 0xFFFFFFFF);
+    platform::WindowSubmitFrame(white.data(), 640, 480);
+    platform::WindowPump();
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::WindowReadPixels(px, w, h));
+    ASSERT_EQ(w, 1400);
+    ASSERT_EQ(h, 1000);
+    // Zoom 2 from (60, 20) to (1340, 980).
+    auto at = [&](int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFF; };
+    const struct { int x, y; uint32_t rgb; } pts[] = {
+        {59, 500, 0},        {60, 500, 0xFFFFFF}, {1339, 500, 0xFFFFFF}, {1340, 500, 0},
+        {700, 19, 0},        {700, 20, 0xFFFFFF}, {700, 979, 0xFFFFFF},  {700, 980, 0},
+    };
+    for (const auto& p : pts) EXPECT_EQ(at(p.x, p.y), p.rgb) << p.x << "," << p.y;
+    platform::WindowClose();
 }
 
 TEST(WindowZoom, CursorCounterShowsWhileNotNegative) {
