@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "support/testutil.h"
@@ -106,9 +107,8 @@ TEST_F(PlayerRunTest, RightClickInAWindowZoomsDownAndTheCloseKeepsTheSize) {
         GTEST_SKIP() << "the close does not write Window.dat yet: its size after the click is not checked";
     const auto dump = testutil::RunCommand(ToolsDir() + "/datadump --project " + dir + " 'user_data\\Window.dat'");
     EXPECT_EQ(dump.status, 0);
-    EXPECT_NE(dump.out.find("640"), std::string::npos) << dump.out;
-    EXPECT_NE(dump.out.find("480"), std::string::npos) << dump.out;
-    EXPECT_EQ(dump.out.find("1280"), std::string::npos) << dump.out;
+    EXPECT_TRUE(std::regex_search(dump.out, std::regex("\"width\"\\s*:\\s*640\\b"))) << dump.out;
+    EXPECT_TRUE(std::regex_search(dump.out, std::regex("\"height\"\\s*:\\s*480\\b"))) << dump.out;
 }
 
 }  // namespace
