@@ -118,8 +118,35 @@ void cMainWindow::PumpWindow() {
     if (ev.nFocus >= 0) PostMessage(WM_ACTIVATEAPP, ev.nFocus, 0);
     if (ev.bExposed) PostMessage(WM_PAINT, 0, 0);
     if (ev.bEscape) PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    for (const auto& [bRight, bDown] : ev.mouse)
+        if (bRight && bDown) PostMessage(WM_RBUTTONDOWN, 0, 0);
+    ZoomKeys(ev);
     // A quit asked of the process (SIGTERM) closes without asking anything.
     if (ev.bClose || ev.bQuit) PostMessage(WM_CLOSE, ev.bClose ? 0 : 1, 0);
+}
+
+// With Direct3D in a window the zoom entries 1 ... largest are there, chosen by Alt and their digit.
+void cMainWindow::ZoomKeys(const platform::cWindowEvents& ev) {
+    if (ev.nFocus == 0) m_bAltDown = false;
+    for (const auto& [name, bDown] : ev.keys) {
+        if (name == "Left Alt" || name == "Right Alt") {
+            m_bAltDown = bDown;
+        } else if (bDown && m_bAltDown && name.size() == 1 && name[0] >= '1' && name[0] <= '9') {
+            const int z = name[0] - '0';
+            if (Shell().IsDirect3D() && !Shell().IsFullScreen() && z <= GetMaxZoom()) PostMessage(WM_SYSCOMMAND, z, 0);
+        }
+    }
+}
+
+int cMainWindow::GetMaxZoom() const { return platform::WindowMaxZoom(); }
+
+int cMainWindow::GetZoom() const { return platform::WindowGetZoom(); }
+
+void cMainWindow::SetZoom(int z) { platform::WindowZoom(z); }
+
+void cMainWindow::ZoomMax() {
+    SendMessage(WM_SYSCOMMAND, GetMaxZoom(), 0);
+    platform::WindowCenter();
 }
 
 bool cMainWindow::Serve() {
@@ -158,6 +185,21 @@ intptr_t cMainWindow::WndProc(unsigned msg, intptr_t wParam, intptr_t lParam) {
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) PostMessage(WM_CLOSE, 0, 0);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER) return 0;
+        if ((wParam & 0xFFFF) >= 1 && (wParam & 0xFFFF) <= 20) {
+            platform::WindowRestore();
+            SetZoom(int(wParam & 0xFFFF));
+        }
+        return 0;
+    case WM_RBUTTONDOWN:
+        if (!Shell().IsFullScreen()) {
+            platform::WindowRestore();
+            int z = GetZoom() + 1;
+            if (z > GetMaxZoom()) z = 1;
+            SetZoom(z);
+        }
         return 0;
     case WM_PLAYSE:
         g_pServer->PlaySe(int(wParam));

@@ -18,6 +18,8 @@
 enum : unsigned {
     WM_ACTIVATEAPP = 0x001C,
     WM_KEYDOWN = 0x0100,
+    WM_SYSCOMMAND = 0x0112,
+    WM_RBUTTONDOWN = 0x0204,
     WM_PAINT = 0x000F,
     WM_PLAYSE = 1029,
     WM_PLAYBGM = 1030,
@@ -27,6 +29,7 @@ enum : unsigned {
 };
 
 enum : int { VK_ESCAPE = 0x1B };
+enum : unsigned { SC_SCREENSAVE = 0xF140, SC_MONITORPOWER = 0xF170 };
 
 // The work behind the requests and the close; tests install recording fakes.
 class cRequestServer {
@@ -65,6 +68,14 @@ public:
     // The message's handling.
     intptr_t WndProc(unsigned msg, intptr_t wParam, intptr_t lParam);
 
+    // Zoom of a game in a window (whole factors of 640 x 480): the largest that fits the work
+    // area, the one the client area shows, a zoom keeping the horizontal centre and the top edge,
+    // and the largest centred on the desktop.
+    int GetMaxZoom() const;
+    int GetZoom() const;
+    void SetZoom(int z);
+    void ZoomMax();
+
     cRequestServer* SetServer(cRequestServer* p);  // nullptr restores the real one
     int m_nQuitCode = 0;                           // wParam of the WM_QUIT that ended the loop
     bool m_bHoldActive = false;                    // g_bActive stays 1 (no display, a key script)
@@ -82,10 +93,12 @@ private:
     void ServeSent();
     void ReleaseSenders();
     void Close(bool bAsk);
+    void ZoomKeys(const platform::cWindowEvents& ev);
 
     std::atomic<bool> m_bOpen{false};
     std::atomic<bool> m_bStopping{false};
     uint32_t m_dwThreadId = 0;
+    bool m_bAltDown = false;  // Alt held: Alt+1 ... Alt+9 are the zoom entries
     std::mutex m_Lock;
     std::condition_variable m_Done;
     std::deque<cSent*> m_Sent;

@@ -32,6 +32,18 @@ bool g_bFresh = false;
 
 bool InitVideo() { return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 
+// Full screen scales the picture to the display keeping its shape; a window shows it at whole
+// factors (ShowFrame places it).
+void ApplyScaling() {
+    if (g_Win.bFull) {
+        SDL_RenderSetLogicalSize(g_Win.ren, g_Win.w, g_Win.h);
+        return;
+    }
+    SDL_RenderSetLogicalSize(g_Win.ren, 0, 0);
+    SDL_RenderSetScale(g_Win.ren, 1.0f, 1.0f);
+    SDL_RenderSetViewport(g_Win.ren, nullptr);
+}
+
 }  // namespace
 
 
@@ -61,7 +73,6 @@ bool WindowOpen(const cWindowConfig& cfg, std::string& err) {
         WindowClose();
         return false;
     }
-    SDL_RenderSetLogicalSize(g_Win.ren, cfg.nWidth, cfg.nHeight);
     g_Win.tex = SDL_CreateTexture(g_Win.ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cfg.nWidth, cfg.nHeight);
     if (!g_Win.tex) {
         err = SDL_GetError();
@@ -72,6 +83,7 @@ bool WindowOpen(const cWindowConfig& cfg, std::string& err) {
     g_Win.h = cfg.nHeight;
     g_Win.bFull = cfg.bFullScreen;
     g_Win.bQuit = false;
+    ApplyScaling();
     SDL_SetRenderDrawColor(g_Win.ren, 0, 0, 0, 255);
     SDL_RenderClear(g_Win.ren);
     SDL_RenderPresent(g_Win.ren);
@@ -104,7 +116,16 @@ void ShowFrame(bool bAgain) {
     SDL_UpdateTexture(g_Win.tex, nullptr, g_vFrame.data(), g_nFrameW * 4);
     g_bFresh = false;
     SDL_RenderClear(g_Win.ren);
-    SDL_RenderCopy(g_Win.ren, g_Win.tex, nullptr, nullptr);
+    if (g_Win.bFull) {
+        SDL_RenderCopy(g_Win.ren, g_Win.tex, nullptr, nullptr);
+    } else {
+        int ow = g_Win.w, oh = g_Win.h, z = 1;
+        SDL_Rect dst{0, 0, g_Win.w, g_Win.h};
+        SDL_GetRendererOutputSize(g_Win.ren, &ow, &oh);
+        FitPlace(ow, oh, g_Win.w, g_Win.h, z, dst.x, dst.y);
+        dst.w = g_Win.w * z, dst.h = g_Win.h * z;
+        SDL_RenderCopy(g_Win.ren, g_Win.tex, nullptr, &dst);
+    }
     SDL_RenderPresent(g_Win.ren);
 }
 
@@ -153,6 +174,13 @@ bool WindowPump() {
 
 void WindowReshow() { ShowFrame(true); }
 
+bool WindowReadPixels(std::vector<uint32_t>& out, int& w, int& h) {
+    w = h = 0;
+    if (!g_Win.ren || SDL_GetRendererOutputSize(g_Win.ren, &w, &h) != 0 || w < 1 || h < 1) return false;
+    out.assign(size_t(w) * size_t(h), 0);
+    return SDL_RenderReadPixels(g_Win.ren, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
+}
+
 void ReleaseThreadData() { SDL_TLSCleanup(); }
 
 bool IsDummyVideo() {
@@ -165,6 +193,7 @@ void WindowSetFullScreen(bool bFull) {
     if (!g_Win.win || bFull == g_Win.bFull) return;
     SDL_SetWindowFullscreen(g_Win.win, bFull ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     g_Win.bFull = bFull;
+    ApplyScaling();
 }
 
 void WindowSetZoom(int nZoom) {
@@ -187,6 +216,26 @@ bool WindowIsMaximized() { return g_Win.win && !g_Win.bFull && (SDL_GetWindowFla
 
 void WindowSetResizable(bool bResizable) {
     if (g_Win.win) SDL_SetWindowResizable(g_Win.win, bResizable ? SDL_TRUE : SDL_FALSE);
+}
+
+bool WindowIsMaximized() { return g_Win.win && (SDL_GetWindowFlags(g_Win.win) & SDL_WINDOW_MAXIMIZED); }
+
+void WindowRestore() {
+    if (WindowIsMaximized()) SDL_RestoreWindow(g_Win.win);
+}
+
+void WindowCenter() {
+    int x = 0, y = 0, w = 0, h = 0, ww = 0, wh = 0;
+    if (!WindowClientRect(x, y, w, h)) return;
+    DesktopWorkArea(ww, wh);
+    WindowSetPosition((ww - w) / 2, (wh - h) / 2);
+}
+
+void FitPlace(int clientW, int clientH, int w, int h, int& z, int& x, int& y) {
+    z = ZoomMaxFor(clientW, clientH, w, h);
+    if (z < 1) z = 1;
+    x = (clientW - w * z) / 2;
+    y = (clientH - h * z) / 2;
 }
 
 int DisplayRefreshRate() {
@@ -225,7 +274,17 @@ bool WindowClientRect(int& x, int& y, int& w, int& h) {
     return true;
 }
 
+namespace {
+int g_nWorkW = 0, g_nWorkH = 0;
+}
+
+void DesktopWorkAreaOverride(int w, int h) { g_nWorkW = w, g_nWorkH = h; }
+
 void DesktopWorkArea(int& w, int& h) {
+    if (g_nWorkW > 0 && g_nWorkH > 0) {
+        w = g_nWorkW, h = g_nWorkH;
+        return;
+    }
     w = 640, h = 480;
     if (!InitVideo()) return;
     SDL_Rect r;
@@ -260,8 +319,7 @@ int WindowMaxZoom() {
 int WindowGetZoom() {
     int x = 0, y = 0, w = 0, h = 0;
     if (!WindowClientRect(x, y, w, h)) return 1;
-    int zx = w / g_Win.w, zy = h / g_Win.h;
-    return zx < zy ? zx : zy;
+    return ZoomMaxFor(w, h, g_Win.w, g_Win.h);
 }
 
 void WindowZoom(int z) {

@@ -40,6 +40,8 @@ struct cWindowEvents {
 bool WindowPumpEvents(cWindowEvents& ev);
 // Shows the last frame shown again.
 void WindowReshow();
+// The client area as the last show left it (ARGB8888, w x h); false without a window.
+bool WindowReadPixels(std::vector<uint32_t>& out, int& w, int& h);
 // Any thread, as it ends: frees what SDL keeps for the calling thread (its error text).
 void ReleaseThreadData();
 // True under SDL's dummy video driver (no display: headless runs and tests).
@@ -50,6 +52,14 @@ void WindowSetZoom(int nZoom);
 void WindowSetClientSize(int w, int h);
 void WindowMaximize();
 void WindowSetResizable(bool bResizable);
+bool WindowIsMaximized();
+// A maximised window gets its earlier size back.
+void WindowRestore();
+// A window in the middle of the work area.
+void WindowCenter();
+// The picture (w x h) in a window's client area (clientW x clientH): the largest whole factor
+// that fits, at least 1, and the top-left corner that centres it (negative when it does not fit).
+void FitPlace(int clientW, int clientH, int w, int h, int& z, int& x, int& y);
 
 
 // Bits per pixel of the desktop; 24 counts as 32, and so does a display that cannot be asked.
@@ -68,6 +78,8 @@ int CursorShow(bool bShow);
 bool WindowClientRect(int& x, int& y, int& w, int& h);
 // Size of the usable desktop (work area); 640 x 480 when it cannot be asked.
 void DesktopWorkArea(int& w, int& h);
+// Tests: a fixed work area from now on; 0 x 0 asks the display again.
+void DesktopWorkAreaOverride(int w, int h);
 void WindowSetPosition(int x, int y);
 // The window's state; false without a window (and in full screen for maximised).
 bool WindowIsMinimized();

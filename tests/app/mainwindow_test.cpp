@@ -14,6 +14,8 @@
 #include "core/thread.h"
 #include "gamedata/systemini.h"
 #include "platform/msgbox.h"
+#include "platform/keyboard.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -289,6 +291,140 @@ TEST_F(MainWindowTest, SuspendedThreadsStopUntilResumed) {
     thGame.Exit();
     ranking.Exit();
     g_pRankingThread = &thRanking;
+}
+
+// A shell with the renderer's state chosen by the test.
+class cZoomShell : public cShellServices {
+public:
+    bool bDirect3D = true, bFull = false;
+    bool IsDirect3D() override { return bDirect3D; }
+    bool IsFullScreen() override { return bFull; }
+};
+
+// A real window (the dummy driver keeps sizes and positions as set) on a chosen work area.
+class MainWindowZoomTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        platform::cWindowConfig cfg;
+        std::string err;
+        ASSERT_TRUE(platform::WindowOpen(cfg, err)) << err;
+        prevShell = SetShell(&shell);
+    }
+    void TearDown() override {
+        SetShell(prevShell);
+        platform::WindowClose();
+        platform::DesktopWorkAreaOverride(0, 0);
+        MainWindowTest::TearDown();
+    }
+    // The window at (x, y) with zoom z.
+    static void Put(int x, int y, int z) {
+        platform::WindowSetZoom(z);
+        platform::WindowSetPosition(x, y);
+    }
+    static std::vector<int> Client() {
+        int x = 0, y = 0, w = 0, h = 0;
+        platform::WindowClientRect(x, y, w, h);
+        return {x, y, w, h};
+    }
+    // Pumps once: the pushed events go through the window's event handling.
+    static void Pump() { g_MainWnd.Serve(); }
+    cZoomShell shell;
+    cShellServices* prevShell = nullptr;
+};
+
+TEST_F(MainWindowZoomTest, LargestZoomAndSetZoomKeepTheWindowOnTheWorkArea) {
+    const struct { int w, h, max; } areas[] = {{639, 479, 0}, {1920, 1040, 2}, {2560, 1440, 3}};
+    for (const auto& a : areas) {
+        platform::DesktopWorkAreaOverride(a.w, a.h);
+        EXPECT_EQ(g_MainWnd.GetMaxZoom(), a.max) << a.w;
+    }
+    platform::DesktopWorkAreaOverride(1920, 1040);
+    const struct { int x, y, zFrom, z; std::vector<int> rect; } cases[] = {
+        {700, 40, 1, 2, {380, 40, 1280, 960}},     // the horizontal centre and the top stay
+        {0, 0, 1, 2, {0, 0, 1280, 960}},           // left of the work area: to its edge
+        {1500, 700, 1, 2, {640, 80, 1280, 960}},   // past the right and bottom edges
+        {640, 80, 2, 1, {960, 80, 640, 480}},      // back to 1 around the same centre
+        {1280, 560, 1, 1, {1280, 560, 640, 480}},  // touching the corner stays
+        {100, 100, 1, 0, {100, 100, 640, 480}},    // no zoom below 1
+    };
+    for (const auto& c : cases) {
+        Put(c.x, c.y, c.zFrom);
+        g_MainWnd.SetZoom(c.z);
+        EXPECT_EQ(Client(), c.rect) << c.x << "," << c.y << " zoom " << c.z;
+    }
+    EXPECT_EQ(g_MainWnd.GetZoom(), 1);
+    platform::WindowSetClientSize(1300, 1000);
+    EXPECT_EQ(g_MainWnd.GetZoom(), 2);
+    // ZoomMax: the largest zoom in the middle of the desktop.
+    g_MainWnd.ZoomMax();
+    EXPECT_EQ(Client(), (std::vector<int>{320, 40, 1280, 960}));
+}
+
+TEST_F(MainWindowZoomTest, RightButtonCyclesTheZoomInAWindowOnly) {
+    platform::DesktopWorkAreaOverride(2560, 1440);
+    Put(100, 100, 1);
+    std::vector<int> zooms;
+    for (int i = 0; i < 4; ++i) {
+        platform::PushMouseButton(true, true);
+        platform::PushMouseButton(true, false);
+        platform::PushMouseButton(false, true);  // the left button does nothing
+        platform::PushMouseButton(false, false);
+        Pump();
+        zooms.push_back(g_MainWnd.GetZoom());
+    }
+    EXPECT_EQ(zooms, (std::vector<int>{2, 3, 1, 2}));
+    // A work area where even 1 does not fit still gets 1.
+    platform::DesktopWorkAreaOverride(639, 479);
+    platform::PushMouseButton(true, true);
+    Pump();
+    EXPECT_EQ(g_MainWnd.GetZoom(), 1);
+    // Full screen: nothing.
+    platform::DesktopWorkAreaOverride(2560, 1440);
+    shell.bFull = true;
+    platform::PushMouseButton(true, true);
+    Pump();
+    EXPECT_EQ(g_MainWnd.GetZoom(), 1);
+}
+
+TEST_F(MainWindowZoomTest, AltAndADigitChooseAZoomWithDirect3DInAWindow) {
+    platform::DesktopWorkAreaOverride(1920, 1040);
+    Put(700, 40, 1);
+    // A digit without Alt is a game key.
+    platform::PushKeyEvent("2", true);
+    platform::PushKeyEvent("2", false);
+    Pump();
+    EXPECT_EQ(g_MainWnd.GetZoom(), 1);
+    platform::PushKeyEvent("Left Alt", true);
+    platform::PushKeyEvent("2", true);
+    platform::PushKeyEvent("2", false);
+    Pump();
+    EXPECT_EQ(Client(), (std::vector<int>{380, 40, 1280, 960}));
+    // No entry above the largest zoom; Alt+1 is one.
+    platform::PushKeyEvent("3", true);
+    Pump();
+    EXPECT_EQ(g_MainWnd.GetZoom(), 2);
+    platform::PushKeyEvent("1", true);
+    Pump();
+    EXPECT_EQ(g_MainWnd.GetZoom(), 1);
+    // Alt released, or lost with the focus: digits are game keys again.
+    platform::PushKeyEvent("Left Alt", false);
+    platform::PushKeyEvent("2", true);
+    Pump();
+    EXPECT_EQ(g_MainWnd.GetZoom(), 1);
+    // Without Direct3D there are no zoom entries.
+    shell.bDirect3D = false;
+    platform::PushKeyEvent("Right Alt", true);
+    platform::PushKeyEvent("2", true);
+    Pump();
+    EXPECT_EQ(g_MainWnd.GetZoom(), 1);
+    // The screen saver and the display's power commands are swallowed; other commands do nothing.
+    for (intptr_t cmd : {intptr_t(SC_SCREENSAVE), intptr_t(SC_MONITORPOWER | 2), intptr_t(0xF020)}) {
+        g_MainWnd.WndProc(WM_SYSCOMMAND, cmd, 0);
+        EXPECT_EQ(g_MainWnd.GetZoom(), 1) << cmd;
+    }
+    g_MainWnd.WndProc(WM_SYSCOMMAND, 2, 0);
+    EXPECT_EQ(g_MainWnd.GetZoom(), 2);
 }
 
 }  // namespace
