@@ -218,8 +218,6 @@ void WindowSetResizable(bool bResizable) {
     if (g_Win.win) SDL_SetWindowResizable(g_Win.win, bResizable ? SDL_TRUE : SDL_FALSE);
 }
 
-bool WindowIsMaximized() { return g_Win.win && (SDL_GetWindowFlags(g_Win.win) & SDL_WINDOW_MAXIMIZED); }
-
 void WindowRestore() {
     if (WindowIsMaximized()) SDL_RestoreWindow(g_Win.win);
 }

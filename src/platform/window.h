@@ -52,7 +52,6 @@ void WindowSetZoom(int nZoom);
 void WindowSetClientSize(int w, int h);
 void WindowMaximize();
 void WindowSetResizable(bool bResizable);
-bool WindowIsMaximized();
 // A maximised window gets its earlier size back.
 void WindowRestore();
 // A window in the middle of the work area.

@@ -90,8 +90,7 @@ TEST_F(PlayerRunTest, RightClickInAWindowZoomsDownAndTheCloseKeepsTheSize) {
                                         ToolsDir() + "/../src/app/player --project " + dir + " --script-keys " +
                                         PLAYER_APP_TESTS + "/scripts/zoom.keys --frames 120 >/dev/null 2>&1; echo $?");
     EXPECT_EQ(r.out, "0\n");
-    if (testutil::RunCommand("test -s " + dat).status != 0)
-        GTEST_SKIP() << "the close does not write Window.dat yet: its size after the click is not checked";
+    ASSERT_EQ(testutil::RunCommand("test -s " + dat).status, 0) << "the close wrote no Window.dat";
     const auto dump = testutil::RunCommand(ToolsDir() + "/datadump --project " + dir + " 'user_data\\Window.dat'");
     EXPECT_EQ(dump.status, 0);
     EXPECT_TRUE(std::regex_search(dump.out, std::regex("\"width\"\\s*:\\s*640\\b"))) << dump.out;
