@@ -151,6 +151,21 @@ TEST_F(TitleTest, ContinueOnAnEmptySlotOnlySounds) {
     EXPECT_EQ(host.m_nNextScene, 1);
 }
 
+TEST_F(TitleTest, SingleSlotContinueLoadsSlotZeroAtOnceWithoutTheDecideSound) {
+    g_SystemData.m_nSaveMode = 2;
+    g_SaveData.m_nScore = 55;
+    ASSERT_EQ(g_SaveData.SaveSlot(0), 1);
+    g_SaveData = cSaveData();
+    title.m_nState = 3;
+    cInputRecord in;
+    title.Continue(in);
+    EXPECT_EQ(sounds.played, std::vector<int>{});
+    EXPECT_EQ(g_SaveData.m_nScore, 55);
+    EXPECT_EQ(g_SaveData.m_nSlot, 0);
+    EXPECT_EQ(g_SaveData.m_bAutoSave, 1);
+    EXPECT_EQ(title.m_nState, 4);
+}
+
 TEST_F(TitleTest, CancelledStageDialogKeepsTheMenu) {
     g_SystemData.m_bReplayFileDialog = 1;
     title.m_nEntries = BuildTitleRows(g_SystemData.m_vTitleMenu, 0, false, title.m_nEntry);

@@ -257,18 +257,28 @@ void cTitle::Menu(cInputRecord& in) {
     }
 }
 
-bool cTitle::SlotList(cInputRecord& in, bool bMove) {
+void cTitle::OpenSlotList() {
+    ScanSaveSlots(g_vSaveSlot);
+    *g_MenuCursor.m_pCur = CURSORSLOT();
+    g_MenuCursor.Mirror();
+    m_nTop = 0;
+    m_nSubState = 1;
+}
+
+void cTitle::BackToMenu() {
+    g_MenuCursor.Pop(1);
+    m_nSubState = 0;
+    m_nState = ST_MENU;
+}
+
+bool cTitle::SlotList(cInputRecord& in) {
     m_nRows = std::min(SlotCount(), TITLE_LIST_ROWS);
-    if (bMove) {
-        g_MenuCursor.MoveList(&in.m_wDir, true, &m_nTop, LIST_Y, LIST_ROW_H, LIST_X, m_nRows, SlotCount(), true, false);
-        DSPlayCursorSe(in, 3, SE_CURSOR);
-    }
+    g_MenuCursor.MoveList(&in.m_wDir, true, &m_nTop, LIST_Y, LIST_ROW_H, LIST_X, m_nRows, SlotCount(), true, false);
+    DSPlayCursorSe(in, 3, SE_CURSOR);
     if (in.m_wButton & BTN_DECIDE) return true;
     if (in.m_wButton & BTN_CANCEL) {
         PlaySe(SE_CANCEL);
-        g_MenuCursor.Pop(1);
-        m_nSubState = 0;
-        m_nState = ST_MENU;
+        BackToMenu();
         return false;
     }
     DrawSlotList();
@@ -284,60 +294,44 @@ void cTitle::DrawSlotList() {
     DDBltFast(&g_sdBackBuffer, cur.x, cur.y, LIST_ROW_H, LIST_ROW_H, &g_sdSurface[SURFACE_CURSOR], 64, 0, 1);
 }
 
-void cTitle::NewGame(cInputRecord& in) {
-    cSceneHost& host = SceneHost();
-    if (m_nSubState == 0) {
-        switch (g_SystemData.m_nSaveMode) {
-        case 0:
-            StartNewGame();
-            host.m_nNextScene = SCENE_MAP;
-            m_nState = ST_FADEOUT;
-            return;
-        case 2:
-            StartNewGame();
-            g_SaveData.m_nSlot = 0;
-            g_SaveData.m_bAutoSave = 1;
-            host.m_nNextScene = SCENE_MAP;
-            m_nState = ST_FADEOUT;
-            return;
-        default:
-            ScanSaveSlots(g_vSaveSlot);
-            *g_MenuCursor.m_pCur = CURSORSLOT();
-            g_MenuCursor.Mirror();
-            m_nTop = 0;
-            m_nSubState = 1;
-            break;
-        }
+void cTitle::StartStory(int32_t nSlot) {
+    StartNewGame();
+    if (nSlot >= 0) {
+        g_SaveData.m_nSlot = nSlot;
+        g_SaveData.m_bAutoSave = 1;
     }
-    if (!SlotList(in, true)) return;
+    SceneHost().m_nNextScene = SCENE_MAP;
+    m_nState = ST_FADEOUT;
+}
+
+void cTitle::NewGame(cInputRecord& in) {
+    if (m_nSubState == 0) {
+        const int32_t nMode = g_SystemData.m_nSaveMode;
+        if (nMode == 0 || nMode == 2) {
+            StartStory(nMode == 2 ? 0 : -1);
+            return;
+        }
+        OpenSlotList();
+    }
+    if (!SlotList(in)) return;
     const int32_t nSlot = g_MenuCursor.m_pCur->row;
     if (IsSlotTaken(nSlot)) {
         PlaySe(SE_BUZZER);
         return;
     }
     PlaySe(SE_DECIDE);
-    StartNewGame();
-    g_SaveData.m_nSlot = nSlot;
-    g_SaveData.m_bAutoSave = 1;
-    host.m_nNextScene = SCENE_MAP;
-    m_nState = ST_FADEOUT;
+    StartStory(nSlot);
 }
 
 void cTitle::Continue(cInputRecord& in) {
     const bool bSingle = g_SystemData.m_nSaveMode == 2;
-    if (m_nSubState == 0) {
-        *g_MenuCursor.m_pCur = CURSORSLOT();
-        g_MenuCursor.Mirror();
-        m_nTop = 0;
-        m_nSubState = 1;
-        ScanSaveSlots(g_vSaveSlot);
-    }
-    if (!bSingle && !SlotList(in, true)) return;
+    if (m_nSubState == 0) OpenSlotList();
+    if (!bSingle && !SlotList(in)) return;
     const int32_t nSlot = bSingle ? 0 : g_MenuCursor.m_pCur->row;
     // The file may have gone or changed since the scan: a failed load is an empty slot.
     if (!IsSlotSaved(nSlot) || !g_SaveData.LoadSlot(nSlot)) {
         PlaySe(SE_BUZZER);
-        if (bSingle) m_nState = ST_MENU, m_nSubState = 0, g_MenuCursor.Pop(1);
+        if (bSingle) BackToMenu();  // no list to stay in
         return;
     }
     if (!bSingle) PlaySe(SE_DECIDE);

@@ -50,9 +50,14 @@ public:
 
 private:
     void RunState(int32_t nState) override;
-    // The slot list of both slot states: move, cancel and draw; true when decide was pressed.
-    bool SlotList(cInputRecord& in, bool bMove);
+    // The slot list of both slot states: scanned, cursor on slot 0; then each frame move,
+    // cancel and draw; true when decide was pressed.
+    void OpenSlotList();
+    bool SlotList(cInputRecord& in);
+    void BackToMenu();
     void DrawSlotList();
     // The game mode and whether it keeps rankings.
     void SetGameMode(int32_t nMode);
+    // A new story game towards the map, saved automatically into nSlot (-1: not saved).
+    void StartStory(int32_t nSlot);
 };
