@@ -14,6 +14,7 @@
 #include "gamedata/worldmap.h"
 #include "media/input/input_record.h"
 #include "stage/menu_cursor.h"
+#include "stage/stage_internal.h"
 #include "support/testutil.h"
 
 namespace {
@@ -93,6 +94,25 @@ TEST(TitleRows, ShownFlagsSaveModeAndSlotZero) {
         EXPECT_EQ(std::vector<int32_t>(entry, entry + n), c.rows) << std::hex << c.shown << " mode " << c.saveMode
                                                                   << " slot0 " << c.slot0;
     }
+}
+
+TEST_F(TitleTest, EnterPutsTheCursorOnTheLastChoice) {
+    // Save mode 2 with a save in slot 0: rows 1..6, so entry 5 is row 4.
+    g_SystemData.m_nSaveMode = 2;
+    ASSERT_EQ(g_SaveData.SaveSlot(0), 1);
+    g_AppState.m_nTitleChoice = 5;
+    title.Enter();
+    EXPECT_EQ(std::vector<int32_t>(title.m_nEntry, title.m_nEntry + title.m_nEntries), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(g_MenuCursor.m_pCur->row, 4);
+
+    // After the settings file's free stage the menu opens on its first row.
+    cTitle again;
+    g_bFreeStageStart = 1;
+    g_bTestPlay = 1;
+    again.Enter();
+    EXPECT_EQ(g_MenuCursor.m_pCur->row, 0);
+    EXPECT_EQ(g_bFreeStageStart, 0);
+    EXPECT_EQ(g_bTestPlay.load(), 0);
 }
 
 TEST_F(TitleTest, NewGameNeverTakesAUsedOrUnreadableSlot) {
