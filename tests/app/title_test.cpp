@@ -63,6 +63,12 @@ protected:
         sounds.played.clear();
         (title.*state)(in);
     }
+    // A slot holding a save with this score; the progress in memory is fresh again.
+    static void SaveWithScore(int32_t nSlot, int32_t nScore) {
+        g_SaveData.m_nScore = nScore;
+        ASSERT_EQ(g_SaveData.SaveSlot(nSlot), 1);
+        g_SaveData = cSaveData();
+    }
     cSoundLog sounds;
     cDialogHost host;
     cTitle title;
@@ -151,9 +157,7 @@ TEST_F(TitleTest, NewGameNeverTakesAUsedOrUnreadableSlot) {
 }
 
 TEST_F(TitleTest, ContinueOnAnEmptySlotOnlySounds) {
-    g_SaveData.m_nScore = 77;
-    ASSERT_EQ(g_SaveData.SaveSlot(1), 1);
-    g_SaveData = cSaveData();
+    SaveWithScore(1, 77);
     title.m_nState = 3;
     Decide(&cTitle::Continue, 0);
     EXPECT_EQ(sounds.played, std::vector<int>{3});
@@ -173,9 +177,7 @@ TEST_F(TitleTest, ContinueOnAnEmptySlotOnlySounds) {
 
 TEST_F(TitleTest, SingleSlotContinueLoadsSlotZeroAtOnceWithoutTheDecideSound) {
     g_SystemData.m_nSaveMode = 2;
-    g_SaveData.m_nScore = 55;
-    ASSERT_EQ(g_SaveData.SaveSlot(0), 1);
-    g_SaveData = cSaveData();
+    SaveWithScore(0, 55);
     title.m_nState = 3;
     cInputRecord in;
     title.Continue(in);
