@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/mainwindow.h"
+#include "app/screens/title.h"
 #include "core/log.h"
 #include "core/thread.h"
 #include "core/timer.h"
@@ -22,25 +23,6 @@
 namespace {
 
 constexpr int SURFACE_LOADING = 45;
-constexpr int SURFACE_TITLE = 48;
-
-// Until the title screen exists, screen 0 shows the title picture.
-class cTitlePicture : public cMenuScreen {
-public:
-    cTitlePicture() : cMenuScreen(3) {}
-
-private:
-    void Enter() override {
-        const int list[] = {SURFACE_TITLE};
-        if (Shell().IsGraphicsStarted()) DDLoadSurfaces(g_sdSurface, list, 1);
-    }
-    void RunState(int32_t) override {
-        if (!Shell().IsGraphicsStarted()) return;
-        DDFillPal(&g_sdBackBuffer, 16);
-        DDBltFast(&g_sdBackBuffer, 0, 0, 640, 480, &g_sdSurface[SURFACE_TITLE], 0, 0, 0);
-    }
-};
-
 }  // namespace
 
 void cMenuScreen::Run() {
@@ -61,7 +43,7 @@ void cMenuScreen::Run() {
 }
 
 cSceneManager::cSceneManager() {
-    m_Maker[SCENE_TITLE].make = [] { return new cTitlePicture; };
+    m_Maker[SCENE_TITLE].make = [] { return new cTitle; };
     m_Maker[SCENE_STAGE].make = []() -> cScene* {
         cStageScene* p = NewStageScene();
         InstallStageServices(p);

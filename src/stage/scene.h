@@ -6,6 +6,7 @@
 // Requests to the main window that a screen sends and waits on.
 enum : unsigned {
     WM_RANKNAMEDLG = 1025,    // the ranking name dialog
+    WM_STAGEFILEDLG = 1026,   // the stage file dialog (a chosen file starts)
     WM_REPLAYLOADDLG = 1027,  // the replay file dialog (load)
     WM_REPLAYFILEDLG = 1028,  // the replay file dialog (save)
     WM_REPLAYSAVEDLG = 1033,  // the replay save dialog
@@ -49,8 +50,8 @@ public:
     virtual void RequestBgm(int32_t nNumber, int32_t bLoop) { (void)nNumber, (void)bLoop; }
     // One step of the screen fade-out (bIn 0) or fade-in (1) at m_nFadeStep; 1 when it is done.
     virtual int32_t FadeStep(int32_t bIn) { (void)bIn; return 1; }
-    // A request to the main window (1025, 1027, 1028 with its argument, 1033 with its argument);
-    // it returns when the dialog is done, m_bDlgResult set for 1027 and 1028.
+    // A request to the main window (1025, 1026, 1027, 1028 with its argument, 1033 with its argument);
+    // it returns when the dialog is done, m_bDlgResult set for 1026, 1027 and 1028.
     virtual void Request(unsigned nMsg, intptr_t wParam) { (void)nMsg, (void)wParam; }
     // The seed of an attempt's random numbers (the millisecond clock in the program).
     virtual int32_t NewSeed() { return 1; }

@@ -95,11 +95,12 @@ TEST_F(GfxTools, SceneHashRepeatsInEachMode) {
 TEST_F(GfxTools, PlayerShowsTheTitleFramesInBothRenderers) {
     std::string d3d = s_sample->root + "/t1.ppm", dd = s_sample->root + "/t0.ppm";
     // The frame-rate overlay (on unless System.ini turns it off) shows timings, which differ.
+    // The title fades in, and the renderers fade differently: the frame is taken after the fade.
     SetIni(s_sample->dir, "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\n");
-    testutil::CommandResult r = testutil::RunCommand(Player() + " --project '" + s_sample->dir + "' --frames 3 --dump '" + d3d + "' 2>&1");
+    testutil::CommandResult r = testutil::RunCommand(Player() + " --project '" + s_sample->dir + "' --frames 40 --dump '" + d3d + "' 2>&1");
     ASSERT_EQ(r.status, 0) << r.out;
     SetIni(s_sample->dir, "Direct3D=0\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\n");
-    r = testutil::RunCommand(Player() + " --project '" + s_sample->dir + "' --frames 3 --dump '" + dd + "' 2>&1");
+    r = testutil::RunCommand(Player() + " --project '" + s_sample->dir + "' --frames 40 --dump '" + dd + "' 2>&1");
     ASSERT_EQ(r.status, 0) << r.out;
     cPpm a, b;
     ASSERT_TRUE(ReadPpm(d3d, a));
