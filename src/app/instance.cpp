@@ -22,6 +22,17 @@ bool WaitLockFree(unsigned ms) {
     }
 }
 
+// The pid of the copy that holds the lock. A copy that has just taken the lock writes its pid a
+// moment later, so a pid that names no copy of this program is read again for a while.
+int32_t HolderPid() {
+    int32_t pid = platform::ReadLockPid(GAME_LOCK_FILE);
+    for (unsigned waited = 0; pid > 0 && !platform::IsSameProgram(pid) && waited < CLOSE_WAIT_MS; waited += POLL_MS) {
+        platform::Clock().SleepMs(POLL_MS);
+        pid = platform::ReadLockPid(GAME_LOCK_FILE);
+    }
+    return pid;
+}
+
 int32_t RefuseClose() {
     platform::ShowMessageBox("プログラムの終了に失敗しました。", BOX_CAPTION, platform::MB_OK);
     return 0;
@@ -43,7 +54,7 @@ int32_t CheckSingleInstance(platform::cProcessLock& lock) {
         BOX_CAPTION, platform::MB_YESNO);
     if (answer != platform::IDYES) return 0;
 
-    const int32_t pid = platform::ReadLockPid(GAME_LOCK_FILE);
+    const int32_t pid = HolderPid();
     if (pid > 0) {
         // Only a copy of this program is asked to close: the file could name any process.
         if (!platform::IsSameProgram(pid) || !platform::RequestProcessClose(pid)) return RefuseClose();
