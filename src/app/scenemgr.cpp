@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/mainwindow.h"
+#include "app/screens/worldmap.h"
 #include "core/log.h"
 #include "core/thread.h"
 #include "core/timer.h"
@@ -62,6 +63,7 @@ void cMenuScreen::Run() {
 
 cSceneManager::cSceneManager() {
     m_Maker[SCENE_TITLE].make = [] { return new cTitlePicture; };
+    m_Maker[SCENE_MAP].make = [] { return new cMapScene; };
     m_Maker[SCENE_STAGE].make = []() -> cScene* {
         cStageScene* p = NewStageScene();
         InstallStageServices(p);
