@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/media.h"
 #include "gamedata/savedata.h"
+#include "gamedata/saveslots.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/worldmap.h"
 #include "media/input/input_record.h"
@@ -192,6 +194,7 @@ TEST_F(MapSceneTest, AnsweringNoStepsBackUnlessTheStageMayBePassed) {
     Frame(0, 1);
     EXPECT_EQ(scene.m_nState, 1);
     EXPECT_EQ(Cell(), std::pair(1, 1));
+    EXPECT_EQ(g_MenuCursor.m_vSlot.Size(), 1);
 
     // The passable stage opens only on decide, and the walker stays on it.
     Place(0, 2);
@@ -226,6 +229,53 @@ TEST_F(MapSceneTest, CancelOpensTheMapMenu) {
     EXPECT_EQ(g_SceneMgr.m_nNextScene, 2);
     EXPECT_EQ(sounds.se, std::vector<int>{4});
     EXPECT_EQ(std::pair(g_SaveData.m_nMapX, g_SaveData.m_nMapY), std::pair(2, 2));
+}
+
+TEST_F(MapSceneTest, EnteringSavesAutomaticallyOnlyAfterAStage) {
+    std::filesystem::create_directories("user_data/story");
+    g_vSaveSlot.assign(SAVE_SLOTS, cSaveSlotInfo());
+    g_SaveData.m_bAutoSave = 1;
+    g_SaveData.m_nMapX = 2;
+    g_SaveData.m_nMapY = 2;
+    g_SaveData.m_nMapDir = 3;
+    struct Case {
+        int32_t nSlot, nPrev;
+        const char* file;
+        bool saved;
+    };
+    const Case cases[] = {{1, SCENE_STAGE, "user_data/story/Story02.dat", true},
+                          {2, 2, "user_data/story/Story03.dat", false},
+                          {-1, SCENE_STAGE, "user_data/story/Story00.dat", false}};
+    for (const Case& k : cases) {
+        g_SaveData.m_nSlot = k.nSlot;
+        g_SceneMgr.m_nPrevScene = k.nPrev;
+        cMapScene s;
+        s.Enter();
+        EXPECT_EQ(std::filesystem::exists(k.file), k.saved) << k.nSlot;
+        EXPECT_EQ(Cell(), std::pair(2, 2));
+        EXPECT_EQ(s.m_nFacing, 3);
+        EXPECT_EQ(s.m_nViewX, 2 - 9);
+    }
+    EXPECT_FALSE(g_bAbort);
+}
+
+TEST_F(MapSceneTest, AForcedStageThatCannotBeLoadedStepsTheWalkerBack) {
+    // The walker stands on the stage that may not be passed, coming from (1, 1).
+    g_SaveData.m_nMapX = 1;
+    g_SaveData.m_nMapY = 2;
+    g_SaveData.m_nPrevMapX = 1;
+    g_SaveData.m_nPrevMapY = 1;
+    g_SceneMgr.m_nPrevScene = SCENE_TITLE;
+    scene.Enter();
+    scene.m_nState = 0;
+    for (int i = 0; i < 1000 && scene.m_nState == 0; ++i) scene.FadeIn();
+    EXPECT_EQ(scene.m_nState, 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("missing.stg"), std::string::npos);
+    EXPECT_FALSE(g_bAbort);
+    EXPECT_EQ(Cell(), std::pair(1, 1));
+    EXPECT_EQ(std::pair(g_SaveData.m_nMapX, g_SaveData.m_nMapY), std::pair(1, 1));
+    EXPECT_EQ(scene.m_lpStageRef, nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/services.h"
 #include "gamedata/rankings.h"
 #include "gamedata/savedata.h"
+#include "gamedata/saveslots.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/worldmap.h"
 #include "media/graphics/ddtypes.h"
@@ -158,7 +159,9 @@ void cMapScene::Enter() {
     m_SavedCursor = Cursor();
     CreateRankSurface();
     if (m_lpStageRef && m_lpStageRef->m_nKind == 0) LoadStageInfo();
-    if (g_SaveData.m_bAutoSave && g_SceneMgr.m_nPrevScene == SCENE_STAGE) g_SaveData.SaveSlot(g_SaveData.m_nSlot);
+    // Back from a stage with automatic saving: into the chosen slot (none chosen: nothing).
+    if (g_SaveData.m_bAutoSave && g_SceneMgr.m_nPrevScene == SCENE_STAGE && g_vSaveSlot.InRange(g_SaveData.m_nSlot))
+        g_SaveData.SaveSlot(g_SaveData.m_nSlot);
     RedrawMap();
     m_nSubState = 0;
 }
@@ -219,6 +222,7 @@ void cMapScene::MoveCursor(uint16_t wDir) {
         m_SavedCursor = c;
     }
     const cWorldMap& m = g_WorldMap;
+    // The walker turns even when the step is then refused.
     if (wDir & DIR_LEFT) {
         m_nFacing = 2;
         c.col = std::max(0, c.col - 1);
@@ -233,15 +237,7 @@ void cMapScene::MoveCursor(uint16_t wDir) {
         c.row = std::min(m.m_nHeight - 1, c.row + 1);
     }
     LookUp();
-    bool bRefused;
-    if (m_lpStageRef) {
-        bRefused = m_lpStageRef->m_nKind == 2;
-    } else {
-        const int32_t i = CellIndex(c.col, c.row);
-        const int32_t t = m.m_vCell.InRange(i) ? m.m_vCell.At(i) : -1;
-        bRefused = m.m_vTerrain.InRange(t) && m.m_vTerrain.At(t).m_bBlock;
-    }
-    if (bRefused) {
+    if (!g_WorldMap.CanEnter(c.col, c.row, g_SaveData)) {
         c = m_SavedCursor;
     } else {
         SetView();
@@ -316,9 +312,9 @@ void cMapScene::Move() {
 }
 
 void cMapScene::CloseQuestion() {
-    if (IsPassable(m_lpStageRef)) {
-        g_MenuCursor.Pop(1);
-    } else {
+    g_MenuCursor.Pop(1);
+    if (!IsPassable(m_lpStageRef)) {
+        // The walker steps back to the cell it came from.
         Cursor() = m_SavedCursor;
         g_MenuCursor.Mirror();
     }
