@@ -13,6 +13,8 @@
 #include "gamedata/systemdata.h"
 #include "gamedata/worldmap.h"
 #include "media/input/input_record.h"
+#include "media/gfx_fixture.h"
+#include "media/graphics/ddtypes.h"
 #include "support/testutil.h"
 
 namespace {
@@ -276,6 +278,79 @@ TEST_F(MapSceneTest, AForcedStageThatCannotBeLoadedStepsTheWalkerBack) {
     EXPECT_EQ(Cell(), std::pair(1, 1));
     EXPECT_EQ(std::pair(g_SaveData.m_nMapX, g_SaveData.m_nMapY), std::pair(1, 1));
     EXPECT_EQ(scene.m_lpStageRef, nullptr);
+}
+
+// Drawing on a started renderer: the map's layers in surface 68, then the frame.
+class MapDrawTest : public gfxtest::GfxFixture {
+protected:
+    struct cGfxShell : testutil::RecordingShell {
+        bool IsGraphicsStarted() override { return true; }
+    } gfxShell;
+    cShellServices* pOld = nullptr;
+    void TearDown() override {
+        SetShell(pOld);
+        GfxFixture::TearDown();
+    }
+    static uint32_t Pixel(DDSURFACEDATA* sd, int x, int y) {
+        std::vector<uint32_t> v;
+        DDSurfaceARGB(sd, v, g_palMain);
+        return v.at(size_t(y) * size_t(sd->nWidth) + size_t(x));
+    }
+};
+
+TEST_F(MapDrawTest, TheMapShowsChipsAndOfferedPointsAroundTheWalker) {
+    ASSERT_TRUE(Start(0, 32));
+    pOld = SetShell(&gfxShell);
+    g_SaveData = cSaveData();
+    g_SystemData = cSystemData();
+    g_WorldMap = cWorldMap();
+    ASSERT_EQ(g_WorldMap.SetSize(5, 4), 1);
+    g_WorldMap.m_vTerrain.assign(2, cMapTerrain());
+    g_WorldMap.m_vTerrain.At(1).m_nChip = 6;  // column 1, row 1 of the chips
+    g_WorldMap.m_vCell.At(1) = 1;              // cell (1, 0)
+    cMapPoint p;
+    p.m_nX = 3;
+    p.m_nY = 2;
+    p.m_vStageRef.assign(1, Ref(0));
+    p.m_vStageRef.At(0).m_nIcon = 1;
+    g_WorldMap.m_vPoint.push_back(p);
+    p.m_nX = 0;
+    p.m_nY = 3;
+    p.m_vStageRef.At(0).m_nNeedFlag = 9;  // not offered: no point drawn
+    g_WorldMap.m_vPoint.push_back(p);
+    struct Sized {
+        int n, w, h;
+    };
+    for (Sized s : {Sized{53, 160, 64}, Sized{54, 64, 64}, Sized{50, 128, 128}, Sized{68, 640, 480}})
+        ASSERT_TRUE(DDCreateSurface(&g_sdSurface[s.n], s.w, s.h, 1, 0));
+    DDFillRect(&g_sdSurface[53], 0, 0, 32, 32, 0x102030);
+    DDFillRect(&g_sdSurface[53], 32, 32, 32, 32, 0x405060);
+    DDFillRect(&g_sdSurface[54], 0, 32, 32, 32, 0x708090);
+    DDFillRect(&g_sdSurface[50], 0, 64, 32, 32, 0xA0B0C0);
+    g_MenuCursor.Reset();
+    g_MenuCursor.m_pCur->col = 1;
+    g_MenuCursor.m_pCur->row = 1;
+    cMapScene scene;
+    scene.SetView();
+    DDSURFACEDATA* map = &g_sdSurface[68];
+    scene.DrawMap(map);
+    const uint32_t open = Pixel(&g_sdSurface[53], 5, 5), block = Pixel(&g_sdSurface[53], 37, 37);
+    const uint32_t point = Pixel(&g_sdSurface[54], 5, 37), walker = Pixel(&g_sdSurface[50], 5, 69);
+    auto at = [&](int cx, int cy) { return Pixel(map, (cx + 8) * 32 + 5, (cy + 6) * 32 + 5); };  // a map cell
+    EXPECT_EQ(at(0, 0), open);
+    EXPECT_EQ(at(1, 0), block);
+    EXPECT_EQ(at(3, 2), point);
+    EXPECT_EQ(at(0, 3), open);
+    EXPECT_NE(at(-1, 0), open);  // off the map: the background
+    EXPECT_NE(at(-1, 0), block);
+
+    scene.m_nFacing = 0;
+    scene.DrawFrame(1);
+    const std::vector<uint32_t> frame = Frame();
+    EXPECT_EQ(frame.at(230 * 640 + 300), walker);
+    EXPECT_EQ(frame.at((6 * 32 + 5) * 640 + 9 * 32 + 5), block);
+    g_MenuCursor.Reset();
+    for (int n : {53, 54, 50, 68}) DDReleaseSurface(&g_sdSurface[n]);
 }
 
 }  // namespace
