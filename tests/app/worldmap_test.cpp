@@ -280,6 +280,26 @@ TEST_F(MapSceneTest, AForcedStageThatCannotBeLoadedStepsTheWalkerBack) {
     EXPECT_EQ(scene.m_lpStageRef, nullptr);
 }
 
+TEST_F(MapSceneTest, Button3TogglesTheRankingOnlyWhereRankingsAreOn) {
+    struct Case {
+        int32_t bOn, bView;
+        int32_t bViewAfter;
+        std::vector<int> se;
+    };
+    const Case cases[] = {{1, 0, 1, {6}}, {1, 1, 0, {6}}, {0, 1, 0, {}}, {0, 0, 0, {}}};
+    for (const Case& k : cases) {
+        g_SystemData.m_vRankSetting.At(0).m_bOn = k.bOn;
+        g_SaveData.m_bRankView = k.bView;
+        sounds.se.clear();
+        Place(3, 2);  // the cleared stage
+        scene.m_nState = 1;
+        Frame(0, 4);
+        EXPECT_EQ(g_SaveData.m_bRankView, k.bViewAfter) << k.bOn << k.bView;
+        EXPECT_EQ(sounds.se, k.se) << k.bOn << k.bView;
+        EXPECT_EQ(scene.m_nState, 1);
+    }
+}
+
 // Drawing on a started renderer: the map's layers in surface 68, then the frame.
 class MapDrawTest : public gfxtest::GfxFixture {
 protected:
