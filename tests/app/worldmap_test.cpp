@@ -259,6 +259,11 @@ TEST_F(MapSceneTest, EnteringSavesAutomaticallyOnlyAfterAStage) {
         EXPECT_EQ(s.m_nViewX, 2 - 9);
     }
     EXPECT_FALSE(g_bAbort);
+    // A cell off the map is brought onto it.
+    g_SaveData.m_nMapX = 50;
+    g_SaveData.m_nMapY = -3;
+    scene.Enter();
+    EXPECT_EQ(Cell(), std::pair(4, 0));
 }
 
 TEST_F(MapSceneTest, AForcedStageThatCannotBeLoadedStepsTheWalkerBack) {

@@ -148,8 +148,9 @@ void cMapScene::Enter() {
     }
     g_MenuCursor.Reset();
     g_SaveData.CalcTotalScore();
-    Cursor().col = g_SaveData.m_nMapX;
-    Cursor().row = g_SaveData.m_nMapY;
+    // A cell from a damaged slot is brought onto the map.
+    Cursor().col = std::clamp(g_SaveData.m_nMapX, 0, std::max(0, g_WorldMap.m_nWidth - 1));
+    Cursor().row = std::clamp(g_SaveData.m_nMapY, 0, std::max(0, g_WorldMap.m_nHeight - 1));
     Cursor().x = WALKER_X;
     Cursor().y = WALKER_Y;
     g_MenuCursor.Mirror();
