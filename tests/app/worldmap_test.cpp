@@ -283,6 +283,18 @@ TEST_F(MapSceneTest, AForcedStageThatCannotBeLoadedStepsTheWalkerBack) {
     EXPECT_EQ(Cell(), std::pair(1, 1));
     EXPECT_EQ(std::pair(g_SaveData.m_nMapX, g_SaveData.m_nMapY), std::pair(1, 1));
     EXPECT_EQ(scene.m_lpStageRef, nullptr);
+
+    // Back from the map menu the stage is not forced.
+    g_SaveData.m_nMapX = 1;
+    g_SaveData.m_nMapY = 2;
+    g_SceneMgr.m_nPrevScene = 2;
+    cMapScene again;
+    again.Enter();
+    again.m_nState = 0;
+    for (int i = 0; i < 1000 && again.m_nState == 0; ++i) again.FadeIn();
+    EXPECT_EQ(again.m_nState, 1);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(Cell(), std::pair(1, 2));
 }
 
 TEST_F(MapSceneTest, Button3TogglesTheRankingOnlyWhereRankingsAreOn) {
