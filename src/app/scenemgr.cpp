@@ -5,6 +5,7 @@
 
 #include "app/mainwindow.h"
 #include "app/screens/title.h"
+#include "app/screens/worldmap.h"
 #include "core/log.h"
 #include "core/thread.h"
 #include "core/timer.h"
@@ -44,6 +45,7 @@ void cMenuScreen::Run() {
 
 cSceneManager::cSceneManager() {
     m_Maker[SCENE_TITLE].make = [] { return new cTitle; };
+    m_Maker[SCENE_MAP].make = [] { return new cMapScene; };
     m_Maker[SCENE_STAGE].make = []() -> cScene* {
         cStageScene* p = NewStageScene();
         InstallStageServices(p);
