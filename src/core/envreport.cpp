@@ -38,13 +38,14 @@ bool IsOSVersionAtLeast(int32_t major, int32_t minor) {
 }
 
 double GetCpuClock() {
-    // The time-stamp counter against the clock over 100 ms, not a whole second: current
+    // The time-stamp counter against the clock over 10 ms, not a whole second: current
     // processors run the counter at a constant rate, so a short window is as exact to a MHz
-    // and keeps start-up quick. A sleep in place of a busy wait, for the same reason.
+    // (a microsecond of timing error is 0.01 %) and keeps start-up quick. A sleep in place of a
+    // busy wait, for the same reason.
     platform::IClock& clock = platform::Clock();
     uint64_t t0 = clock.Micros();
     uint64_t c0 = platform::ReadTimeStampCounter();
-    clock.SleepMs(100);
+    clock.SleepMs(10);
     uint64_t c1 = platform::ReadTimeStampCounter();
     uint64_t t1 = clock.Micros();
     if (t1 <= t0 || c1 <= c0) return 0;
