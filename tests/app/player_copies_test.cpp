@@ -130,13 +130,15 @@ TEST_F(PlayerCopiesTest, ASecondCopyLeavesTheFirstOrClosesIt) {
     EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
     EXPECT_NE(testutil::RunCommand("ls " + Sample() + "/user_data/*.dat 2>/dev/null | grep -E 'Window|Replay|Free'").status, 0);
     // Yes: the first closes cleanly, without a question, and saves; the second goes on.
-    const pid_t second = StartPlayer(SecondCopy("yes", "120"));
+    const pid_t second = StartPlayer(SecondCopy("yes", "1000000"));
     EXPECT_EQ(WaitPlayer(first), 0);
     ExpectSavesLoad();
     // The files are the first copy's: the second is still running.
     EXPECT_EQ(waitpid(second, nullptr, WNOHANG), 0);
     const auto window = testutil::RunCommand(ToolsDir() + "/datadump --project " + Sample() + " 'user_data\\Window.dat' | grep -E 'width|height|zoomed'");
     EXPECT_EQ(window.out, "  \"width\": 640,\n  \"height\": 480,\n  \"zoomed\": 0\n");
+    // The second copy runs until it is asked to close (however slow the build makes the checks).
+    kill(second, SIGTERM);
     EXPECT_EQ(WaitPlayer(second), 0);
 }
 
