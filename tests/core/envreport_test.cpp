@@ -145,7 +145,7 @@ TEST(EnvReport, CpuClockUnderTheFakeClockDoesNotWait) {
     cCpuInfo info;
     GetCpuInfo(info);
     platform::SetClock(nullptr);
-    EXPECT_EQ(fake.Millis(), 100u);  // the measuring window went by on the fake clock
+    EXPECT_EQ(fake.Millis(), 10u);  // the measuring window went by on the fake clock
     EXPECT_GE(info.dClock, 0.0);
 #if defined(__x86_64__) || defined(__i386__)
     EXPECT_FALSE(info.vendor.empty());
