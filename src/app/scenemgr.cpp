@@ -28,6 +28,8 @@ constexpr int SURFACE_LOADING = 45;
 
 void cMenuScreen::Run() {
     if (g_bAbort) return;
+    // Menu screens read input on every frame; the stage screen polls on the frames it reads.
+    SceneHost().PollInput();
     cInputRecord* in = InputRecordAt(0);
     if (!in) {
         g_InputRecord.At(0);  // the checked access's error path

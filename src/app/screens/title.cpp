@@ -97,11 +97,6 @@ cTitle::~cTitle() {
     g_vecScreenST.clear();
 }
 
-void cTitle::Run() {
-    if (!g_bAbort) SceneHost().PollInput();
-    cMenuScreen::Run();
-}
-
 void cTitle::RunState(int32_t nState) {
     cInputRecord* in = InputRecordAt(0);
     switch (nState) {

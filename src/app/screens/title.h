@@ -28,7 +28,6 @@ public:
     cTitle();
     ~cTitle() override;
 
-    void Run() override;
     void Enter() override;
     void FadeIn() override;
     void FadeOut() override;
