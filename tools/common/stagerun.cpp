@@ -215,6 +215,39 @@ void StopMedia() {
     DDRelease();
 }
 
+void cOutcome::Before(const cStageScene& scene) {
+    const cHero* pHero = g_vecHero.empty() ? nullptr : &g_vecHero[0];
+    m_bMissing = scene.m_nState == 2 && pHero && pHero->m_bDying;
+    m_bTimeUp = !scene.m_bTimerOff && scene.cStageWorld::m_nTimer == 0;
+    m_nTimeBefore = scene.cStageWorld::m_nTimer;
+    m_nScoreBefore = g_SaveData.m_nStageScore;
+}
+
+bool cOutcome::AfterFrame(const cStageScene* scene, int64_t nFrame) {
+    if (m_bDecided) return true;
+    m_nFrame = nFrame;
+    if (!scene) return false;
+    const int32_t s = scene->m_nState;
+    if (s == 4) {
+        Decide("CLEARED", scene->cStageWorld::m_nTimer, g_SaveData.m_nStageScore);
+    } else if (m_bMissing && (s == 1 || s == 5 || s == 6)) {
+        Decide(m_bTimeUp ? "TIMEUP" : "DEAD", m_nTimeBefore, m_nScoreBefore);
+        m_bMiss = true;
+    } else {
+        m_nTime = scene->cStageWorld::m_nTimer;
+        m_nScore = g_SaveData.m_nStageScore;
+    }
+    Before(*scene);
+    return m_bDecided;
+}
+
+void cOutcome::Decide(const char* outcome, int32_t nTime, int32_t nScore) {
+    m_szOutcome = outcome;
+    m_nTime = nTime;
+    m_nScore = nScore;
+    m_bDecided = true;
+}
+
 cRunResult RunStage(eRun kind, const cStageRun& opt, const toolheadless::cProject& proj, bool bKeep) {
     cRunResult res;
     std::copy(std::begin(g_palMain), std::end(g_palMain), g_palDisplay);
@@ -241,35 +274,22 @@ cRunResult RunStage(eRun kind, const cStageRun& opt, const toolheadless::cProjec
     InstallStageServices(scene);
 
     const cReplayData& words = kind == eRun::Rerun ? source : g_ReplayThis;
-    const char* outcome = "QUIT";
-    int32_t nTime = 0, nScore = 0;
+    cOutcome out;
+    out.Before(*scene);
     bool bNewAttempt = false;
     while (host.m_nPresented < opt.nFrames && !g_bAbort) {
         // A recording played to its end ends the run before its next play frame.
         if (kind != eRun::Live && scene->m_nState == 2 && ReplayAtEnd(words)) break;
-        const cHero* pHero = g_vecHero.empty() ? nullptr : &g_vecHero[0];
-        const bool bMissing = scene->m_nState == 2 && pHero && pHero->m_bDying;
-        const bool bTimeUp = !scene->m_bTimerOff && scene->cStageWorld::m_nTimer == 0;
-        const int32_t nTimeBefore = scene->cStageWorld::m_nTimer, nScoreBefore = g_SaveData.m_nStageScore;
         const uint64_t t0 = platform::Clock().Micros();
         scene->Run();
         if (scene->m_bQuitRequest) break;  // a phase drew the last frame
         host.Present();
         if (host.m_nPresented > 1) res.dPlaySeconds += double(platform::Clock().Micros() - t0) / 1e6;
-        const int32_t s = scene->m_nState;
-        if (s == 4) {
-            outcome = "CLEARED";
-        } else if (bMissing && (s == 1 || s == 5 || s == 6)) {
-            outcome = bTimeUp ? "TIMEUP" : "DEAD";
-            nTime = nTimeBefore;
-            nScore = nScoreBefore;
-            res.bEndedByMiss = true;
-            bNewAttempt = s == 1;
+        if (out.AfterFrame(scene, host.m_nPresented)) {
+            res.bEndedByMiss = out.m_bMiss;
+            bNewAttempt = out.m_bMiss && scene->m_nState == 1;
             break;
         }
-        nTime = scene->cStageWorld::m_nTimer;
-        nScore = g_SaveData.m_nStageScore;
-        if (s == 4) break;
     }
     res.rc = g_bAbort || !host.m_strDumpError.empty() ? 1 : 0;
     if (g_bAbort) {
@@ -280,8 +300,8 @@ cRunResult RunStage(eRun kind, const cStageRun& opt, const toolheadless::cProjec
     }
     if (!host.m_strDumpError.empty()) std::fprintf(stderr, "stageplay: cannot write %s\n", host.m_strDumpError.c_str());
     char line[128];
-    std::snprintf(line, sizeof line, "outcome=%s frame=%" PRId64 " time=%d score=%d", outcome, host.m_nPresented, nTime,
-                  nScore);
+    std::snprintf(line, sizeof line, "outcome=%s frame=%" PRId64 " time=%d score=%d", out.m_szOutcome, host.m_nPresented,
+                  out.m_nTime, out.m_nScore);
     host.Print(line);
     std::fflush(stdout);
     res.nFrames = host.m_nPresented;

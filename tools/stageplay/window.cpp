@@ -8,62 +8,12 @@
 #include "app/startup.h"
 #include "app/testhooks.h"
 #include "app/winmain.h"
+#include "common/stagerun.h"
 #include "core/log.h"
 #include "core/services.h"
-#include "gamedata/savedata.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
 #include "stage/stagescene.h"
-#include "world/actors.h"
-#include "world/hero.h"
-
-namespace {
-
-// The outcome the headless run would print, followed frame by frame on the game thread: the
-// clear, the end of the first miss, or the frames run. Before() is the state a frame starts from.
-class cOutcome {
-public:
-    const char* m_szOutcome = "QUIT";
-    int64_t m_nFrame = 0;
-    int32_t m_nTime = 0, m_nScore = 0;
-    bool m_bDecided = false;
-
-    void AfterFrame(const cStageScene* scene, int64_t nFrame) {
-        if (m_bDecided) return;
-        m_nFrame = nFrame;
-        if (!scene) return;
-        const int32_t s = scene->m_nState;
-        if (s == 4) {
-            Decide("CLEARED", scene->cStageWorld::m_nTimer, g_SaveData.m_nStageScore);
-        } else if (m_bMissing && (s == 1 || s == 5 || s == 6)) {
-            Decide(m_bTimeUp ? "TIMEUP" : "DEAD", m_nTimeBefore, m_nScoreBefore);
-        } else {
-            m_nTime = scene->cStageWorld::m_nTimer;
-            m_nScore = g_SaveData.m_nStageScore;
-        }
-        Before(scene);
-    }
-
-private:
-    bool m_bMissing = false, m_bTimeUp = false;
-    int32_t m_nTimeBefore = 0, m_nScoreBefore = 0;
-
-    void Before(const cStageScene* scene) {
-        const cHero* pHero = g_vecHero.empty() ? nullptr : &g_vecHero[0];
-        m_bMissing = scene->m_nState == 2 && pHero && pHero->m_bDying;
-        m_bTimeUp = !scene->m_bTimerOff && scene->cStageWorld::m_nTimer == 0;
-        m_nTimeBefore = scene->cStageWorld::m_nTimer;
-        m_nScoreBefore = g_SaveData.m_nStageScore;
-    }
-    void Decide(const char* outcome, int32_t nTime, int32_t nScore) {
-        m_szOutcome = outcome;
-        m_nTime = nTime;
-        m_nScore = nScore;
-        m_bDecided = true;
-    }
-};
-
-}  // namespace
 
 int RunStageWindow(const std::string& project, const std::string& stage, int64_t nFrames, int32_t nSeed,
                    const std::map<int64_t, std::string>& dumps) {
@@ -101,7 +51,7 @@ int RunStageWindow(const std::string& project, const std::string& stage, int64_t
     mgr.m_nScene = mgr.m_nNextScene = SCENE_STAGE;
     mgr.m_nPrevScene = SCENE_TITLE;
 
-    cOutcome outcome;
+    toolstage::cOutcome outcome;
     g_TestHooks.m_AfterPresent = [&](int64_t n) {
         outcome.AfterFrame(static_cast<const cStageScene*>(mgr.Screen(SCENE_STAGE)), n);
         // The run ends when the stage screen has faded out.
