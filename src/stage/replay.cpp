@@ -2,6 +2,7 @@
 // automatic save at the end of an attempt and the replay chosen with the file dialog.
 #include "stage/replay.h"
 
+#include "core/log.h"
 #include "gamedata/replay.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
@@ -70,4 +71,14 @@ bool ChooseReplayFile() {
     host.m_bDlgResult = 0;
     host.Request(WM_REPLAYLOADDLG, 0);
     return host.m_bDlgResult != 0;
+}
+
+int32_t SaveReplayWithoutDialog(int32_t nBuf, std::string* pMessage) {
+    std::string path;
+    const bool bSaved = SaveReplayBuffer(nBuf, &path);
+    const std::string message =
+        bSaved ? "replay saved as " + path : (nBuf ? g_ReplayPrev : g_ReplayThis).LastError();
+    ReportLogF("%s", message.c_str());
+    if (pMessage) *pMessage = message;
+    return bSaved ? 1 : 0;
 }

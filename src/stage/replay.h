@@ -22,3 +22,8 @@ extern cReplayData* g_pReplayRerun;
 // Asks the host for the load-replay dialog (message 1027) and waits for it; true when a replay
 // was chosen and loaded.
 bool ChooseReplayFile();
+
+// The save key's request served without a dialog (message 1028 or 1033): recording nBuf (0 this
+// attempt, 1 the previous one) saved under its made name. The saved name, or why it failed, goes
+// to the report log and to *pMessage when given; 1 when saved.
+int32_t SaveReplayWithoutDialog(int32_t nBuf, std::string* pMessage = nullptr);

@@ -18,6 +18,7 @@
 #include "media/input/input_record.h"
 #include "stage/menu_cursor.h"
 #include "stage/pause.h"
+#include "platform/fs.h"
 #include "stage/replay.h"
 #include "stage/scene.h"
 #include "stage/stage_internal.h"
@@ -1013,6 +1014,26 @@ TEST_F(StageReplayTest, SaveKeysAskTheHostOrSoundTheRefusal) {
     g_AppState.m_nTitleChoice = 4;
     EXPECT_EQ(CheckReplaySaveKeys(), 0);
     EXPECT_EQ(host.requests.size(), 2u);
+}
+
+// Without a dialog a save key's request saves under the made name; a failure says why.
+TEST_F(StageReplayTest, ARequestWithoutADialogSavesUnderTheMadeName) {
+    NewScene();
+    ASSERT_EQ(RunUntil(2, 3), 2);
+    g_ReplayThis.RecordFrame(2, 0);
+    g_Stage.m_strPath = "data\\stgm\\t.stgm_997";
+    std::string message;
+    EXPECT_EQ(SaveReplayWithoutDialog(0, &message), 0) << "no user_data\\rplm folder";
+    EXPECT_FALSE(message.empty());
+    ASSERT_TRUE(platform::MakeDirectory("user_data"));
+    ASSERT_TRUE(platform::MakeDirectory("user_data/rplm"));
+    ASSERT_EQ(SaveReplayWithoutDialog(0, &message), 1) << message;
+    const std::string prefix = "replay saved as ";
+    ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+    cReplayData loaded;
+    cStage stage, snap;
+    cSaveData progress;
+    EXPECT_TRUE(loaded.LoadFile(message.substr(prefix.size()), stage, snap, progress)) << loaded.LastError();
 }
 
 }  // namespace

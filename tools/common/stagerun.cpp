@@ -105,14 +105,9 @@ public:
     void Request(unsigned nMsg, intptr_t wParam) override {
         m_bDlgResult = 0;
         if (nMsg != WM_REPLAYSAVEDLG && nMsg != WM_REPLAYFILEDLG) return;
-        std::string path;
-        if (SaveReplayBuffer(int32_t(wParam), &path)) {
-            std::fprintf(stderr, "stageplay: replay saved as %s\n", platform::Cp932ToUtf8(path).c_str());
-            m_bDlgResult = 1;
-        } else {
-            const cReplayData& r = wParam ? g_ReplayPrev : g_ReplayThis;
-            std::fprintf(stderr, "stageplay: %s\n", platform::Cp932ToUtf8(r.LastError()).c_str());
-        }
+        std::string message;
+        m_bDlgResult = SaveReplayWithoutDialog(int32_t(wParam), &message);
+        std::fprintf(stderr, "stageplay: %s\n", platform::Cp932ToUtf8(message).c_str());
     }
     int32_t NewSeed() override { return m_nSeed; }
 
