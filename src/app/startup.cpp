@@ -71,7 +71,7 @@ void ChooseRenderer() {
 
 void StartSound() {
     if (!g_nWindowMode) g_SystemIni.m_nMidiDirectMusic = 0;  // no outside MIDI player in full screen
-    g_Bgm.Init(1, g_OggSlot, g_MidSlot, BGM_SLOTS, g_SystemIni.m_nMidiDirectMusic);
+    StartBgmManager();
     DSFillSoundTables();
     if (!DSInit(0, 22050, 8, 1)) {
         ECLog("DS_Init失敗！");
@@ -169,6 +169,8 @@ int InitGame(const cStartArgs& args, cSceneHost& host) {
     g_SaveData.ResetProgress(g_SystemData.m_nStageCount);
     return StartFirstStage(stage, host);
 }
+
+bool StartBgmManager() { return g_Bgm.Init(1, g_OggSlot, g_MidSlot, BGM_SLOTS, g_SystemIni.m_nMidiDirectMusic); }
 
 void ExitGame(const std::function<void()>& destroyScenes) {
     if (g_bGameStarted && !g_bAbort) {

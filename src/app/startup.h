@@ -48,6 +48,10 @@ std::string StartStagePath(const cStartArgs& args, const cSystemIni& ini, const 
 // start (its message was shown). Nothing for an empty path.
 int StartFirstStage(std::string path, cSceneHost& host);
 
+// The music manager as start-up opens it: one player, the seven slots from the title's music on,
+// System.ini's MIDI choice. False when it could not open.
+bool StartBgmManager();
+
 // Shutdown, once, after the game thread has stopped (or after a failed InitGame): saves
 // "user_data\Replay.dat" and "user_data\Free.dat" when the game had started and no fatal error
 // came, then releases sound, music, the screens (destroyScenes, when given), fonts and graphics.
