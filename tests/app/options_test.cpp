@@ -18,6 +18,7 @@
 #include "media/sound_fixture.h"
 #include "stage/menu_cursor.h"
 #include "stage/stage_internal.h"
+#include "support/player_sample.h"
 
 namespace {
 
@@ -240,6 +241,33 @@ TEST_F(OptionsTest, LeavingSavesTheOptionsAndFollowsTheMusicLevel) {
     g_SceneMgr.m_nLastBgm = 9;
     cOptionMenu::UpdateBgmManager();
     EXPECT_EQ(g_SceneMgr.m_nLastBgm, 9);
+}
+
+// The player on the sample: the title's options entry (row 5), BGM from 7 down to 4, back to the
+// title; frame 148 shows the level being edited at 5 (checked by eye: the value cursor beside "5").
+constexpr const char* EDIT_FRAME_SHA256 = "eab62e2dce81b81e0dfb4ff9927d2287372c73a170dbeb82a4572390c407b9f5";
+
+class OptionsRunTest : public playersample::SampleSuite {};
+
+TEST_F(OptionsRunTest, MusicLevelChangedInThePlayerReachesOptionDat) {
+    using playersample::ToolsDir;
+    std::vector<std::string> displays = {"SDL_VIDEODRIVER=dummy"};
+    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
+        displays.push_back("xvfb-run -a env -u SDL_VIDEODRIVER");
+    for (size_t i = 0; i < displays.size(); ++i) {
+        SCOPED_TRACE(displays[i]);
+        // Each run starts from the sample's own options.
+        const std::string sample = s_tmp->Path() + "/run" + std::to_string(i), frame = sample + "/edit.ppm";
+        ASSERT_EQ(testutil::RunCommand("cp -r " + s_tmp->Path() + "/sample " + sample).status, 0);
+        const std::string run = "SDL_AUDIODRIVER=dummy " + displays[i] + " " + ToolsDir() + "/../src/app/player --project " + sample +
+                                " --seed 1 --fast --script-keys " + std::string(PLAYER_APP_TESTS) +
+                                "/scripts/options_bgm.keys --dump-frame 148:" + frame + " --frames 250 >/dev/null 2>&1";
+        ASSERT_EQ(testutil::RunCommand(run).status, 0);
+        EXPECT_EQ(testutil::RunCommand("sha256sum " + frame + " | cut -c1-64").out, std::string(EDIT_FRAME_SHA256) + "\n");
+        const auto dump = testutil::RunCommand(ToolsDir() + "/datadump --project " + sample + " 'user_data\\Option.dat'");
+        ASSERT_EQ(dump.status, 0);
+        EXPECT_NE(dump.out.find("\"m_nBgmLevel\": 4,"), std::string::npos) << dump.out;
+    }
 }
 
 }  // namespace
