@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/mainwindow.h"
+#include "app/screens/stagenoselect.h"
+#include "app/screens/stageselect.h"
 #include "app/screens/title.h"
 #include "app/screens/worldmap.h"
 #include "core/log.h"
@@ -49,6 +51,8 @@ void cMenuScreen::Run() {
 cSceneManager::cSceneManager() {
     m_Maker[SCENE_TITLE].make = [] { return new cTitle; };
     m_Maker[SCENE_MAP].make = [] { return new cMapScene; };
+    m_Maker[SCENE_SELECT].make = [] { return new cStageNoSelect; };
+    m_Maker[SCENE_STAGEFILE].make = [] { return new cStageSelect; };
     m_Maker[SCENE_STAGE].make = []() -> cScene* {
         cStageScene* p = NewStageScene();
         InstallStageServices(p);

@@ -10,6 +10,7 @@
 #include "media/input/input_poll.h"
 #include "media/input/input_record.h"
 #include "media/sound/dsound.h"
+#include "media/text/font.h"
 #include "stage/menu_cursor.h"
 #include "stage/stage_internal.h"
 
@@ -19,6 +20,7 @@ enum : int { SURFACE_PARTS = SURFACE_CURSOR, SURFACE_WINDOW = 46 };
 enum : int32_t { ST_FADEIN, ST_LIST, ST_FADEOUT };
 enum : int { SE_CURSOR = 0 };
 constexpr int32_t WORK_W = 640, WORK_H = 480;
+constexpr int32_t LIST_Y = 160, LINE_H = 16, BAR_X = 620, NAME_X = 32;
 
 bool Drawing() { return Shell().IsGraphicsStarted(); }
 
@@ -115,6 +117,29 @@ bool cListScreen::MoveCursor(cInputRecord& in, int32_t nY, int32_t nRowH, int32_
     if (!(in.m_wDir & (DIR_LEFT | DIR_RIGHT | DIR_UP | DIR_DOWN))) return false;
     CalcRows();
     return true;
+}
+
+void cListScreen::DrawScrollBar(DDSURFACEDATA* lpSD) {
+    CalcRows();
+    const int32_t t = m_nRows * LINE_H;
+    if (t <= 0) return;
+    DDSURFACEDATA* parts = &g_sdSurface[SURFACE_PARTS];
+    DDBlt(lpSD, BAR_X, LIST_Y, LINE_H, t, parts, 80, 16, 16, 16, 1);
+    const int32_t h = m_nRows * t / m_nCount, y = LIST_Y + m_nTop * t / m_nCount;
+    DDBlt(lpSD, BAR_X, y, LINE_H, h, parts, 64, 16, 16, 16, 1);
+}
+
+void cListScreen::DrawNames(DDSURFACEDATA* lpSD, int nFont, int32_t nY, int nPitch,
+                            const std::function<const std::string&(int32_t)>& nameAt) {
+    cFont& font = g_Font[nFont];
+    if (m_nCount <= 0) {
+        font.DrawText(lpSD, NAME_X, nY, "----------------");
+        return;
+    }
+    CalcRows();
+    font.m_nCellWidth = 0;
+    for (int32_t i = 0; i < m_nRows; ++i) font.DrawText(lpSD, NAME_X, nY + i * LINE_H, nameAt(m_nTop + i).c_str());
+    font.m_nCellWidth = nPitch;
 }
 
 void cListScreen::DrawCursor(int32_t nCellX, int32_t nSize) {

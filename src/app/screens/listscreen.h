@@ -53,6 +53,13 @@ protected:
     // rows of nRowH pixels from y nY at x nX; the cursor sound on every direction. True when a
     // direction was pressed: the caller then redraws the list.
     bool MoveCursor(cInputRecord& in, int32_t nY, int32_t nRowH, int32_t nX);
+    // The scroll bar at the right edge: the track as long as the rows shown from y 160, the
+    // thumb for the part of the list shown.
+    void DrawScrollBar(DDSURFACEDATA* lpSD);
+    // The names of the rows shown in font nFont from (32, nY), 16 pixels apart, drawn without
+    // character pitch (the font gets nPitch back afterwards); dashes for an empty list.
+    void DrawNames(DDSURFACEDATA* lpSD, int nFont, int32_t nY, int nPitch,
+                   const std::function<const std::string&(int32_t)>& nameAt);
     // The cursor cell (nCellX, 0) of surface 50, nSize square, at the cursor.
     void DrawCursor(int32_t nCellX, int32_t nSize);
     // Leaves for screen nNext after sound nSe.
