@@ -9,9 +9,11 @@
 #include "app/screens/title.h"
 #include "app/screens/worldmap.h"
 #include "core/log.h"
+#include "core/media.h"
 #include "core/thread.h"
 #include "core/timer.h"
 #include "gamedata/savedata.h"
+#include "gamedata/systemdata.h"
 #include "gamedata/systemini.h"
 #include "gamedata/usersettings.h"
 #include "media/graphics/effects.h"
@@ -46,6 +48,29 @@ void cMenuScreen::Run() {
     }
     if (g_bAbort) return;
     RunState(m_nState);
+}
+
+bool RankingKeys(uint16_t wButton, bool bOn) {
+    enum : uint16_t { TRIG_BUTTON3 = 4, TRIG_BUTTON4 = 8 };
+    enum : int { SE_RANKING = 6 };
+    cSaveData& sd = g_SaveData;
+    if (wButton & TRIG_BUTTON3) {
+        if (bOn) {
+            Media().PlaySe(SE_RANKING);
+            sd.m_bRankView = !sd.m_bRankView;
+            return true;
+        }
+        if (!sd.m_bRankView) return false;
+        sd.m_bRankView = 0;
+        return true;
+    }
+    if (!(wButton & TRIG_BUTTON4) || !bOn) return false;
+    const int32_t mode = g_AppState.m_nGameMode;
+    if (g_SystemData.CountRankingKinds(mode) >= 2) {
+        Media().PlaySe(SE_RANKING);
+        sd.StepRankingKind(mode, 1);
+    }
+    return true;
 }
 
 cSceneManager::cSceneManager() {

@@ -176,6 +176,32 @@ TEST_F(StageListTest, StageNumberThatCannotBeLoadedBuzzesAndTheListStays) {
     }
 }
 
+TEST_F(StageListTest, RankingKeysWorkOnlyWhereChallengeKeepsRankings) {
+    g_SystemData.m_nStageCount = 2;
+    g_SystemData.m_vRankSetting.At(1).m_bOn = 0;
+    g_SaveData.m_bRankView = 1;
+    cStageNoSelect s;
+    s.Enter();
+    s.m_nState = 1;
+    Press(s, 0, 4);  // button 3 without rankings: hidden, silently
+    EXPECT_EQ(g_SaveData.m_bRankView, 0);
+    EXPECT_TRUE(sounds.played.empty());
+
+    g_SystemData.m_vRankSetting.At(1).m_bOn = 1;
+    g_SystemData.m_vRankSetting.At(1).m_vKindOn = cVec<uint8_t>{1, 0, 1, 0, 0};
+    Press(s, 0, 4);
+    EXPECT_EQ(g_SaveData.m_bRankView, 1);
+    EXPECT_EQ(sounds.played, std::vector<int>{6});
+    Press(s, 0, 8);  // button 4: the next kind in use
+    EXPECT_EQ(g_SaveData.m_nRankKind, 2);
+    EXPECT_EQ(sounds.played, std::vector<int>{6});
+    g_SystemData.m_vRankSetting.At(1).m_vKindOn = cVec<uint8_t>{0, 0, 1, 0, 0};
+    Press(s, 0, 8);  // one kind: nothing to step to
+    EXPECT_EQ(g_SaveData.m_nRankKind, 2);
+    EXPECT_TRUE(sounds.played.empty());
+    EXPECT_EQ(s.m_nState, 1);
+}
+
 TEST_F(StageListTest, ShortChallengeRecordReadsMissingStagesAsNotCleared) {
     g_SystemData.m_nStageCount = 12;
     g_SystemData.m_bFixedStageCount = 1;

@@ -23,8 +23,8 @@ namespace {
 
 enum : int32_t { CHALLENGE_MODE = 1, MUSIC_ENTRY = 2, PAGE_ROWS = 10, ROW_Y = 160, ROW_H = 32, CURSOR_X = 32 };
 enum : int32_t { TEXT_WORLD = 0, TEXT_HIGH_SCORE = 3, TEXT_TOTAL = 4, TITLE_ENTRY = 2 };
-enum : uint16_t { TRIG_DECIDE = 1, TRIG_CANCEL = 2, TRIG_BUTTON3 = 4, TRIG_BUTTON4 = 8 };
-enum : int { SE_BUZZER = 3, SE_RANKING = 6 };
+enum : uint16_t { TRIG_DECIDE = 1, TRIG_CANCEL = 2 };
+enum : int { SE_BUZZER = 3 };
 constexpr int RANK_X = 352, RANK_Y = 108;
 constexpr int LARGE_FONT = 2, MIDDLE_FONT = 1;
 
@@ -139,8 +139,8 @@ void cStageNoSelect::List(cInputRecord& in) {
         Decide();
     } else if (in.m_wButton & TRIG_CANCEL) {
         Leave(SCENE_TITLE, SE_CANCEL);
-    } else {
-        RankingButtons(in.m_wButton);
+    } else if (RankingKeys(in.m_wButton, RankingOn())) {
+        Redraw();
     }
     if (m_nState != 1 || g_bAbort) return;
     DrawFrame();
@@ -177,22 +177,3 @@ void cStageNoSelect::Decide() {
     Leave(SCENE_STAGE, SE_DECIDE);
 }
 
-void cStageNoSelect::RankingButtons(uint16_t wButton) {
-    cSaveData& sd = g_SaveData;
-    if (wButton & TRIG_BUTTON3) {
-        if (RankingOn()) {
-            Media().PlaySe(SE_RANKING);
-            sd.m_bRankView = !sd.m_bRankView;
-            Redraw();
-        } else {
-            sd.m_bRankView = 0;
-        }
-    } else if ((wButton & TRIG_BUTTON4) && RankingOn()) {
-        const int32_t mode = g_AppState.m_nGameMode;
-        if (g_SystemData.CountRankingKinds(mode) >= 2) {
-            Media().PlaySe(SE_RANKING);
-            sd.StepRankingKind(mode, 1);
-        }
-        Redraw();
-    }
-}

@@ -34,5 +34,4 @@ public:
 
 private:
     void Decide();
-    void RankingButtons(uint16_t wButton);
 };
