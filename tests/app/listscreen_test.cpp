@@ -5,18 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/media.h"
 #include "media/input/input_record.h"
 #include "stage/menu_cursor.h"
 #include "support/testutil.h"
 
 namespace {
-
-class cSoundLog : public cMediaServices {
-public:
-    std::vector<int> played;
-    void PlaySe(int n) override { played.push_back(n); }
-};
 
 // A list of named entries that counts its draws.
 class cNames : public cListScreen {
@@ -43,14 +36,11 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         g_MenuCursor.Reset();
-        SetMedia(&sounds);
     }
     void TearDown() override {
-        SetMedia(nullptr);
         g_MenuCursor.Reset();
         ShellFixture::TearDown();
     }
-    cSoundLog sounds;
 };
 
 std::vector<std::string> Names(int n) {
