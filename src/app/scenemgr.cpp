@@ -6,12 +6,16 @@
 #include "app/dialogrequests.h"
 #include "app/mainwindow.h"
 #include "app/screens/options.h"
+#include "app/screens/stagenoselect.h"
+#include "app/screens/stageselect.h"
 #include "app/screens/title.h"
 #include "app/screens/worldmap.h"
 #include "core/log.h"
+#include "core/media.h"
 #include "core/thread.h"
 #include "core/timer.h"
 #include "gamedata/savedata.h"
+#include "gamedata/systemdata.h"
 #include "gamedata/systemini.h"
 #include "gamedata/usersettings.h"
 #include "media/graphics/effects.h"
@@ -47,10 +51,35 @@ void cMenuScreen::Run() {
     RunState(m_nState);
 }
 
+bool RankingKeys(uint16_t wButton, bool bOn) {
+    enum : uint16_t { TRIG_BUTTON3 = 4, TRIG_BUTTON4 = 8 };
+    enum : int { SE_RANKING = 6 };
+    cSaveData& sd = g_SaveData;
+    if (wButton & TRIG_BUTTON3) {
+        if (bOn) {
+            Media().PlaySe(SE_RANKING);
+            sd.m_bRankView = !sd.m_bRankView;
+            return true;
+        }
+        if (!sd.m_bRankView) return false;
+        sd.m_bRankView = 0;
+        return true;
+    }
+    if (!(wButton & TRIG_BUTTON4) || !bOn) return false;
+    const int32_t mode = g_AppState.m_nGameMode;
+    if (g_SystemData.CountRankingKinds(mode) >= 2) {
+        Media().PlaySe(SE_RANKING);
+        sd.StepRankingKind(mode, 1);
+    }
+    return true;
+}
+
 cSceneManager::cSceneManager() {
     m_Maker[SCENE_TITLE].make = [] { return new cTitle; };
     m_Maker[SCENE_MAP].make = [] { return new cMapScene; };
     m_Maker[SCENE_OPTION].make = [] { return new cOptionMenu; };
+    m_Maker[SCENE_SELECT].make = [] { return new cStageNoSelect; };
+    m_Maker[SCENE_STAGEFILE].make = [] { return new cStageSelect; };
     m_Maker[SCENE_STAGE].make = []() -> cScene* {
         cStageScene* p = NewStageScene();
         InstallStageServices(p);

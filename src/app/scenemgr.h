@@ -25,6 +25,11 @@ private:
     uint16_t m_wButtonMask;
 };
 
+// The ranking keys of the screens that show a stage's ranking: button 3 (trigger 4) shows or
+// hides it, button 4 (trigger 8) steps to the next kind of the game mode, each with sound 6;
+// without rankings (bOn 0) button 3 only hides it. True when the ranking is to be drawn again.
+bool RankingKeys(uint16_t wButton, bool bOn);
+
 // How a screen number becomes a screen: make builds it (null: the screen does not exist and
 // nothing runs), drop takes it down again.
 struct cScreenMaker {

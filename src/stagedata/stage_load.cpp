@@ -21,6 +21,7 @@ enum eLoadResult { LOAD_NOT_READ, LOAD_DONE, LOAD_DAMAGED };
 std::atomic<int> s_nLoadResult{LOAD_NOT_READ};
 
 std::atomic<bool> s_bLoadDone{false};
+bool s_bDamageNotFatal = false;
 
 unsigned LoadStageProc(void*) {
     LoadStageThread();
@@ -58,10 +59,14 @@ bool ReadOnLoaderThread() {
 
 void ReportDamaged(const std::string& path) {
     ErrorBoxF("ステージファイル %s が破損しています！", path.c_str());
-    TakeFatalPath();
+    if (!s_bDamageNotFatal) TakeFatalPath();
 }
 
 }  // namespace
+
+cDamageNotFatal::cDamageNotFatal() : m_bPrev(s_bDamageNotFatal) { s_bDamageNotFatal = true; }
+
+cDamageNotFatal::~cDamageNotFatal() { s_bDamageNotFatal = m_bPrev; }
 
 int LoadStageThread() {
     g_Stage.m_bLoaded = 0;

@@ -20,6 +20,19 @@ extern cThread thLoad;
 int LoadStageFile(const std::string& path, int32_t bFindNewest, cStage* pSnap, cCharaDef* pHeroDef,
                   const char* pszStageExt = "stgm");
 
+// While one lives, a damaged file is reported without the fatal-error path: the list the player
+// chose it from stays open.
+class cDamageNotFatal {
+public:
+    cDamageNotFatal();
+    ~cDamageNotFatal();
+    cDamageNotFatal(const cDamageNotFatal&) = delete;
+    cDamageNotFatal& operator=(const cDamageNotFatal&) = delete;
+
+private:
+    bool m_bPrev;
+};
+
 // The settings part of a stage (registered fields and texts, backgrounds, names, ranking
 // switches, removal rules) into another; its objects stay.
 void CopyStageSettingsPart(cStage& to, cStage& from);

@@ -170,6 +170,22 @@ TEST_F(StageLoadTest, DamagedBodiesReportTheDamagedFileMessage) {
     EXPECT_EQ(LastBox(), "ステージファイル huge.stgm が破損しています！");
 }
 
+TEST_F(StageLoadTest, DamagedFileWithinAListIsReportedWithoutTheFatalPath) {
+    std::vector<uint8_t> good = StageFile(DATA_VERSION);
+    WriteBytes("cut.stgm", std::vector<uint8_t>(good.begin(), good.end() - 9));
+    {
+        cDamageNotFatal keep;
+        {
+            cDamageNotFatal nested;
+        }
+        EXPECT_EQ(Load("cut.stgm"), 0);
+        EXPECT_EQ(LastBox(), "ステージファイル cut.stgm が破損しています！");
+        EXPECT_FALSE(g_bAbort);
+    }
+    EXPECT_EQ(Load("cut.stgm"), 0);
+    EXPECT_TRUE(Fatal());
+}
+
 TEST_F(StageLoadTest, MissingOrNewerFile) {
     EXPECT_EQ(Load("none.stgm"), 0);
     EXPECT_EQ(LastBox(), "ステージファイル none.stgm の読み込みに失敗しました！");

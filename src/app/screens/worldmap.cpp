@@ -34,8 +34,8 @@ enum : int {
 };
 const int kSurfaces[] = {SURFACE_MAPBACK, SURFACE_CHIPS, SURFACE_POINTS, SURFACE_PARTS, SURFACE_WINDOW, SURFACE_MAPWORK};
 
-enum : uint16_t { TRIG_DECIDE = 1, TRIG_CANCEL = 2, TRIG_BUTTON3 = 4, TRIG_BUTTON4 = 8 };
-enum : int { SE_CURSOR = 0, SE_DECIDE = 1, SE_CANCEL = 2, SE_MENU = 4, SE_RANKING = 6 };
+enum : uint16_t { TRIG_DECIDE = 1, TRIG_CANCEL = 2 };
+enum : int { SE_CURSOR = 0, SE_DECIDE = 1, SE_CANCEL = 2, SE_MENU = 4 };
 enum : int32_t { VIEW_COLS = 20, VIEW_ROWS = 15, WALKER_COL = 9, WALKER_ROW = 7, WALKER_X = 288, WALKER_Y = 224 };
 enum : int32_t { UNLIMITED_LIVES = 999999, QUESTION_FIRST_TEXT = 10, SCORE_TEXT = 2, INFO_CENTER_X = 304 };
 enum : int32_t { RANK_W = 272, RANK_H = 353 };
@@ -251,23 +251,7 @@ void cMapScene::MoveCursor(uint16_t wDir) {
 }
 
 void cMapScene::RankingButtons(uint16_t wButton) {
-    if (wButton & TRIG_BUTTON3) {
-        if (RankingOn()) {
-            Media().PlaySe(SE_RANKING);
-            g_SaveData.m_bRankView = !g_SaveData.m_bRankView;
-            RedrawRankSurface();
-        } else if (g_SaveData.m_bRankView) {
-            g_SaveData.m_bRankView = 0;
-            RedrawRankSurface();
-        }
-    } else if ((wButton & TRIG_BUTTON4) && RankingOn()) {
-        const int32_t mode = g_SceneMgr.m_nGameMode;
-        if (g_SystemData.CountRankingKinds(mode) >= 2) {
-            Media().PlaySe(SE_RANKING);
-            g_SaveData.StepRankingKind(mode, 1);
-        }
-        RedrawRankSurface();
-    }
+    if (RankingKeys(wButton, RankingOn())) RedrawRankSurface();
 }
 
 void cMapScene::Move() {

@@ -1,0 +1,63 @@
+// Scripted runs of the player through the title's challenge and free-play lists.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/player_sample.h"
+#include "support/testutil.h"
+
+namespace {
+
+using playersample::ToolsDir;
+
+class PlayerListsTest : public playersample::SampleSuite {
+protected:
+    // Runs a key script for nFrames in the sample and dumps the frames given as "N:NAME ..." into
+    // the suite's folder; the status and, per frame, its hash (one line each).
+    static testutil::CommandResult Run(const std::string& script, int nFrames, const std::string& frames) {
+        std::string dumps, hashes;
+        size_t at = 0;
+        while (at < frames.size()) {
+            size_t end = frames.find(' ', at);
+            if (end == std::string::npos) end = frames.size();
+            const std::string item = frames.substr(at, end - at);
+            const std::string file = s_tmp->Path() + "/" + item.substr(item.find(':') + 1) + ".ppm";
+            dumps += " --dump-frame " + item.substr(0, item.find(':')) + ":" + file;
+            hashes += " " + file;
+            at = end + 1;
+        }
+        return testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + ToolsDir() + "/../src/app/player --project " +
+                                    Sample() + " --seed 1 --fast --script-keys " + PLAYER_APP_TESTS + "/scripts/" + script +
+                                    " --frames " + std::to_string(nFrames) + dumps + " >/dev/null 2>&1 && sha256sum" + hashes +
+                                    " | cut -c1-64");
+    }
+    static std::string Sample() { return s_tmp->Path() + "/sample"; }
+    static std::string Dump(const std::string& file) {
+        return testutil::RunCommand(ToolsDir() + "/datadump --project " + Sample() + " '" + file + "'").out;
+    }
+};
+
+// Challenge, stage 1 played to its clear, and back on the list with its score and the total.
+TEST_F(PlayerListsTest, ChallengePlaysTheFirstStageAndComesBackWithItCleared) {
+    testutil::RunCommand("rm -f " + Sample() + "/user_data/challenge/Challenge.dat");
+    const auto r = Run("challenge1.keys", 1300, "1300:challenge");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "484090be5a923b5cad3ad430a419d7032d7746f3bf4538e8a8c570e9f6f4c425\n");
+    const std::string rec = Dump("user_data\\challenge\\Challenge.dat");
+    EXPECT_NE(rec.find("\"m_vStageRec\": [\n    {\n      \"m_nFirst\": 1,\n      \"m_nSecond\": 100\n    },\n    {\n"
+                       "      \"m_nFirst\": 0,\n      \"m_nSecond\": 0\n    }\n  ]"),
+              std::string::npos)
+        << rec;
+}
+
+// Free play: the stage folder's list, the second file chosen and started; the choice is kept.
+TEST_F(PlayerListsTest, FreePlayStartsTheSecondStageFile) {
+    const auto r = Run("free2.keys", 250, "125:list 250:stage");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "fb6abb9c7b39437aea0f2c42819664be2758ba050b64164225eea1d79ee25699\n"
+              "7856e6725422e7062535fe03767547c9f5a027075d4ff5e1cfbba8c2e4d55c52\n");
+    EXPECT_EQ(Dump("user_data\\Free.dat"), "{\n  \"m_nIndex\": 1,\n  \"m_nReserved\": 0,\n  \"m_strFile\": \"c02-1.stgm_997\"\n}\n");
+}
+
+}  // namespace
