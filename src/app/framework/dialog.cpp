@@ -442,8 +442,14 @@ void cDialog::OnText(const std::string& utf8) {
     if (m_nFocus < 0 || m_vItems[m_nFocus].def.nKind != CTRL_EDIT) return;
     cDlgItem& it = m_vItems[m_nFocus];
     it.strComposition.clear();
+    // A character at a time, each a change of its own, as the keyboard gives them: an input
+    // method's result longer than the box takes fills it up to its limit.
     std::string s = TypedToCp932(utf8);
-    if (!s.empty()) EditReplace(it, s);
+    for (size_t i = 0; i < s.size() && !m_bEnded;) {
+        size_t n = NextChar(s, int(i)) - i;
+        EditReplace(it, s.substr(i, n));
+        i += n;
+    }
 }
 
 void cDialog::OnMouse(int x, int y, int nClicks) {
