@@ -2,8 +2,6 @@
 // queued once the dialog is up, and the modal loop takes it as a user's.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include "app/framework/controls.h"
@@ -180,11 +178,6 @@ TEST_F(DialogTest, TheDialogIsDrawnOverTheFrozenFrameWhichComesBack) {
     ASSERT_TRUE(platform::WindowLastFrame(after, w, h));
     EXPECT_EQ(after, frame);
     EXPECT_EQ(testutil::Sha256Hex(d.FirstFrame()), "de272644fe13022fdae17be9627831d53c85db41425aa55c3248ba302ca4a0f0");
-    if (const char* dump = std::getenv("DIALOG_DUMP")) {
-        FILE* fp = std::fopen(dump, "wb");
-        std::fwrite(d.FirstFrame().data(), 4, d.FirstFrame().size(), fp);
-        std::fclose(fp);
-    }
 }
 
 TEST(FindCtrl, AMissingIdIsReportedAndGivesNone) {

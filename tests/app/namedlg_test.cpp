@@ -1,8 +1,6 @@
 // The ranking-name dialog driven by SDL events under the dummy video driver.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include "app/namedlg.h"
@@ -96,11 +94,6 @@ TEST_F(NameDlgTest, TheLabelAndTheFirstFrameByLanguage) {
     en.DoModal();
     EXPECT_EQ(en.label, "     Name");
     EXPECT_EQ(testutil::Sha256Hex(en.FirstFrame()), "f7fce084a0ed80ff085666587a4e213cc1b42e72c9c9960996ef7f23bab8990a");
-    if (const char* dump = std::getenv("DIALOG_DUMP")) {
-        FILE* fp = std::fopen(dump, "wb");
-        std::fwrite(ja.FirstFrame().data(), 4, ja.FirstFrame().size(), fp);
-        std::fclose(fp);
-    }
 }
 
 TEST_F(NameDlgTest, WithoutANameTheDialogChangesNothing) {

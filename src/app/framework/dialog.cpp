@@ -393,6 +393,9 @@ void cDialog::OnKey(const std::string& key, bool bShift, bool bCtrl) {
             SetListSel(f->def.nId, sel);
             WndProc(DM_COMMAND, f->def.nId | (LBN_SELCHANGE << 16), 0);
         }
+    } else if (f && f->def.nKind == CTRL_BUTTON && (key == "Left" || key == "Up" || key == "Right" || key == "Down")) {
+        MoveFocus(key == "Left" || key == "Up" ? -1 : 1);
+        bHandled = true;
     } else if (f && key == "Space" && (f->def.nKind == CTRL_BUTTON || f->def.nKind == CTRL_CHECK || f->def.nKind == CTRL_RADIO)) {
         Click(*f);
         bHandled = true;
