@@ -8,7 +8,10 @@
 #include "app/framework/dialog.h"
 #include "platform/encoding.h"
 #include "platform/window.h"
+#include "platform/fs.h"
+#include "support/bmpfile.h"
 #include "support/sha256.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -178,6 +181,27 @@ TEST_F(DialogTest, TheDialogIsDrawnOverTheFrozenFrameWhichComesBack) {
     ASSERT_TRUE(platform::WindowLastFrame(after, w, h));
     EXPECT_EQ(after, frame);
     EXPECT_EQ(testutil::Sha256Hex(d.FirstFrame()), "de272644fe13022fdae17be9627831d53c85db41425aa55c3248ba302ca4a0f0");
+}
+
+TEST_F(DialogTest, TheWindowBitmapLiesBehindTheDialogInTheGamesLook) {
+    cDialogLook look = SystemDialogLook();
+    EXPECT_EQ(look.strFrameBmp, "bmp\\Window.bmp");
+    EXPECT_EQ(look.nFontHeight, 10) << "the first game font's size";
+    testutil::TempDir dir;
+    ASSERT_TRUE(platform::MakeDirectory("bmp"));
+    std::vector<uint32_t> checker(8 * 8);
+    for (int i = 0; i < 64; ++i) checker[i] = ((i / 8 + i % 8) & 1) ? 0x00FF8000u : 0x000040C0u;
+    testutil::BmpLayout layout;
+    layout.nWidth = layout.nHeight = 8;
+    testutil::WriteBytes("bmp/Window.bmp", testutil::BmpFile(layout, testutil::BmpRows(8, 8, 24, checker)));
+    SetDialogLook(look);
+    cProbeDlg d;
+    d.script = [](cProbeDlg&) { Key("Escape"); };
+    d.DoModal();
+    const cRect& r = d.DialogRect();
+    for (int y : {r.h - 1, r.h - 2})
+        for (int x : {0, 1, 2})
+            EXPECT_EQ(d.FirstFrame()[(r.y + y) * 640 + r.x + x], 0xFF000000u | checker[(y % 8) * 8 + x % 8]) << x << "," << y;
 }
 
 TEST(FindCtrl, AMissingIdIsReportedAndGivesNone) {

@@ -60,6 +60,7 @@ TEST_F(NameDlgTest, TypingFillsThreeCharactersAndOkWritesThem) {
     const Case cases[] = {
         {"a fourth character is refused", "aaa", [] { platform::InjectText(U8(u8"あいうえ")), Key("Return"); }, IDOK, aiu},
         {"Escape keeps the name", "aaa", [] { platform::InjectText("xy"), Key("Escape"); }, 0, "aaa"},
+        {"closing the window keeps the name", "aaa", [] { platform::InjectText("xy"), platform::InjectWindowClose(); }, 0, "aaa"},
         {"a long bound name is shown cut", "abcd", [] { Key("Return"); }, IDOK, "abc"},
         {"Backspace, then one more", "aaa", [] { Key("End"), Key("Backspace"), platform::InjectText("z"), Key("Return"); }, IDOK, "aaz"},
         {"a composition is committed before Enter counts",

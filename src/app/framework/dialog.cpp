@@ -278,6 +278,15 @@ int cDialog::GetListSel(int nId) {
     return it ? it->nSel : -1;
 }
 
+void cDialog::RadioGroup(size_t i, size_t& b, size_t& e) const {
+    // A group runs from a radio button marked as its start, or the first of a run of them, to
+    // the next start or the end of the run.
+    b = i;
+    while (b > 0 && !(m_vItems[b].def.nStyle & ITEM_GROUP) && m_vItems[b - 1].def.nKind == CTRL_RADIO) --b;
+    e = i + 1;
+    while (e < m_vItems.size() && m_vItems[e].def.nKind == CTRL_RADIO && !(m_vItems[e].def.nStyle & ITEM_GROUP)) ++e;
+}
+
 bool cDialog::IsTabStop(const cDlgItem& it) const {
     if (!it.bEnabled || (it.def.nStyle & ITEM_NOTAB)) return false;
     switch (it.def.nKind) {
@@ -287,11 +296,8 @@ bool cDialog::IsTabStop(const cDlgItem& it) const {
     case CTRL_LIST: return true;
     case CTRL_RADIO: {
         // One stop per group: its checked button, else its first.
-        size_t i = &it - m_vItems.data();
-        size_t b = i;
-        while (b > 0 && !(m_vItems[b].def.nStyle & ITEM_GROUP) && m_vItems[b - 1].def.nKind == CTRL_RADIO) --b;
-        size_t e = i + 1;
-        while (e < m_vItems.size() && m_vItems[e].def.nKind == CTRL_RADIO && !(m_vItems[e].def.nStyle & ITEM_GROUP)) ++e;
+        size_t i = &it - m_vItems.data(), b = 0, e = 0;
+        RadioGroup(i, b, e);
         bool bAnyChecked = false;
         for (size_t k = b; k < e; ++k) bAnyChecked |= m_vItems[k].nCheck == BST_CHECKED;
         return bAnyChecked ? it.nCheck == BST_CHECKED : i == b;
@@ -316,11 +322,8 @@ void cDialog::MoveFocus(int dir) {
 }
 
 void cDialog::MoveInRadioGroup(int dir) {
-    size_t i = size_t(m_nFocus);
-    size_t b = i;
-    while (b > 0 && !(m_vItems[b].def.nStyle & ITEM_GROUP) && m_vItems[b - 1].def.nKind == CTRL_RADIO) --b;
-    size_t e = i + 1;
-    while (e < m_vItems.size() && m_vItems[e].def.nKind == CTRL_RADIO && !(m_vItems[e].def.nStyle & ITEM_GROUP)) ++e;
+    size_t i = size_t(m_nFocus), b = 0, e = 0;
+    RadioGroup(i, b, e);
     int n = int(e - b);
     int k = int(i - b);
     for (int step = 0; step < n; ++step) {
@@ -341,13 +344,9 @@ void cDialog::Click(cDlgItem& it) {
         it.nCheck = (it.def.nStyle & ITEM_3STATE) ? (it.nCheck + 1) % 3 : it.nCheck == BST_CHECKED ? 0 : 1;
         break;
     case CTRL_RADIO: {
-        size_t i = &it - m_vItems.data();
-        size_t b = i;
-        while (b > 0 && !(m_vItems[b].def.nStyle & ITEM_GROUP) && m_vItems[b - 1].def.nKind == CTRL_RADIO) --b;
-        for (size_t k = b; k < m_vItems.size() && m_vItems[k].def.nKind == CTRL_RADIO; ++k) {
-            if (k > b && (m_vItems[k].def.nStyle & ITEM_GROUP)) break;
-            m_vItems[k].nCheck = k == i ? BST_CHECKED : BST_UNCHECKED;
-        }
+        size_t i = &it - m_vItems.data(), b = 0, e = 0;
+        RadioGroup(i, b, e);
+        for (size_t k = b; k < e; ++k) m_vItems[k].nCheck = k == i ? BST_CHECKED : BST_UNCHECKED;
         break;
     }
     case CTRL_BUTTON: break;

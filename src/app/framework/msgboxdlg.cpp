@@ -114,3 +114,5 @@ void UninstallWindowBoxes() {
     g_pBoxes.reset();
     g_pBefore = nullptr;
 }
+
+bool WindowBoxesInstalled() { return g_pBoxes != nullptr; }
