@@ -12,10 +12,12 @@
 #include "support/bmpfile.h"
 #include "support/sha256.h"
 #include "support/testutil.h"
+#include "app/dialog_fixture.h"
 
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using dlgtest::Key;
+using dlgtest::U8;
 
 // A dialog with one of each bound control.
 class cProbeDlg : public cDialog {
@@ -62,31 +64,20 @@ public:
     }
 };
 
-void Key(const char* name, bool bShift = false) {
-    platform::InjectKey(name, true, bShift);
-    platform::InjectKey(name, false, bShift);
-}
-
 void ClickAt(cDialog& d, int nId) {
     const cRect& r = d.Item(nId)->rc;
     platform::InjectMouse(r.x + 4, r.y + r.h / 2, true);
     platform::InjectMouse(r.x + 4, r.y + r.h / 2, false);
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public dlgtest::WindowDialogTest {
 protected:
     void SetUp() override {
-        std::string err;
-        ASSERT_TRUE(platform::WindowOpen(platform::cWindowConfig(), err)) << err;
-        cDialogLook look;
-        look.strFrameBmp.clear();  // the plain background, wherever the test runs
-        SetDialogLook(look);
+        WindowDialogTest::SetUp();
         // The game's last frame: a gradient the dialog is drawn over.
         for (int i = 0; i < 640 * 480; ++i) frame[i] = 0xFF000000u | uint32_t((i % 640) * 0x010101 / 3);
         platform::WindowSubmitFrame(frame.data(), 640, 480);
-        platform::WindowPump();
     }
-    void TearDown() override { platform::WindowClose(); }
     std::vector<uint32_t> frame = std::vector<uint32_t>(640 * 480);
 };
 

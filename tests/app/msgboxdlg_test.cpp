@@ -9,31 +9,23 @@
 #include "media/graphics/graphics.h"
 #include "platform/window.h"
 #include "support/sha256.h"
+#include "app/dialog_fixture.h"
 
 namespace {
 
-void Key(const char* name) {
-    platform::InjectKey(name, true);
-    platform::InjectKey(name, false);
-}
+using dlgtest::Key;
 
-class WindowBoxTest : public ::testing::Test {
+class WindowBoxTest : public dlgtest::WindowDialogTest {
 protected:
     void SetUp() override {
-        std::string err;
-        ASSERT_TRUE(platform::WindowOpen(platform::cWindowConfig(), err)) << err;
-        cDialogLook look;
-        look.strFrameBmp.clear();
-        SetDialogLook(look);
-        const std::vector<uint32_t> black(640 * 480, 0xFF000000u);
-        platform::WindowSubmitFrame(black.data(), 640, 480);
+        WindowDialogTest::SetUp();
         previous = platform::SetMessageBoxService(&scripted);
         InstallWindowBoxes();
     }
     void TearDown() override {
         UninstallWindowBoxes();
         platform::SetMessageBoxService(previous);
-        platform::WindowClose();
+        WindowDialogTest::TearDown();
     }
     platform::cScriptedBoxes scripted;
     platform::IMessageBoxService* previous = nullptr;

@@ -18,6 +18,16 @@ constexpr int EDIT_MARGIN = 3;     // pixels between an edit box's frame and its
 constexpr int MARK_SIZE = 11;      // check box and radio button marks
 constexpr int MARK_GAP = 4;
 
+// The sunken box of an edit box or a list; what follows is drawn inside it.
+void PaintField(cCanvas& c, const cRect& r, bool bFocus) {
+    c.Fill(r, COL_FIELD);
+    c.Frame(r, bFocus ? COL_FOCUS : COL_FRAME);
+    c.SetClip({r.x + 1, r.y + 1, r.w - 2, r.h - 2});
+}
+
+// Whole lines a list shows.
+int ListRows(const cDlgItem& it) { return std::max((it.rc.h - 4) / std::max(DialogLineHeight(), 1), 1); }
+
 bool IsEnter(const std::string& key) { return key == "Return" || key == "Keypad Enter"; }
 
 // Byte offset of the character before / after pos (CP932).
@@ -266,7 +276,7 @@ void cDialog::SetListSel(int nId, int sel) {
     cDlgItem* it = Item(nId);
     if (!it) return;
     it->nSel = sel >= 0 && sel < int(it->vLines.size()) ? sel : -1;
-    int rows = std::max((it->rc.h - 4) / std::max(DialogLineHeight(), 1), 1);
+    int rows = ListRows(*it);
     if (it->nSel >= 0) {
         if (it->nSel < it->nTop) it->nTop = it->nSel;
         if (it->nSel >= it->nTop + rows) it->nTop = it->nSel - rows + 1;
@@ -379,7 +389,7 @@ void cDialog::OnKey(const std::string& key, bool bShift, bool bCtrl) {
         MoveInRadioGroup(key == "Left" || key == "Up" ? -1 : 1);
         bHandled = true;
     } else if (f && f->def.nKind == CTRL_LIST) {
-        int rows = std::max((f->rc.h - 4) / std::max(DialogLineHeight(), 1), 1);
+        int rows = ListRows(*f);
         int last = int(f->vLines.size()) - 1;
         int sel = f->nSel;
         if (key == "Up") sel = std::max(sel - 1, 0);
@@ -530,10 +540,7 @@ void cDialog::PaintItem(cCanvas& c, const cDlgItem& it, bool bFocus) {
         break;
     }
     case CTRL_EDIT: {
-        c.Fill(r, COL_FIELD);
-        c.Frame(r, bFocus ? COL_FOCUS : COL_FRAME);
-        cRect in{r.x + 1, r.y + 1, r.w - 2, r.h - 2};
-        c.SetClip(in);
+        PaintField(c, r, bFocus);
         int x = r.x + EDIT_MARGIN, y = r.y + (r.h - lh) / 2;
         int a = it.SelStart(), b = it.SelEnd();
         std::string_view s = it.text;
@@ -542,24 +549,17 @@ void cDialog::PaintItem(cCanvas& c, const cDlgItem& it, bool bFocus) {
             int w = c.TextWidth(s.substr(a, b - a));
             c.Fill({x, y, w, lh}, COL_SELECT);
         }
+        // The composition sits at the caret, which is at one end of the selection.
+        auto compose = [&] {
+            if (it.strComposition.empty()) return;
+            int w = c.Text(x, y, it.strComposition, COL_COMPOSE);
+            c.Fill({x, y + lh - 1, w, 1}, COL_COMPOSE);
+            x += w;
+        };
         int caretX = x;
-        if (it.nCaret == a) {
-            if (!it.strComposition.empty()) {
-                int w = c.Text(x, y, it.strComposition, COL_COMPOSE);
-                c.Fill({x, y + lh - 1, w, 1}, COL_COMPOSE);
-                x += w;
-            }
-            caretX = x;
-        }
+        if (it.nCaret == a) compose(), caretX = x;
         x += c.Text(x, y, s.substr(a, b - a), ink);
-        if (it.nCaret != a) {
-            if (!it.strComposition.empty()) {
-                int w = c.Text(x, y, it.strComposition, COL_COMPOSE);
-                c.Fill({x, y + lh - 1, w, 1}, COL_COMPOSE);
-                x += w;
-            }
-            caretX = x;
-        }
+        if (it.nCaret != a) compose(), caretX = x;
         c.Text(x, y, s.substr(b), ink);
         if (bFocus) c.Fill({caretX, y, 1, lh}, COL_TEXT);
         break;
@@ -612,11 +612,8 @@ void cDialog::PaintItem(cCanvas& c, const cDlgItem& it, bool bFocus) {
         break;
     }
     case CTRL_LIST: {
-        c.Fill(r, COL_FIELD);
-        c.Frame(r, bFocus ? COL_FOCUS : COL_FRAME);
-        cRect in{r.x + 1, r.y + 1, r.w - 2, r.h - 2};
-        c.SetClip(in);
-        int rows = std::max((r.h - 4) / std::max(lh, 1), 1);
+        PaintField(c, r, bFocus);
+        int rows = ListRows(it);
         for (int k = 0; k < rows && it.nTop + k < int(it.vLines.size()); ++k) {
             int row = it.nTop + k, y = r.y + 2 + k * lh;
             if (row == it.nSel) c.Fill({r.x + 2, y, r.w - 4, lh}, bFocus ? COL_SELECT : COL_SELECT_IDLE);
