@@ -195,6 +195,42 @@ TEST_F(DialogTest, TheWindowBitmapLiesBehindTheDialogInTheGamesLook) {
             EXPECT_EQ(d.FirstFrame()[(r.y + y) * 640 + r.x + x], 0xFF000000u | checker[(y % 8) * 8 + x % 8]) << x << "," << y;
 }
 
+// A control that counts what reaches it.
+class cCountCtrl : public cControl {
+public:
+    cCountCtrl(int nKind, int nId) : cControl(nKind, nId) {}
+    int nChange = 0, nFocusLost = 0;
+    void OnChange() override { ++nChange; }
+    void OnFocusLost() override { ++nFocusLost; }
+};
+
+TEST(DialogCommand, ReachesTheFirstControlWhoseKindTakesTheCode) {
+    cDialog d;
+    cCountCtrl label(CTRL_LABEL, 7), first(CTRL_EDIT, 7), second(CTRL_EDIT, 7), other(CTRL_EDIT, 8);
+    for (cCountCtrl* c : {&label, &first, &second, &other}) c->Attach(&d), d.AddCtrl(c);
+    EXPECT_EQ(d.OnCommand(7, EN_UPDATE), 1);
+    EXPECT_EQ(d.OnCommand(7, EN_KILLFOCUS), 1);
+    EXPECT_EQ(d.OnCommand(7, BN_CLICKED), 0) << "an edit box takes no clicks";
+    EXPECT_EQ(d.OnCommand(9, EN_UPDATE), 0);
+    EXPECT_EQ(first.nChange, 1);
+    EXPECT_EQ(first.nFocusLost, 1);
+    EXPECT_EQ(label.nChange + second.nChange + other.nChange, 0);
+}
+
+TEST_F(DialogTest, TheWriteBackLockKeepsTheData) {
+    cProbeDlg d;
+    d.nTick = 0;
+    d.script = [](cProbeDlg& d) {
+        d.CheckDlgButton(1004, BST_CHECKED);
+        d.m_bNoWriteBack = 1;
+        d.UpdateData();
+        d.m_bNoWriteBack = 0;
+        Key("Escape");
+    };
+    d.DoModal();
+    EXPECT_EQ(d.nTick, 0);
+}
+
 TEST(FindCtrl, AMissingIdIsReportedAndGivesNone) {
     int32_t v = 0;
     std::vector<cCheckCtrl> checks{{1004, &v}, {1005, &v}};

@@ -14,6 +14,7 @@ constexpr uint32_t COL_TEXT = 0xFFFFFFFF, COL_DIM = 0xFF8C8C8C, COL_PLAIN = 0xFF
                    COL_SELECT_IDLE = 0xFF505868, COL_BUTTON = 0xFF404860, COL_FOCUS = 0xFFFFD040,
                    COL_COMPOSE = 0xFF80C0FF;
 constexpr int FRAME_WIDTH = 2;
+constexpr unsigned DIALOG_IDLE_MS = 5;  // the wait between event polls while nothing happens
 constexpr int EDIT_MARGIN = 3;     // pixels between an edit box's frame and its text
 constexpr int MARK_SIZE = 11;      // check box and radio button marks
 constexpr int MARK_GAP = 4;
@@ -126,16 +127,21 @@ int cDialog::DoModal(int) {
     WndProc(DM_INITDIALOG, 0, 0);
     if (m_nFocus < 0) MoveFocus(1);
     cCanvas canvas;
+    bool bDirty = true;  // painted again only after input: nothing moves by itself
     while (!m_bEnded) {
-        canvas.px = frozen;
-        Paint(canvas);
-        if (m_vFirstFrame.empty()) m_vFirstFrame = canvas.px;
-        if (canvas.px != m_vLastFrame) {
-            m_vLastFrame = canvas.px;
-            platform::WindowSubmitFrame(m_vLastFrame.data(), cCanvas::WIDTH, cCanvas::HEIGHT);
+        if (bDirty) {
+            canvas.px = frozen;
+            Paint(canvas);
+            if (m_vFirstFrame.empty()) m_vFirstFrame = canvas.px;
+            if (canvas.px != m_vLastFrame) {
+                m_vLastFrame = canvas.px;
+                platform::WindowSubmitFrame(m_vLastFrame.data(), cCanvas::WIDTH, cCanvas::HEIGHT);
+            }
         }
         platform::cWindowEvents ev;
         bool bAlive = platform::WindowPumpEvents(ev);
+        if (ev.bExposed) platform::WindowReshow();
+        bDirty = !ev.ui.empty();
         for (const platform::cUiEvent& u : ev.ui) {
             if (m_bEnded) break;
             switch (u.kind) {
@@ -153,7 +159,7 @@ int cDialog::DoModal(int) {
         }
         if (!m_bEnded && (ev.bClose || !bAlive)) WndProc(DM_CLOSE, 0, 0);
         if (!m_bEnded && !bAlive) End(0);  // the process is asked to end
-        if (!m_bEnded) platform::Clock().SleepMs(1);
+        if (!m_bEnded && !bDirty) platform::Clock().SleepMs(DIALOG_IDLE_MS);
     }
     WndProc(DM_DESTROY, 0, 0);
     m_vItems.clear();
