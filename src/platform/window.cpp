@@ -307,6 +307,15 @@ void PictureToWindow(int px, int py, int& wx, int& wy) {
 
 }  // namespace
 
+void WindowTextInputRect(int px, int py, int w, int h) {
+    if (!g_Win.win) return;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    PictureToWindow(px, py, x0, y0);
+    PictureToWindow(px + w, py + h, x1, y1);
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextInputRect(&r);
+}
+
 void WindowWarpMouse(int px, int py) {
     if (!g_Win.win) return;
     int wx = 0, wy = 0;

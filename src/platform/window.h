@@ -54,6 +54,8 @@ bool WindowPumpEvents(cWindowEvents& ev);
 bool WindowLastFrame(std::vector<uint32_t>& out, int& w, int& h);
 // A point of the window's client area on the picture, as the last show placed it.
 void WindowToPicture(int wx, int wy, int& px, int& py);
+// Where text is being typed on the picture: the input method places its window by it.
+void WindowTextInputRect(int px, int py, int w, int h);
 // Moves the mouse cursor to a point of the picture.
 void WindowWarpMouse(int px, int py);
 // Tests and scripted runs: input queued as SDL events, as a user would give it. A mouse position

@@ -217,6 +217,20 @@ TEST(DialogCommand, ReachesTheFirstControlWhoseKindTakesTheCode) {
     EXPECT_EQ(label.nChange + second.nChange + other.nChange, 0);
 }
 
+TEST_F(DialogTest, KeysTheItemsDoNotUseGoOnToTheControls) {
+    struct cKeyCtrl : cControl {
+        std::vector<std::string> keys;
+        void OnKey(const std::string& key, bool) override { keys.push_back(key); }
+    } keys;
+    cProbeDlg d;
+    d.script = [&](cProbeDlg& d) {
+        d.AddCtrl(&keys);
+        ClickAt(d, 1005), Key("F1"), Key("Left"), Key("Backspace"), Key("F8"), Key("Escape");
+    };
+    d.DoModal();
+    EXPECT_EQ(keys.keys, (std::vector<std::string>{"F1", "F8"}));
+}
+
 TEST_F(DialogTest, TheWriteBackLockKeepsTheData) {
     cProbeDlg d;
     d.nTick = 0;

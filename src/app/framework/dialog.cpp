@@ -133,6 +133,10 @@ int cDialog::DoModal(int) {
             canvas.px = frozen;
             Paint(canvas);
             if (m_vFirstFrame.empty()) m_vFirstFrame = canvas.px;
+            if (m_nFocus >= 0 && m_vItems[m_nFocus].def.nKind == CTRL_EDIT) {
+                const cRect& r = m_vItems[m_nFocus].rc;
+                platform::WindowTextInputRect(r.x, r.y, r.w, r.h);  // the input method's window goes below it
+            }
             if (canvas.px != m_vLastFrame) {
                 m_vLastFrame = canvas.px;
                 platform::WindowSubmitFrame(m_vLastFrame.data(), cCanvas::WIDTH, cCanvas::HEIGHT);
@@ -389,8 +393,7 @@ void cDialog::OnKey(const std::string& key, bool bShift, bool bCtrl) {
     }
     bool bHandled = false;
     if (f && f->def.nKind == CTRL_EDIT) {
-        EditKey(*f, key, bShift);
-        bHandled = true;
+        bHandled = EditKey(*f, key, bShift);
     } else if (f && f->def.nKind == CTRL_RADIO && (key == "Left" || key == "Up" || key == "Right" || key == "Down")) {
         MoveInRadioGroup(key == "Left" || key == "Up" ? -1 : 1);
         bHandled = true;
@@ -426,7 +429,7 @@ void cDialog::EditReplace(cDlgItem& it, const std::string& s) {
     WndProc(DM_COMMAND, it.def.nId | (EN_UPDATE << 16), 0);
 }
 
-void cDialog::EditKey(cDlgItem& it, const std::string& key, bool bShift) {
+bool cDialog::EditKey(cDlgItem& it, const std::string& key, bool bShift) {
     const std::string& s = it.text;
     int caret = it.nCaret;
     bool bMove = true;
@@ -438,22 +441,22 @@ void cDialog::EditKey(cDlgItem& it, const std::string& key, bool bShift) {
     if (bMove) {
         it.nCaret = caret;
         if (!bShift) it.nAnchor = caret;
-        return;
+        return true;
     }
-    if (key == "Backspace" || key == "Delete") {
-        if (it.nCaret == it.nAnchor) {
-            if (key == "Backspace") {
-                if (caret == 0) return;
-                it.nAnchor = PrevChar(s, caret);
-            } else {
-                if (caret >= int(s.size())) return;
-                it.nAnchor = NextChar(s, caret);
-            }
+    if (key != "Backspace" && key != "Delete") return false;
+    if (it.nCaret == it.nAnchor) {
+        if (key == "Backspace") {
+            if (caret == 0) return true;
+            it.nAnchor = PrevChar(s, caret);
+        } else {
+            if (caret >= int(s.size())) return true;
+            it.nAnchor = NextChar(s, caret);
         }
-        m_bBackspaceDown = key == "Backspace";
-        EditReplace(it, std::string());
-        m_bBackspaceDown = false;
     }
+    m_bBackspaceDown = key == "Backspace";
+    EditReplace(it, std::string());
+    m_bBackspaceDown = false;
+    return true;
 }
 
 void cDialog::OnText(const std::string& utf8) {

@@ -169,7 +169,7 @@ private:
     void Click(cDlgItem& it);
     void MoveFocus(int dir);
     void MoveInRadioGroup(int dir);
-    void EditKey(cDlgItem& it, const std::string& key, bool bShift);
+    bool EditKey(cDlgItem& it, const std::string& key, bool bShift);  // false: not an edit key
     void EditReplace(cDlgItem& it, const std::string& cp932);
     void ListMove(cDlgItem& it, int sel);
     bool IsTabStop(const cDlgItem& it) const;
