@@ -65,6 +65,18 @@ TEST_F(WindowBoxTest, TheQuitQuestionAndAFullScreenYesNoAnswerInTheWindow) {
     EXPECT_TRUE(scripted.shown.empty());
 }
 
+TEST_F(WindowBoxTest, ALongTextIsBrokenIntoLinesInsideThePicture) {
+    std::vector<uint32_t> first;
+    Key("Return");
+    EXPECT_EQ(WindowMessageBox(std::string(300, 'x') + "\n" + std::string(40, 'y'), "c", platform::MB_OK, &first), IDOK);
+    ASSERT_EQ(first.size(), 640u * 480u);
+    for (int y = 0; y < 480; ++y) {
+        ASSERT_EQ(first[y * 640 + 8], 0xFF000000u) << y;
+        ASSERT_EQ(first[y * 640 + 631], 0xFF000000u) << y;
+    }
+    EXPECT_NE(first[240 * 640 + 320], 0xFF000000u);
+}
+
 TEST_F(WindowBoxTest, ABoxAskedOffTheWindowThreadGoesToTheFallback) {
     scripted.answers.push_back(IDNO);
     int pressed = 0;
