@@ -18,9 +18,9 @@
 #include "gamedata/savedata.h"
 #include "gfx_bench_setup.h"
 #include "media/graphics/graphics.h"
-#include "platform/childrun.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "sample_project.h"
 #include "stage/scene.h"
 
 namespace {
@@ -92,18 +92,9 @@ BENCHMARK(BM_MapRedrawFrame)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string dir = platform::MakeTempDirectory("menu_frame_bench");
-    if (dir.empty()) {
-        std::fprintf(stderr, "menu_frame_bench: no temporary folder\n");
-        return 1;
-    }
-    const std::string project = dir + "/sample";
-    platform::cChildRun run;
-    if (!platform::RunChild({BUILD_DIR + "/tools/mksample", project}, {}, run) || run.nStatus != 0) {
-        std::fprintf(stderr, "menu_frame_bench: mksample could not write the sample into %s\n", project.c_str());
-        DeleteDirectory(dir);
-        return 1;
-    }
+    std::string dir;
+    const std::string project = MakeSampleProject("menu_frame_bench", BUILD_DIR, dir);
+    if (project.empty()) return 1;
     // As the player's --fast: no frame waits for its time.
     cTestClock clock;
     clock.m_bFast = true;
