@@ -179,6 +179,7 @@ void ExitGame(const std::function<void()>& destroyScenes) {
     }
     DSRelease();
     g_Bgm.Release();
+    ReleaseGgs();  // a start-up that failed before the music leaves the synthesizer's worker to wait for
     if (destroyScenes) destroyScenes();
     for (cFont& f : g_Font) f.Release();
     for (DDSURFACEDATA& sd : g_sdFontDigit) DDReleaseSurface(&sd);
