@@ -1,6 +1,7 @@
 // The window classes against a recording window system: outer sizes from the frames, the
 // dialog placement's clamps, the tracking sizes, the mouse latches and the window group.
 #include "app/framework/window.h"
+#include "app/mainwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,22 @@ TEST_F(WindowTest, GroupShowsAndEnablesItsWindows) {
     EXPECT_TRUE(sys.shown[1] && sys.shown[3]);
     g.Remove(&a);
     EXPECT_EQ(g.m_vWindows.size(), 1u);
+}
+
+TEST_F(WindowTest, TheMainWindowLatchesTheMouseOnEveryMessage) {
+    g_MainWnd.Create();
+    sys.rects[1] = {0, 0, 640, 480};
+    sys.cursor = {10, 20};
+    sys.left = true;
+    const unsigned UNHANDLED = WM_USER + 77;
+    g_MainWnd.WndProc(UNHANDLED, 0, 0);
+    EXPECT_TRUE(cMouseState::m_bLeftPressed);
+    g_MainWnd.WndProc(UNHANDLED, 0, 0);
+    EXPECT_FALSE(cMouseState::m_bLeftPressed);
+    EXPECT_EQ(g_MainWnd.m_ptMouse.x, 10);
+    EXPECT_EQ(g_MainWnd.m_ptMouse.y, 20);
+    EXPECT_TRUE(sys.rects[1].x == 0 && sys.rects[1].w == 640);  // the first message does not move it
+    g_MainWnd.Destroy();
 }
 
 }  // namespace
