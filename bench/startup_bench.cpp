@@ -9,6 +9,7 @@
 #include "core/fileutil.h"
 #include "platform/childrun.h"
 #include "platform/fs.h"
+#include "sample_project.h"
 
 namespace {
 
@@ -21,18 +22,10 @@ const std::string BUILD_DIR = PLAYER_BUILD_DIR;
 }  // namespace
 
 int main() {
-    const std::string dir = platform::MakeTempDirectory("startup_bench");
-    if (dir.empty()) {
-        std::fprintf(stderr, "startup_bench: no temporary folder\n");
-        return 1;
-    }
-    const std::string project = dir + "/sample";
+    std::string dir;
+    const std::string project = MakeSampleProject("startup_bench", BUILD_DIR, dir);
+    if (project.empty()) return 1;
     platform::cChildRun run;
-    if (!platform::RunChild({BUILD_DIR + "/tools/mksample", project}, {}, run) || run.nStatus != 0) {
-        std::fprintf(stderr, "startup_bench: mksample could not write the sample into %s\n", project.c_str());
-        DeleteDirectory(dir);
-        return 1;
-    }
     const std::vector<std::string> player = {BUILD_DIR + "/src/app/player", "--project", project, "--frames", "1"};
     const std::vector<std::pair<std::string, std::string>> env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
     std::vector<double> ms;

@@ -132,14 +132,16 @@ bool StartGraphics(cScreenMode& mode) {
     // The loading picture at once, then the first built-in surfaces.
     const int loading[] = {45};
     DDLoadSurfaces(g_sdSurface, loading, 1);
-    if (DDPixelsOf(&g_sdSurface[45])) {
+    const bool bShown = DDPixelsOf(&g_sdSurface[45]) != nullptr;
+    if (bShown) {
         DDBltFast(&g_sdBackBuffer, 0, 0, 640, 480, &g_sdSurface[45], 0, 0, 1);
         if (lpDTCon) DDPresent(60, 0, 0);
         else DDFlip();
         platform::WindowPump();
     }
+    // The loading picture is read again only when the first try failed (its error comes now).
     const int first[] = {1, 51, 45};
-    return DDLoadSurfaces(g_sdSurface, first, 3);
+    return DDLoadSurfaces(g_sdSurface, first, bShown ? 2 : 3);
 }
 
 void StopGraphics() {

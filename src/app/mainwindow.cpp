@@ -60,6 +60,9 @@ cRequestServer* cMainWindow::SetServer(cRequestServer* p) {
 }
 
 void cMainWindow::Create() {
+    SetPlacement(640, 480, 100, 100, 640, 480, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, false, false, false, 0, 0);
+    Init(0, 0, &g_WndGroup);
+    m_bLayoutDone = true;  // PlaceGameWindow places and zooms the game's window
     m_dwThreadId = GetCurrentThreadId();
     m_nQuitCode = 0;
     m_bStopping = false;
@@ -167,6 +170,7 @@ bool cMainWindow::Serve() {
 }
 
 intptr_t cMainWindow::WndProc(unsigned msg, intptr_t wParam, intptr_t lParam) {
+    DefProc(1, msg, wParam, lParam);
     switch (msg) {
     case WM_CLOSE:
         Close(wParam == 0);

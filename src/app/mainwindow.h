@@ -11,16 +11,14 @@
 #include <functional>
 #include <mutex>
 
+#include "app/framework/window.h"
 #include "core/services.h"
 #include "core/thread.h"
 #include "platform/window.h"
 
 enum : unsigned {
-    WM_ACTIVATEAPP = 0x001C,
     WM_KEYDOWN = 0x0100,
     WM_SYSCOMMAND = 0x0112,
-    WM_RBUTTONDOWN = 0x0204,
-    WM_PAINT = 0x000F,
     WM_PLAYSE = 1029,
     WM_PLAYBGM = 1030,
     WM_RESETDEVICE = 1124,
@@ -43,7 +41,7 @@ public:
     virtual void Reshow();                         // an expose: the last frame again
 };
 
-class cMainWindow {
+class cMainWindow : public cWindow {
 public:
     // Window thread: the calling thread becomes the window's; its messages are served from now on.
     void Create();
@@ -65,8 +63,9 @@ public:
     bool Serve();
     // Window thread: the window's events become queued messages; the last frame is shown.
     void PumpWindow();
-    // The message's handling.
+    // The message's handling (the framework's part first).
     intptr_t WndProc(unsigned msg, intptr_t wParam, intptr_t lParam);
+    intptr_t WndProc(intptr_t, unsigned msg, intptr_t wParam, intptr_t lParam) override { return WndProc(msg, wParam, lParam); }
     // Window thread, the idle pass: at most one raised file-dialog request becomes its message
     // (the stage file, then the replay load, then the replay save). Always true.
     bool DispatchRequests();

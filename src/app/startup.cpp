@@ -16,6 +16,7 @@
 #include "media/input/input_poll.h"
 #include "media/sound/bgm.h"
 #include "media/sound/dsound.h"
+#include "media/sound/ggs.h"
 #include "media/text/font.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -153,6 +154,7 @@ int InitGame(const cStartArgs& args, cSceneHost& host) {
     cScreenMode mode;
     if (!DecideScreenMode(g_SystemIni, g_SystemData, platform::DesktopBpp(), mode)) return 0;
     g_nWindowMode = mode.nWindowMode;
+    PrepareGgs();  // the soundfont loads while the pictures do
     if (!StartGraphics(mode)) return 0;
     if (!CreateGameFonts()) return 0;
     ECLog("3");
@@ -179,6 +181,7 @@ void ExitGame(const std::function<void()>& destroyScenes) {
     }
     DSRelease();
     g_Bgm.Release();
+    ReleaseGgs();  // a start-up that failed before the music leaves the synthesizer's worker to wait for
     if (destroyScenes) destroyScenes();
     for (cFont& f : g_Font) f.Release();
     for (DDSURFACEDATA& sd : g_sdFontDigit) DDReleaseSurface(&sd);

@@ -138,10 +138,31 @@ bool CheckBmpHeader(const uint8_t* p, size_t n, std::string& reason) {
     return ParseHeader(p, n, h, reason);
 }
 
+namespace {
+
+// Plain 24-bit rows (blue, green, red, padded to 4 bytes), the most common pictures, read here
+// directly: the decoder's surface and its conversion would be two more full copies.
+void DecodeRgb24(const uint8_t* p, const cBmpHeader& h, cBmpImage& out) {
+    const int w = int(h.nWidth), hh = int(h.nHeight < 0 ? -h.nHeight : h.nHeight);
+    const size_t stride = ((size_t(w) * 24 + 31) / 32) * 4;
+    cBmpImage img;
+    img.nWidth = w, img.nHeight = hh, img.nBitCount = 24;
+    img.vRgb.resize(size_t(w) * size_t(hh));
+    for (int y = 0; y < hh; ++y) {
+        const uint8_t* row = p + h.nOffBits + stride * size_t(h.nHeight < 0 ? y : hh - 1 - y);
+        uint32_t* dst = &img.vRgb[size_t(y) * size_t(w)];
+        for (int x = 0; x < w; ++x, row += 3) dst[x] = uint32_t(row[2]) << 16 | uint32_t(row[1]) << 8 | row[0];
+    }
+    out = std::move(img);
+}
+
+}  // namespace
+
 bool DecodeBmp(const uint8_t* p, size_t n, cBmpImage& out, std::string& reason) {
     cBmpHeader h;
     if (!ParseHeader(p, n, h, reason)) return false;
     if (n > size_t(INT32_MAX)) return reason = "file too large", false;
+    if (h.nBitCount == 24 && h.nCompression == BI_RGB) return DecodeRgb24(p, h, out), true;
     SDL_RWops* rw = SDL_RWFromConstMem(p, int(n));
     if (!rw) return reason = SDL_GetError(), false;
     SDL_Surface* s = IMG_LoadBMP_RW(rw);

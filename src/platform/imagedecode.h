@@ -1,6 +1,7 @@
 // Windows bitmap files: the header is checked against the file's real size before anything is
-// allocated; the pixels are then decoded by SDL2_image. Pictures of 1 to 8 bits keep their
-// colour indices and colour table; deeper ones become 0x00RRGGBB pixels.
+// allocated; the pixels are then decoded by SDL2_image (plain 24-bit rows, the common case, here).
+// Pictures of 1 to 8 bits keep their colour indices and colour table; deeper ones become
+// 0x00RRGGBB pixels.
 #pragma once
 #include <cstdint>
 #include <string>

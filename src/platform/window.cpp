@@ -131,6 +131,13 @@ void ShowFrame(bool bAgain) {
 
 }  // namespace
 
+namespace {
+// Kept from the events rather than asked of SDL, so scripted buttons count as well.
+cMouseSample g_Mouse;
+}  // namespace
+
+cMouseSample MouseSample() { return g_Mouse; }
+
 bool WindowPumpEvents(cWindowEvents& out) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -164,14 +171,20 @@ bool WindowPumpEvents(cWindowEvents& out) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (ev.button.button == SDL_BUTTON_LEFT || ev.button.button == SDL_BUTTON_RIGHT) {
-                out.mouse.emplace_back(ev.button.button == SDL_BUTTON_RIGHT, ev.type == SDL_MOUSEBUTTONDOWN);
+                const bool bRight = ev.button.button == SDL_BUTTON_RIGHT, bDown = ev.type == SDL_MOUSEBUTTONDOWN;
+                out.mouse.emplace_back(bRight, bDown);
+                (bRight ? g_Mouse.bRight : g_Mouse.bLeft) = bDown;
+                g_Mouse.x = ev.button.x, g_Mouse.y = ev.button.y;
                 cUiEvent u;
-                u.kind = ev.type == SDL_MOUSEBUTTONDOWN ? cUiEvent::MOUSE_DOWN : cUiEvent::MOUSE_UP;
-                u.bRight = ev.button.button == SDL_BUTTON_RIGHT;
+                u.kind = bDown ? cUiEvent::MOUSE_DOWN : cUiEvent::MOUSE_UP;
+                u.bRight = bRight;
                 u.nClicks = ev.button.clicks;
                 WindowToPicture(ev.button.x, ev.button.y, u.x, u.y);
                 out.ui.push_back(std::move(u));
             }
+            break;
+        case SDL_MOUSEMOTION:
+            g_Mouse.x = ev.motion.x, g_Mouse.y = ev.motion.y;
             break;
         case SDL_TEXTINPUT:
         case SDL_TEXTEDITING: {
@@ -455,6 +468,13 @@ void DesktopWorkArea(int& w, int& h) {
     if (!InitVideo()) return;
     SDL_Rect r;
     if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) w = r.w, h = r.h;
+}
+
+void DesktopSize(int& w, int& h) {
+    DesktopWorkArea(w, h);
+    if (g_nWorkW > 0 && g_nWorkH > 0) return;
+    SDL_Rect r;
+    if (InitVideo() && SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) w = r.w, h = r.h;
 }
 
 void WindowSetPosition(int x, int y) {

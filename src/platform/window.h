@@ -104,6 +104,14 @@ int CursorShow(bool bShow);
 bool WindowClientRect(int& x, int& y, int& w, int& h);
 // Size of the usable desktop (work area); 640 x 480 when it cannot be asked.
 void DesktopWorkArea(int& w, int& h);
+// Size of the whole desktop; the work area when it cannot be asked.
+void DesktopSize(int& w, int& h);
+// The mouse as the event pump last saw it: the buttons held and the position in the client area.
+struct cMouseSample {
+    bool bLeft = false, bRight = false;
+    int x = 0, y = 0;
+};
+cMouseSample MouseSample();
 // Tests: a fixed work area from now on; 0 x 0 asks the display again.
 void DesktopWorkAreaOverride(int w, int h);
 void WindowSetPosition(int x, int y);

@@ -256,13 +256,22 @@ TEST_F(BgmTest, MusicRequestsUseTheTableAndTheUserLevel) {
     g_Database.SetDefaults();
 }
 
-TEST_F(OggTest, TheSynthesizerPlaysAtTheMasterVolume) {
-    if (!platform::Exists(platform::DEFAULT_SOUNDFONT)) GTEST_SKIP() << "no soundfont";
-    // One long note on a piano.
+namespace {
+
+// One long note on a piano, written to n.mid; the file's bytes.
+std::vector<uint8_t> WriteOneNote() {
     std::vector<uint8_t> smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
                                 0x00, 0x90, 60, 110, 0x83, 0x00, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
     smf[21] = uint8_t(smf.size() - 22);
     testutil::WriteBytes("n.mid", smf);
+    return smf;
+}
+
+}  // namespace
+
+TEST_F(OggTest, TheSynthesizerPlaysAtTheMasterVolume) {
+    if (!platform::Exists(platform::DEFAULT_SOUNDFONT)) GTEST_SKIP() << "no soundfont";
+    const std::vector<uint8_t> smf = WriteOneNote();
     testutil::WriteBytes("bad.mid", std::vector<uint8_t>(smf.begin(), smf.begin() + 30));
     cGgs ggs;
     ASSERT_TRUE(ggs.Open(false));
@@ -276,5 +285,27 @@ TEST_F(OggTest, TheSynthesizerPlaysAtTheMasterVolume) {
     EXPECT_FALSE(ggs.Play(0, "bad.mid", true, 100));
     EXPECT_NE(ReportLines().back().find("Midi bad.mid Init"), std::string::npos);
     EXPECT_FALSE(ggs.Play(0, "n.MID", true, 100));  // only the exact extension
+    ggs.Release();
+}
+
+TEST_F(OggTest, ASynthesizerMadeAheadOnAWorkerPlaysTheSameSamples) {
+    if (!platform::Exists(platform::DEFAULT_SOUNDFONT)) GTEST_SKIP() << "no soundfont";
+    WriteOneNote();
+    std::vector<float> played[2];
+    for (int ahead = 0; ahead < 2; ++ahead) {
+        if (ahead) PrepareGgs();
+        cGgs ggs;
+        ASSERT_TRUE(ggs.Open(false));
+        ASSERT_TRUE(ggs.Play(0, "n.mid", false, 100));
+        played[ahead] = Render(4000);
+        ggs.Release();
+    }
+    EXPECT_GT(Rms(played[0]), 0.01);
+    EXPECT_EQ(played[0], played[1]);
+    // Made ahead and never taken: the release waits for the worker, and the next open makes its own.
+    PrepareGgs();
+    ReleaseGgs();
+    cGgs ggs;
+    EXPECT_TRUE(ggs.Open(false));
     ggs.Release();
 }

@@ -77,6 +77,7 @@ TEST_F(BmpDecodeTest, EveryDepthAndFieldLayoutGivesThePixelsOfTheTrueColourTwin)
         {"16 bits plain (5-5-5)", 16, 0, 8, {0x7C00, 0x03E0, 0x001F}},
         {"16 bits, fields 5-6-5", 16, 3, 8, {0xF800, 0x07E0, 0x001F}},
         {"24 bits", 24, 0, 8, {0xFF0000, 0x00FF00, 0x0000FF}},
+        {"24 bits, top-down", 24, 0, 8, {0xFF0000, 0x00FF00, 0x0000FF}, true},
         {"32 bits plain", 32, 0, 8, {0xFF0000, 0x00FF00, 0x0000FF}},
         {"32 bits, fields blue-green-red", 32, 3, 8, {0x0000FF, 0x00FF00, 0xFF0000}},
     };

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "core/log.h"
 #include "media/graphics/graphics.h"
@@ -109,12 +110,30 @@ bool CopyImage(DDSURFACEDATA* lpSD, const platform::cBmpImage& img, const char* 
 void FillTexture(cPixels& tex, const platform::cBmpImage& img) {
     const RGBTRIPLE& k = g_nBpp == 16 ? lpDTCon->rgbTransmit16 : lpDTCon->rgbTransmit;
     uint32_t key = uint32_t(k.rgbtRed) << 16 | uint32_t(k.rgbtGreen) << 8 | k.rgbtBlue;
-    int w = std::min(img.nWidth, tex.nWidth), h = std::min(img.nHeight, tex.nHeight);
-    for (int y = 0; y < h; ++y)
+    if (!g_bPixelWrites) return;
+    const int w = std::min(img.nWidth, tex.nWidth), h = std::min(img.nHeight, tex.nHeight);
+    // Row by row: every pixel of every picture loaded passes here.
+    auto fill = [&](auto* dst, int y) {
+        const size_t at = size_t(y) * size_t(img.nWidth);
         for (int x = 0; x < w; ++x) {
-            uint32_t rgb = img.Rgb(x, y);
-            tex.Set(x, y, rgb == key ? 0 : FromARGB(tex.pf, tex.nBpp, 0xFF000000u | rgb));
+            uint32_t rgb;
+            if (img.IsIndexed()) {
+                const uint8_t k = img.vIndex[at + size_t(x)];
+                rgb = k < img.vTable.size() ? img.vTable[k] : 0;
+            } else {
+                rgb = img.vRgb[at + size_t(x)];
+            }
+            dst[x] = static_cast<std::remove_pointer_t<decltype(dst)>>(rgb == key ? 0 : FromARGB(tex.pf, tex.nBpp, 0xFF000000u | rgb));
         }
+    };
+    for (int y = 0; y < h; ++y) {
+        uint8_t* r = tex.Row(y);
+        switch (tex.nBpp) {
+        case 8: fill(r, y); break;
+        case 16: fill(reinterpret_cast<uint16_t*>(r), y); break;
+        default: fill(reinterpret_cast<uint32_t*>(r), y); break;
+        }
+    }
 }
 
 bool AllocTexture(DDSURFACEDATA* lpSD, int w, int h) {
@@ -218,9 +237,8 @@ bool DDCreateSurface(DDSURFACEDATA* lpSD, int width, int height, int keyFlag, in
     lpSD->nWidth = width;
     lpSD->nHeight = height;
     if (dt->bRenderTarget) {
-        uint32_t c = FromARGB(dt->tex.pf, dt->tex.nBpp, lpDTCon->dwTransmitARGB);
-        for (int y = 0; y < dt->tex.nHeight; ++y)
-            for (int x = 0; x < dt->tex.nWidth; ++x) dt->tex.Set(x, y, c);
+        const uint32_t c = FromARGB(dt->tex.pf, dt->tex.nBpp, lpDTCon->dwTransmitARGB);
+        if (c != 0) dt->tex.FillRect(0, 0, dt->tex.nWidth, dt->tex.nHeight, c);  // the new texture is 0 already
     }
     if (!bRestore) AddRestore(lpSD);
     return true;

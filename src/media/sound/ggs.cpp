@@ -1,6 +1,7 @@
 #include "media/sound/ggs.h"
 
 #include <algorithm>
+#include <future>
 
 #include "core/fileutil.h"
 #include "media/sound/midi.h"
@@ -18,6 +19,8 @@ cGgsSource::cGgsSource() : m_p(std::make_unique<cImpl>()) {
 cGgsSource::~cGgsSource() = default;
 
 bool cGgsSource::Open() { return OpenGmSynth(m_p->synth); }
+
+bool cGgsSource::Open(std::string& err) { return OpenGmSynthQuiet(m_p->synth, err); }
 
 void cGgsSource::LoadLocked(std::vector<uint8_t> image) { m_vReq.push_back(cReq{0, false, std::move(image)}); }
 void cGgsSource::PlayLocked(bool bLoop) { m_vReq.push_back(cReq{1, bLoop, {}}); }
@@ -49,20 +52,43 @@ void cGgsSource::Render(float* out, int frames) {
 namespace {
 std::shared_ptr<cGgsSource> g_pGgs;
 bool g_bGgsTried = false;
+
+struct cMade {
+    std::shared_ptr<cGgsSource> p;  // null when the soundfont failed
+    std::string err;
+};
+std::future<cMade> g_Making;  // PrepareGgs' worker
+
+cMade MakeGgs() {
+    cMade m;
+    auto p = std::make_shared<cGgsSource>();
+    if (p->Open(m.err)) m.p = p;
+    return m;
+}
 }  // namespace
+
+void PrepareGgs() {
+    if (g_pGgs || g_bGgsTried || g_Making.valid()) return;
+    g_Making = std::async(std::launch::async, MakeGgs);
+}
 
 int LoadGgs() {
     if (g_pGgs) return 0;
     if (g_bGgsTried) return 1;  // the soundfont failed once: not tried again
     g_bGgsTried = true;
-    auto p = std::make_shared<cGgsSource>();
-    if (!p->Open()) return 1;
-    g_pGgs = p;
-    g_Mixer.AddSource(p);
+    // The log line is written here, on the caller's thread, as without the worker.
+    cMade m = g_Making.valid() ? g_Making.get() : MakeGgs();
+    if (!m.p) {
+        ReportGmSynthFailure(m.err);
+        return 1;
+    }
+    g_pGgs = m.p;
+    g_Mixer.AddSource(m.p);
     return 0;
 }
 
 void ReleaseGgs() {
+    if (g_Making.valid()) g_Making.get();
     if (g_pGgs) g_Mixer.RemoveSource(g_pGgs.get());
     g_pGgs.reset();
     g_bGgsTried = false;

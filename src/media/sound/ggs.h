@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "media/sound/mixer.h"
@@ -14,6 +15,7 @@ public:
     cGgsSource();
     ~cGgsSource() override;
     bool Open();  // loads the soundfont
+    bool Open(std::string& err);  // the same without the log line
 
     // Under the mixer's lock.
     void LoadLocked(std::vector<uint8_t> image);
@@ -52,6 +54,9 @@ public:
 
 // The synthesizer of the outside role, made once by LoadGgs: 0 ready, 1 not available.
 int LoadGgs();
+// Starts making that synthesizer on a worker thread (loading the soundfont takes a while); the
+// first LoadGgs waits for it and decides as if it had made it itself, log line included.
+void PrepareGgs();
 void ReleaseGgs();
 // The master volume of a volume in percent: trunc(1.27 x percent) - 127 (100 gives 0, 0 gives -127).
 int MasterVolumeOf(int nPercent);

@@ -45,11 +45,17 @@ private:
 
 }  // namespace
 
-bool OpenGmSynth(platform::cSynth& synth) {
+bool OpenGmSynthQuiet(platform::cSynth& synth, std::string& err) { return synth.Open(platform::DEFAULT_SOUNDFONT, MIX_RATE, err); }
+
+void ReportGmSynthFailure(const std::string& err) {
     static std::atomic<bool> bLogged{false};
-    std::string err;
-    if (synth.Open(platform::DEFAULT_SOUNDFONT, MIX_RATE, err)) return true;
     if (!bLogged.exchange(true)) ReportLogEC("Midi %s の音色を読み込めません。MIDIは鳴りません (%s)", platform::DEFAULT_SOUNDFONT, err.c_str());
+}
+
+bool OpenGmSynth(platform::cSynth& synth) {
+    std::string err;
+    if (OpenGmSynthQuiet(synth, err)) return true;
+    ReportGmSynthFailure(err);
     return false;
 }
 

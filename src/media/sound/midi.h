@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/vec.h"
@@ -43,6 +44,10 @@ public:
 // The General MIDI synthesizer with Debian's soundfont; false, logged once per run, when it
 // cannot be loaded (MIDI is then silent).
 bool OpenGmSynth(platform::cSynth& synth);
+// The same in two halves, for a synthesizer made on another thread: the open without the log
+// line (the reason in err), and the line (once per run).
+bool OpenGmSynthQuiet(platform::cSynth& synth, std::string& err);
+void ReportGmSynthFailure(const std::string& err);
 
 class cMidi;
 

@@ -142,16 +142,10 @@ bool cFont::Create(const char* face, int width, int height, int cellWidth, int l
     std::string why;
     m_pFace = platform::FontFace::Open(m_strFace, height, lpDTCon ? 0 : width, &why);
     if (!m_pFace) ECLogF("フォント %s を開けません: %s", m_strFace.c_str(), why.c_str());
-    if (m_sdWork.lpDT == nullptr && m_sdWork.lpDDS == nullptr && g_nScreenWidth > 0) {
-        if (DDCreateSurface(&m_sdWork, g_nScreenWidth, g_nScreenHeight, 1, 0)) {
-            std::snprintf(m_sdWork.szName, sizeof m_sdWork.szName, "Font::Work");
-        } else {
-            DDReleaseSurface(&m_sdWork);
-            m_sdWork = DDSURFACEDATA();
-            // Direct3D renders most text straight into its target and goes on without it.
-            if (!lpDTCon) ECLogFatal("DDCreateSurface Font::Work");
-        }
-    }
+    // Direct3D renders most text straight into its target: its work surface waits for the
+    // first text that needs it.
+    m_bWorkPending = lpDTCon != nullptr;
+    if (!lpDTCon) MakeWork();
     static int s_nNextId = 0;
     m_nId = ++s_nNextId;
     if (std::find(g_listFont.begin(), g_listFont.end(), this) == g_listFont.end()) g_listFont.push_back(this);
@@ -257,8 +251,22 @@ void cFont::Release() {
     m_lpFastFont_Full.reset();
     DDReleaseSurface(&m_sdWork);
     m_sdWork = DDSURFACEDATA();
+    m_bWorkPending = false;
     m_pFace.reset();
     g_listFont.remove(this);
+}
+
+void cFont::MakeWork() {
+    if (m_sdWork.lpDT == nullptr && m_sdWork.lpDDS == nullptr && g_nScreenWidth > 0) {
+        if (DDCreateSurface(&m_sdWork, g_nScreenWidth, g_nScreenHeight, 1, 0)) {
+            std::snprintf(m_sdWork.szName, sizeof m_sdWork.szName, "Font::Work");
+        } else {
+            DDReleaseSurface(&m_sdWork);
+            m_sdWork = DDSURFACEDATA();
+            // Direct3D goes on without it.
+            if (!lpDTCon) ECLogFatal("DDCreateSurface Font::Work");
+        }
+    }
 }
 
 void cFont::Restore() {
@@ -427,6 +435,10 @@ void cFont::DrawText(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, int
     // DirectDraw text, and Direct3D text into a surface it cannot render into, goes through the
     // work surface; glyphs from the atlases are copied straight to the target.
     cGlyphSink sink = DirectSink(lpDstSD);
+    if (m_bWorkPending && lpDTCon && !lpDstSD->lpDT->bRenderTarget) {
+        m_bWorkPending = false;
+        MakeWork();
+    }
     if ((!lpDTCon || !lpDstSD->lpDT->bRenderTarget) && DDPixelsOf(&m_sdWork)) {
         sink.bWork = true, sink.lpTarget = lpDstSD, sink.tx = x, sink.ty = y;
         GetTextExtent(text, &sink.tw, &sink.th);

@@ -97,6 +97,10 @@ private:
     // Offset of a glyph inside its cell (the same whether drawn directly or kept in an atlas).
     void CellOffset(const char* ch, int len, int* ox, int* oy);
     bool BuildAtlases();
+    // The work surface (a failure is fatal only to DirectDraw). Direct3D makes it when a text
+    // first needs it: m_bWorkPending until then.
+    void MakeWork();
+    bool m_bWorkPending = false;
     void DrawAtlas(cFastFont* ff);
     void DrawAtlases();  // both, noting the decoration they hold
     void RenderCachedGlyph(const cFastFont::Entry& e);
