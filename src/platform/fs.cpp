@@ -272,6 +272,13 @@ bool FileTimes(std::string_view path, int64_t* pCreate, int64_t* pAccess, int64_
     return true;
 }
 
+bool SetFileTimes(std::string_view path, int64_t nAccess, int64_t nWrite) {
+    struct timespec times[2] = {};
+    times[0].tv_sec = time_t(nAccess);
+    times[1].tv_sec = time_t(nWrite);
+    return ::utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) == 0;
+}
+
 bool ListDirectory(std::string_view path, std::vector<DirEntry>& out) {
     std::string n = NativePath(path);
     DIR* d = ::opendir(n.empty() ? "." : n.c_str());

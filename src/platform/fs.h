@@ -46,6 +46,8 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes, std::string* 
 int64_t FileSize(std::string_view path);  // -1 when it does not exist
 // Last write time in seconds since 1970; false when the file cannot be read.
 bool FileTimes(std::string_view path, int64_t* pCreate, int64_t* pAccess, int64_t* pWrite);
+// Sets the last access and write times (seconds since 1970); false when that fails.
+bool SetFileTimes(std::string_view path, int64_t nAccess, int64_t nWrite);
 
 struct DirEntry {
     std::string name;  // CP932
