@@ -15,10 +15,9 @@ namespace {
 
 constexpr std::string_view CLEAR_MARK = "_CLEAR_";
 
-void SetWriteTime(cFileEntry& e) {
-    int64_t nWrite = 0;
-    if (!GetFileTimes(e.m_strPath.c_str(), nullptr, nullptr, &nWrite)) return;
-    const platform::SYSTEMTIME st = platform::LocalTimeOf(nWrite);
+void SetWriteTime(cFileEntry& e, const cListedFile& f) {
+    if (!f.bTimes) return;
+    const platform::SYSTEMTIME st = platform::LocalTimeOf(f.nWrite);
     e.m_nDate = uint32_t(st.wYear) * 10000 + uint32_t(st.wMonth) * 100 + st.wDay;
     e.m_nTime = uint32_t(st.wHour) * 10000 + uint32_t(st.wMinute) * 100 + st.wSecond;
 }
@@ -66,18 +65,18 @@ void SortReplayFiles(std::vector<cFileEntry>& v, int32_t nOrder) {
 
 void ScanReplayFiles() {
     g_vReplayFile.clear();
-    std::vector<std::string> found;
+    std::vector<cListedFile> found;
     const std::string ext = std::string(g_strExt[EXT_REPLAY]) + "*";
     if (!ListFiles(found, g_strPath[PATH_REPLAY_FOLDER], ext.c_str())) return;
     const bool bClearedOnly = g_UserOption.m_nReplayOrder == REPLAY_PLAYBACK_CLEARED_ONLY;
     g_vReplayFile.reserve(found.size());
-    for (std::string& path : found) {
+    for (cListedFile& f : found) {
         cFileEntry e;
-        e.m_strName = path;
+        e.m_strName = f.path;
         StripDirectory(e.m_strName);
         if (bClearedOnly && !IsClearedReplayName(e.m_strName)) continue;
-        e.m_strPath = std::move(path);
-        SetWriteTime(e);
+        SetWriteTime(e, f);
+        e.m_strPath = std::move(f.path);
         g_vReplayFile.push_back(std::move(e));
     }
     SortReplayFiles(g_vReplayFile, g_ReplaySetting.m_nSort);

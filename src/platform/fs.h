@@ -53,9 +53,13 @@ struct DirEntry {
     std::string name;  // CP932
     bool bDir = false;
     bool bLink = false;
+    // With bWriteTimes: the last write time (seconds since 1970, of a link's target) as
+    // FileTimes gives it; -1 for a folder (or a link to one) and where FileTimes fails.
+    int64_t nWrite = -1;
 };
 // Entries of a folder except "." and "..", sorted by name; false when it cannot be listed.
-bool ListDirectory(std::string_view path, std::vector<DirEntry>& out);
+// bWriteTimes fills nWrite as well, cheaper than FileTimes on each entry.
+bool ListDirectory(std::string_view path, std::vector<DirEntry>& out, bool bWriteTimes = false);
 
 std::string CurrentDirectory();  // program path with '/' separators, no trailing separator
 bool ChangeDirectory(std::string_view path);
