@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/mainwindow.h"
+#include "app/screens/replaylist.h"
 #include "app/screens/title.h"
 #include "app/screens/worldmap.h"
 #include "core/log.h"
@@ -49,6 +50,7 @@ void cMenuScreen::Run() {
 cSceneManager::cSceneManager() {
     m_Maker[SCENE_TITLE].make = [] { return new cTitle; };
     m_Maker[SCENE_MAP].make = [] { return new cMapScene; };
+    m_Maker[SCENE_REPLAYS].make = [] { return new cReplayList; };
     m_Maker[SCENE_STAGE].make = []() -> cScene* {
         cStageScene* p = NewStageScene();
         InstallStageServices(p);
