@@ -14,13 +14,16 @@
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/usersettings.h"
+#include "media/graphics/graphics.h"
 #include "media/input/input_record.h"
+#include "media/text/font.h"
 #include "stage/menu_cursor.h"
 #include "stage/stage_internal.h"
 #include "stagedata/stage.h"
 #include "stagedata/stage_load.h"
 #include "platform/fs.h"
 #include "support/testutil.h"
+#include "media/gfx_fixture.h"
 
 namespace {
 
@@ -261,6 +264,56 @@ TEST_F(ReplayListTest, DecideLoadsTheReplayAndPlaysItOnTheStageScreen) {
     EXPECT_EQ(g_Stage.m_strPath, "user_data\\rplm\\a.rplm_997");
     EXPECT_EQ(g_ReplaySetting.m_nIndex, 0);
     EXPECT_EQ(g_ReplaySetting.m_strFile, "a.rplm_997");
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing on a started renderer: the scroll bar's track and thumb stretched from surface 50.
+class ReplayListDrawTest : public gfxtest::GfxFixture {
+protected:
+    struct cGfxShell : testutil::RecordingShell {
+        bool IsGraphicsStarted() override { return true; }
+    } gfxShell;
+    cShellServices* pOld = nullptr;
+    void TearDown() override {
+        SetShell(pOld);
+        g_vReplayFile.clear();
+        for (int n : {50, 68}) DDReleaseSurface(&g_sdSurface[n]);
+        GfxFixture::TearDown();
+    }
+    static uint32_t Pixel(DDSURFACEDATA* sd, int x, int y) {
+        std::vector<uint32_t> v;
+        DDSurfaceARGB(sd, v, g_palMain);
+        return v.at(size_t(y) * size_t(sd->nWidth) + size_t(x));
+    }
+};
+
+TEST_F(ReplayListDrawTest, ScrollBarFollowsTheTopAndTheFontPitchComesBack) {
+    ASSERT_TRUE(Start(0, 32));
+    pOld = SetShell(&gfxShell);
+    g_SystemData = cSystemData();
+    ASSERT_TRUE(DDCreateSurface(&g_sdSurface[50], 128, 128, 1, 0));
+    ASSERT_TRUE(DDCreateSurface(&g_sdSurface[68], 640, 480, 1, 0));
+    DDFillRect(&g_sdSurface[50], 80, 16, 16, 16, 0x203040);  // the track cell
+    DDFillRect(&g_sdSurface[50], 64, 16, 16, 16, 0xC0B0A0);  // the thumb cell
+    const uint32_t track = Pixel(&g_sdSurface[50], 85, 20), thumb = Pixel(&g_sdSurface[50], 70, 20);
+    g_vReplayFile.assign(25, cFileEntry());
+    for (size_t i = 0; i < g_vReplayFile.size(); ++i) g_vReplayFile[i].m_strName = "r" + std::to_string(i);
+    g_Font[0].m_nCellWidth = 10;
+    cReplayList list;
+    list.m_nTop = 5;
+    DDSURFACEDATA* sd = &g_sdSurface[68];
+    list.DrawList(sd);
+    EXPECT_EQ(list.m_nRows, 20);
+    // Track 160..479, thumb from 160 + 5 * 320 / 25 = 224 for 256 pixels.
+    EXPECT_EQ(Pixel(sd, 628, 161), track);
+    EXPECT_EQ(Pixel(sd, 628, 222), track);
+    EXPECT_EQ(Pixel(sd, 628, 225), thumb);
+    EXPECT_EQ(Pixel(sd, 628, 478), thumb);
+    EXPECT_NE(Pixel(sd, 628, 150), track);
+    EXPECT_EQ(g_Font[0].m_nCellWidth, 10);
 }
 
 }  // namespace
