@@ -271,28 +271,18 @@ TEST_F(ReplayListTest, DecideLoadsTheReplayAndPlaysItOnTheStageScreen) {
 namespace {
 
 // Drawing on a started renderer: the scroll bar's track and thumb stretched from surface 50.
-class ReplayListDrawTest : public gfxtest::GfxFixture {
+class ReplayListDrawTest : public gfxtest::ScreenDrawFixture {
 protected:
-    struct cGfxShell : testutil::RecordingShell {
-        bool IsGraphicsStarted() override { return true; }
-    } gfxShell;
-    cShellServices* pOld = nullptr;
     void TearDown() override {
-        SetShell(pOld);
         g_vReplayFile.clear();
         for (int n : {50, 68}) DDReleaseSurface(&g_sdSurface[n]);
-        GfxFixture::TearDown();
-    }
-    static uint32_t Pixel(DDSURFACEDATA* sd, int x, int y) {
-        std::vector<uint32_t> v;
-        DDSurfaceARGB(sd, v, g_palMain);
-        return v.at(size_t(y) * size_t(sd->nWidth) + size_t(x));
+        ScreenDrawFixture::TearDown();
     }
 };
 
 TEST_F(ReplayListDrawTest, ScrollBarFollowsTheTopAndTheFontPitchComesBack) {
     ASSERT_TRUE(Start(0, 32));
-    pOld = SetShell(&gfxShell);
+    UseGraphicsShell();
     g_SystemData = cSystemData();
     ASSERT_TRUE(DDCreateSurface(&g_sdSurface[50], 128, 128, 1, 0));
     ASSERT_TRUE(DDCreateSurface(&g_sdSurface[68], 640, 480, 1, 0));
