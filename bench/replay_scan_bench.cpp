@@ -32,8 +32,8 @@ public:
         for (int32_t i = 0; i < FILES; ++i) {
             // ASCII names are their own native paths: opened directly, a new name costs no
             // search of the folder for another case.
-            const std::string path = FormatS("user_data/rplm/2023_%04d_stage%02d%s.rplm_%d", i, i % 50,
-                                             i % 2 ? "_CLEAR_" : "", 995 + i % 3);
+            const std::string path =
+                FormatS("user_data/rplm/2023_%04d_stage%02d%s.rplm_%d", i, i % 50, i % 2 ? "_CLEAR_" : "", 995 + i % 3);
             std::FILE* fp = std::fopen(path.c_str(), "wb");
             if (!fp || std::fclose(fp) != 0) return;
             const int64_t t = T0 + int64_t(i * 7919 % FILES) * 37;

@@ -24,7 +24,9 @@ std::string NativeFolderOf(const std::string& path) { return platform::NativePat
 
 }  // namespace
 
-std::vector<std::string> ExplorerArgv(const std::string& path) { return platform::OpenFolderArgv(NativeFolderOf(path)); }
+std::vector<std::string> ExplorerArgv(const std::string& path) {
+    return platform::OpenFolderArgv(NativeFolderOf(path));
+}
 
 void ShowInExplorer(const std::string& path) {
     std::string why;

@@ -44,9 +44,7 @@ bool IsClearedReplayName(const std::string& name) {
 void SortReplayFiles(std::vector<cFileEntry>& v, int32_t nOrder) {
     // std::string compares its bytes unsigned, the CP932 byte order.
     switch (nOrder) {
-    case REPLAY_ORDER_OLDEST:
-        std::stable_sort(v.begin(), v.end(), Older);
-        break;
+    case REPLAY_ORDER_OLDEST: std::stable_sort(v.begin(), v.end(), Older); break;
     case REPLAY_ORDER_NEWEST:
         std::stable_sort(v.begin(), v.end(), [](const cFileEntry& a, const cFileEntry& b) { return Older(b, a); });
         break;
@@ -58,8 +56,7 @@ void SortReplayFiles(std::vector<cFileEntry>& v, int32_t nOrder) {
         std::stable_sort(v.begin(), v.end(),
                          [](const cFileEntry& a, const cFileEntry& b) { return b.m_strName < a.m_strName; });
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -31,7 +31,8 @@ protected:
         const std::string rplm = s_tmp->Path() + "/sample/user_data/rplm/";
         // The older file first in the list's first order.
         testutil::WriteText(rplm + "bad.rplm_998", "garbage");
-        const std::vector<uint8_t> replay = testutil::ReadBytes(std::string(PLAYER_APP_TESTS) + "/../replays/c01-clear.rplm_997");
+        const std::vector<uint8_t> replay =
+            testutil::ReadBytes(std::string(PLAYER_APP_TESTS) + "/../replays/c01-clear.rplm_997");
         ASSERT_FALSE(replay.empty());
         testutil::WriteBytes(rplm + "c01-clear.rplm_997", replay);
         ASSERT_TRUE(platform::SetFileTimes(rplm + "bad.rplm_998", 1700000000, 1700000000));
@@ -46,10 +47,11 @@ protected:
         // The refusal's box is answered by script: in a window it would wait for a click. A run
         // that hangs all the same is ended.
         const std::string cmd = prefix + " timeout 120 " + ToolsDir() + "/../src/app/player --project " + dir +
-                                "sample --seed 1 --fast --box-answers ok --script-keys " + dir + "list.keys --frames 720 --dump-frame 128:" +
-                                dir + tag + "a.ppm --dump-frame 720:" + dir + tag + "b.ppm >/dev/null 2>" + dir + tag +
-                                ".err && sha256sum " + dir + tag + "a.ppm " + dir + tag + "b.ppm | cut -c1-64 && cat " + dir +
-                                tag + ".err";
+                                "sample --seed 1 --fast --box-answers ok --script-keys " + dir +
+                                "list.keys --frames 720 --dump-frame 128:" + dir + tag +
+                                "a.ppm --dump-frame 720:" + dir + tag + "b.ppm >/dev/null 2>" + dir + tag +
+                                ".err && sha256sum " + dir + tag + "a.ppm " + dir + tag + "b.ppm | cut -c1-64 && cat " +
+                                dir + tag + ".err";
         return testutil::RunCommand(cmd);
     }
     static void Check(const testutil::CommandResult& r) {

@@ -14,16 +14,16 @@
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/usersettings.h"
+#include "media/gfx_fixture.h"
 #include "media/graphics/graphics.h"
 #include "media/input/input_record.h"
 #include "media/text/font.h"
+#include "platform/fs.h"
 #include "stage/menu_cursor.h"
 #include "stage/stage_internal.h"
 #include "stagedata/stage.h"
 #include "stagedata/stage_load.h"
-#include "platform/fs.h"
 #include "support/testutil.h"
-#include "media/gfx_fixture.h"
 
 namespace {
 

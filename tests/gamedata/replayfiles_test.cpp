@@ -22,7 +22,9 @@ protected:
     cUserOption oldOption = g_UserOption;
     cReplaySetting oldSetting = g_ReplaySetting;
 
-    void SetUp() override { ASSERT_TRUE(platform::MakeDirectory("user_data") && platform::MakeDirectory("user_data\\rplm")); }
+    void SetUp() override {
+        ASSERT_TRUE(platform::MakeDirectory("user_data") && platform::MakeDirectory("user_data\\rplm"));
+    }
     void TearDown() override {
         g_UserOption = oldOption;
         g_ReplaySetting = oldSetting;

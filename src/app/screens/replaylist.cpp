@@ -1,7 +1,5 @@
 #include "app/screens/replaylist.h"
 
-#include <algorithm>
-
 #include "app/explorer.h"
 #include "core/fileutil.h"
 #include "core/format.h"
@@ -85,7 +83,8 @@ void cReplayList::DrawList(DDSURFACEDATA* lpSD) {
     g_Font[LARGE_FONT].DrawWindow(lpSD, 1, 1, 638, 478);
     const std::string& heading = TitleEntryText(TITLE_ENTRY_REPLAY);
     g_Font[LARGE_FONT].DrawText(lpSD, 320 - CountChars(heading.c_str()) * 16, 32, heading.c_str());
-    const std::string order = FormatS("%s  %s", Text(TEXT_ORDER_HELP).c_str(), ReplayOrderText(g_ReplaySetting.m_nSort).c_str());
+    const std::string order =
+        FormatS("%s  %s", Text(TEXT_ORDER_HELP).c_str(), ReplayOrderText(g_ReplaySetting.m_nSort).c_str());
     g_Font[MIDDLE_FONT].DrawText(lpSD, HELP_X, HELP_Y, order.c_str());
     int32_t y = HELP_Y + HELP_LINE;
     if (Windowed()) {
