@@ -18,8 +18,18 @@ std::string FolderOfPath(const std::string& path) {
     return cut == 0 ? path.substr(0, 1) : path.substr(0, cut);
 }
 
+namespace {
+
+std::string NativeFolderOf(const std::string& path) { return platform::NativePath(FolderOfPath(path)); }
+
+}  // namespace
+
+std::vector<std::string> ExplorerArgv(const std::string& path) {
+    return platform::OpenFolderArgv(NativeFolderOf(path));
+}
+
 void ShowInExplorer(const std::string& path) {
     std::string why;
-    if (!platform::OpenFolder(platform::NativePath(FolderOfPath(path)), &why))
+    if (!platform::OpenFolder(NativeFolderOf(path), &why))
         ReportLogF("ShowInExplorer : xdg-open cannot be started (%s)", why.c_str());
 }

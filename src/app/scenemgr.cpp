@@ -8,6 +8,7 @@
 #include "app/screens/options.h"
 #include "app/screens/stagenoselect.h"
 #include "app/screens/stageselect.h"
+#include "app/screens/replaylist.h"
 #include "app/screens/title.h"
 #include "app/screens/worldmap.h"
 #include "core/log.h"
@@ -80,6 +81,7 @@ cSceneManager::cSceneManager() {
     m_Maker[SCENE_OPTION].make = [] { return new cOptionMenu; };
     m_Maker[SCENE_SELECT].make = [] { return new cStageNoSelect; };
     m_Maker[SCENE_STAGEFILE].make = [] { return new cStageSelect; };
+    m_Maker[SCENE_REPLAYS].make = [] { return new cReplayList; };
     m_Maker[SCENE_STAGE].make = []() -> cScene* {
         cStageScene* p = NewStageScene();
         InstallStageServices(p);

@@ -357,19 +357,37 @@ int GetExtension(std::string& dest, const std::string& path) {
     return GetExtensionStr(dest, path) ? 1 : 0;
 }
 
-int ListFiles(std::vector<std::string>& out, const char* folder, const char* ext) {
+namespace {
+
+// The entries of folder matching "*." + ext, each given to add with its program path.
+template <class Add>
+int ForListedFiles(const char* folder, const char* ext, bool bWriteTimes, Add add) {
     std::string dir = folder ? folder : "";
     if (!dir.empty() && !EndsWithSeparator(dir)) dir += '\\';
     std::string pattern = std::string("*.") + (ext ? ext : "");
     std::vector<platform::DirEntry> entries;
-    if (!platform::ListDirectory(dir, entries)) return 0;
+    if (!platform::ListDirectory(dir, entries, bWriteTimes)) return 0;
     int found = 0;
     for (const platform::DirEntry& e : entries) {
         if (!WildcardMatch(pattern, e.name)) continue;
-        out.push_back(dir + e.name);
+        add(dir + e.name, e);
         found = 1;
     }
     return found;
+}
+
+}  // namespace
+
+int ListFiles(std::vector<std::string>& out, const char* folder, const char* ext) {
+    return ForListedFiles(folder, ext, false,
+                          [&](std::string&& path, const platform::DirEntry&) { out.push_back(std::move(path)); });
+}
+
+int ListFiles(std::vector<cListedFile>& out, const char* folder, const char* ext) {
+    return ForListedFiles(folder, ext, true, [&](std::string&& path, const platform::DirEntry& e) {
+        const int bTimes = e.nWrite >= 0 ? 1 : 0;
+        out.push_back({std::move(path), bTimes ? e.nWrite : 0, bTimes});
+    });
 }
 
 int MakeNumberedFileName(char (&dest)[MAX_PATH], const char* src, int32_t n) {

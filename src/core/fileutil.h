@@ -62,6 +62,14 @@ int GetExtension(std::string& dest, const std::string& path);
 // order (sorted by name). A backslash is added to the folder unless it ends with a separator.
 // 0 when nothing matches or the folder cannot be listed.
 int ListFiles(std::vector<std::string>& out, const char* folder, const char* ext);
+// A listed file with its last write time as GetFileTimes gives it (0 when that would fail).
+struct cListedFile {
+    std::string path;
+    int64_t nWrite = 0;
+    int bTimes = 0;  // GetFileTimes would succeed
+};
+// ListFiles with the write times, read in one pass over the folder.
+int ListFiles(std::vector<cListedFile>& out, const char* folder, const char* ext);
 
 // "%s (%d).%s": the source without its extension, " (n)." and the extension (at most 28 bytes).
 int MakeNumberedFileName(char (&dest)[MAX_PATH], const char* src, int32_t n);

@@ -24,13 +24,11 @@ std::atomic<IClock*> g_pClock{&g_Real};
 
 }  // namespace
 
-SYSTEMTIME IClock::LocalTime() {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t t = system_clock::to_time_t(now);
+SYSTEMTIME LocalTimeOf(int64_t nSeconds) {
+    const std::time_t t = std::time_t(nSeconds);
     std::tm tm{};
-    localtime_r(&t, &tm);
     SYSTEMTIME st;
+    if (!localtime_r(&t, &tm)) return st;
     st.wYear = uint16_t(tm.tm_year + 1900);
     st.wMonth = uint16_t(tm.tm_mon + 1);
     st.wDayOfWeek = uint16_t(tm.tm_wday);
@@ -38,6 +36,13 @@ SYSTEMTIME IClock::LocalTime() {
     st.wHour = uint16_t(tm.tm_hour);
     st.wMinute = uint16_t(tm.tm_min);
     st.wSecond = uint16_t(tm.tm_sec);
+    return st;
+}
+
+SYSTEMTIME IClock::LocalTime() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    SYSTEMTIME st = LocalTimeOf(int64_t(system_clock::to_time_t(now)));
     st.wMilliseconds = uint16_t(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
     return st;
 }

@@ -21,6 +21,10 @@ public:
     virtual SYSTEMTIME LocalTime();  // GetLocalTime: the local calendar time now
 };
 
+// The local calendar time of a moment in seconds since 1970 (milliseconds 0); all zero when
+// the system cannot convert it.
+SYSTEMTIME LocalTimeOf(int64_t nSeconds);
+
 IClock& Clock();
 IClock* SetClock(IClock* p);  // nullptr restores the real clock; returns the previous one
 

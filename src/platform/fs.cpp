@@ -272,20 +272,31 @@ bool FileTimes(std::string_view path, int64_t* pCreate, int64_t* pAccess, int64_
     return true;
 }
 
-bool ListDirectory(std::string_view path, std::vector<DirEntry>& out) {
+bool SetFileTimes(std::string_view path, int64_t nAccess, int64_t nWrite) {
+    struct timespec times[2] = {};
+    times[0].tv_sec = time_t(nAccess);
+    times[1].tv_sec = time_t(nWrite);
+    return ::utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) == 0;
+}
+
+bool ListDirectory(std::string_view path, std::vector<DirEntry>& out, bool bWriteTimes) {
     std::string n = NativePath(path);
     DIR* d = ::opendir(n.empty() ? "." : n.c_str());
     if (!d) return false;
+    // Entries are looked at relative to the open folder: no path walk for each of them.
+    const int fd = ::dirfd(d);
     std::vector<DirEntry> v;
     while (dirent* e = ::readdir(d)) {
         if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
         DirEntry de;
         de.name = Utf8ToCp932(e->d_name);
         struct stat st;
-        std::string full = (n.empty() ? std::string(".") : n) + "/" + e->d_name;
-        if (::lstat(full.c_str(), &st) == 0) {
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             de.bLink = S_ISLNK(st.st_mode);
             de.bDir = S_ISDIR(st.st_mode);
+            const bool bStat = !de.bLink || ::fstatat(fd, e->d_name, &st, 0) == 0;
+            if (bWriteTimes && bStat && !S_ISDIR(st.st_mode) && ::faccessat(fd, e->d_name, R_OK, 0) == 0)
+                de.nWrite = int64_t(st.st_mtime);
         }
         v.push_back(std::move(de));
     }

@@ -46,14 +46,20 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes, std::string* 
 int64_t FileSize(std::string_view path);  // -1 when it does not exist
 // Last write time in seconds since 1970; false when the file cannot be read.
 bool FileTimes(std::string_view path, int64_t* pCreate, int64_t* pAccess, int64_t* pWrite);
+// Sets the last access and write times (seconds since 1970); false when that fails.
+bool SetFileTimes(std::string_view path, int64_t nAccess, int64_t nWrite);
 
 struct DirEntry {
     std::string name;  // CP932
     bool bDir = false;
     bool bLink = false;
+    // With bWriteTimes: the last write time (seconds since 1970, of a link's target) as
+    // FileTimes gives it; -1 for a folder (or a link to one) and where FileTimes fails.
+    int64_t nWrite = -1;
 };
 // Entries of a folder except "." and "..", sorted by name; false when it cannot be listed.
-bool ListDirectory(std::string_view path, std::vector<DirEntry>& out);
+// bWriteTimes fills nWrite as well, cheaper than FileTimes on each entry.
+bool ListDirectory(std::string_view path, std::vector<DirEntry>& out, bool bWriteTimes = false);
 
 std::string CurrentDirectory();  // program path with '/' separators, no trailing separator
 bool ChangeDirectory(std::string_view path);

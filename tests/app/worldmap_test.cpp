@@ -318,26 +318,11 @@ TEST_F(MapSceneTest, Button3TogglesTheRankingOnlyWhereRankingsAreOn) {
 }
 
 // Drawing on a started renderer: the map's layers in surface 68, then the frame.
-class MapDrawTest : public gfxtest::GfxFixture {
-protected:
-    struct cGfxShell : testutil::RecordingShell {
-        bool IsGraphicsStarted() override { return true; }
-    } gfxShell;
-    cShellServices* pOld = nullptr;
-    void TearDown() override {
-        SetShell(pOld);
-        GfxFixture::TearDown();
-    }
-    static uint32_t Pixel(DDSURFACEDATA* sd, int x, int y) {
-        std::vector<uint32_t> v;
-        DDSurfaceARGB(sd, v, g_palMain);
-        return v.at(size_t(y) * size_t(sd->nWidth) + size_t(x));
-    }
-};
+class MapDrawTest : public gfxtest::ScreenDrawFixture {};
 
 TEST_F(MapDrawTest, TheMapShowsChipsAndOfferedPointsAroundTheWalker) {
     ASSERT_TRUE(Start(0, 32));
-    pOld = SetShell(&gfxShell);
+    UseGraphicsShell();
     g_SaveData = cSaveData();
     g_SystemData = cSystemData();
     g_WorldMap = cWorldMap();

@@ -308,6 +308,35 @@ TEST_F(FileUtilTest, ListFilesMatchesWithoutCaseInNameOrder) {
     EXPECT_TRUE(out.empty());
 }
 
+TEST_F(FileUtilTest, ListFilesWithTimesAgreesWithGetFileTimes) {
+    // Files, a folder, links to a file and to a folder, and a dangling link: the one-pass times
+    // are those GetFileTimes gives for each path.
+    fs::create_directories("r/sub.rplm");
+    WriteText("r/a.rplm", "");
+    WriteText("r/B.rplm_997", "");
+    fs::last_write_time("r/B.rplm_997", fs::last_write_time("r/a.rplm") - std::chrono::hours(30));
+    fs::create_symlink("a.rplm", "r/link.rplm");
+    fs::create_directory_symlink("sub.rplm", "r/dirlink.rplm");
+    fs::create_symlink("gone", "r/dangling.rplm");
+    std::vector<std::string> plain;
+    std::vector<cListedFile> timed;
+    ASSERT_EQ(ListFiles(plain, "R", "rplm*"), 1);
+    ASSERT_EQ(ListFiles(timed, "R", "rplm*"), 1);
+    ASSERT_EQ(timed.size(), plain.size());
+    int nTimed = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(plain[i]);
+        EXPECT_EQ(timed[i].path, plain[i]);
+        int64_t w = 0;
+        const int bTimes = GetFileTimes(plain[i].c_str(), nullptr, nullptr, &w);
+        EXPECT_EQ(timed[i].bTimes, bTimes);
+        EXPECT_EQ(timed[i].nWrite, bTimes ? w : 0);
+        nTimed += bTimes;
+    }
+    EXPECT_EQ(nTimed, 3);  // a, B and the link to a
+    EXPECT_EQ(ListFiles(timed, "nowhere", "rplm*"), 0);
+}
+
 TEST_F(FileUtilTest, FindLatestVersionFile) {
     fs::create_directories("data/stgm");
     WriteText("data/stgm/a.stgm_996", "");

@@ -38,4 +38,29 @@ protected:
     std::vector<uint32_t> Frame();
 };
 
+// A GfxFixture whose shell says the graphics are started, for screens that draw only then;
+// UseGraphicsShell installs it (the old shell comes back at the end).
+class ScreenDrawFixture : public GfxFixture {
+protected:
+    struct cGfxShell : testutil::RecordingShell {
+        bool IsGraphicsStarted() override { return true; }
+    } gfxShell;
+    cShellServices* pOld = nullptr;
+    bool bShellSet = false;
+    void UseGraphicsShell() {
+        pOld = SetShell(&gfxShell);
+        bShellSet = true;
+    }
+    void TearDown() override {
+        if (bShellSet) SetShell(pOld);
+        GfxFixture::TearDown();
+    }
+    // A pixel of a surface as 0xAARRGGBB through the main palette.
+    static uint32_t Pixel(DDSURFACEDATA* sd, int x, int y) {
+        std::vector<uint32_t> v;
+        DDSurfaceARGB(sd, v, g_palMain);
+        return v.at(size_t(y) * size_t(sd->nWidth) + size_t(x));
+    }
+};
+
 }  // namespace gfxtest
