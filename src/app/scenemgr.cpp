@@ -4,12 +4,14 @@
 #include <string>
 
 #include "app/mainwindow.h"
+#include "app/screens/mapmenu.h"
 #include "app/screens/title.h"
 #include "app/screens/worldmap.h"
 #include "core/log.h"
 #include "core/thread.h"
 #include "core/timer.h"
 #include "gamedata/savedata.h"
+#include "gamedata/systemdata.h"
 #include "gamedata/systemini.h"
 #include "gamedata/usersettings.h"
 #include "media/graphics/effects.h"
@@ -49,6 +51,7 @@ void cMenuScreen::Run() {
 cSceneManager::cSceneManager() {
     m_Maker[SCENE_TITLE].make = [] { return new cTitle; };
     m_Maker[SCENE_MAP].make = [] { return new cMapScene; };
+    m_Maker[SCENE_MAPMENU].make = [] { return new cMapMenu; };
     m_Maker[SCENE_STAGE].make = []() -> cScene* {
         cStageScene* p = NewStageScene();
         InstallStageServices(p);
@@ -154,6 +157,13 @@ void cSceneManager::RequestBgm(int32_t nNumber, uint8_t bLoop, int32_t nIndex, b
     m_nLastBgm = nNumber;
     m_bLastBgmLoop = bLoop;
     g_MainWnd.SendMessage(WM_PLAYBGM, nIndex, 0);
+}
+
+void cSceneManager::RequestScreenBgm(int32_t n) {
+    const cSystemData& sys = g_SystemData;
+    const int32_t nNumber = sys.m_vScreenBgm.InRange(n) ? sys.m_vScreenBgm.At(n) : 0;
+    const uint8_t bLoop = sys.m_vScreenBgmLoop.InRange(n) ? sys.m_vScreenBgmLoop.At(n) : 0;
+    RequestBgm(nNumber, bLoop, n, false);
 }
 
 void cSceneManager::RequestBgm(int32_t nNumber, int32_t bLoop) {
