@@ -1,0 +1,123 @@
+// The story game as a player meets it, on the real player and the sample game: a key script
+// goes from the title through a new game in slot 1, stage 1 (cleared; the map saves by itself),
+// stage 2 (cleared: the game is complete and the title comes back), continue from slot 1, two
+// steps on the map, and the map menu's save into slot 2.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "support/player_sample.h"
+#include "support/testutil.h"
+
+namespace {
+
+using playersample::ToolsDir;
+
+// Frames of the script, checked by eye:
+//   60 the title with its menu strips;
+//   110 the map at the start cell, both stage points red;
+//   741 stage 1 cleared: "CLEAR!" and the result window, 100 points;
+//   1775 the map menu's slot list after the save: slots 1 and 2 dated 2024/01/02 03:04, the
+//        cursor on slot 2;
+//   1850 the map again after the menu, stage 1's point yellow, the walker two cells past it.
+const std::map<int, std::string> kGoldens = {
+    {60, "9ae15b010772063faa94991aefef32d5f0d06ecbb054e7ec41162d8aa4f8449f"},
+    {110, "c9bee17f052f6cf92baa054b95e51fead9a19ca72c7dd56ca2634cf83b03aca7"},
+    {741, "3c9e50a71f8660403a2dacd511b86a3b40b4951695dd45bf09c638921630b264"},
+    {1775, "f730ac418fe3b92b5cab45a4d53964d99b4660d23d1c3e31fc42bc0c1a8e646a"},
+    {1850, "f62d0a38416f696c3f4ef4be691141aababf94e4c1bb91893c790361b15ebfb4"},
+};
+constexpr int kFrames = 1860;
+
+class StoryRunTest : public playersample::SampleSuite {
+protected:
+    // The script on a fresh copy of the sample in a folder of that name under the display prefix;
+    // the status and, per golden frame, its SHA-256.
+    static testutil::CommandResult Play(const std::string& prefix, const std::string& name) {
+        const std::string dir = s_tmp->Path() + "/" + name;
+        std::string cmd = "rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir + " && " + prefix + " " +
+                          ToolsDir() + "/../src/app/player --project " + dir +
+                          " --seed 1 --fast --local-time 2024-01-02T03:04:05 --script-keys " + PLAYER_APP_TESTS +
+                          "/scripts/story.keys --frames " + std::to_string(kFrames);
+        for (const auto& [frame, sha] : kGoldens) cmd += " --dump-frame " + std::to_string(frame) + ":" + dir + "/f" + std::to_string(frame) + ".ppm";
+        cmd += " >/dev/null 2>&1";
+        for (const auto& [frame, sha] : kGoldens) cmd += " && sha256sum " + dir + "/f" + std::to_string(frame) + ".ppm | cut -c1-64";
+        return testutil::RunCommand(cmd);
+    }
+    static std::string Expected() {
+        std::string s;
+        for (const auto& [frame, sha] : kGoldens) s += sha + "\n";
+        return s;
+    }
+    // A slot file as datadump prints it.
+    static std::string Dumped(const std::string& dir, const std::string& file) {
+        return testutil::RunCommand(ToolsDir() + "/datadump --project " + dir + " 'user_data\\story\\" + file + "' 2>&1").out;
+    }
+    // One number of the dump.
+    static std::string Field(const std::string& dump, const std::string& name) {
+        std::smatch m;
+        return std::regex_search(dump, m, std::regex("\"" + name + "\": (-?[0-9]+)")) ? m[1].str() : "missing";
+    }
+    // The first n flags, without the spacing.
+    static std::string Flags(const std::string& dump, size_t n) {
+        std::smatch m;
+        if (!std::regex_search(dump, m, std::regex("\"m_vFlag\": \\[([^\\]]*)\\]"))) return "missing";
+        std::string flags;
+        for (char c : m[1].str())
+            if (c == '0' || c == '1') flags += c;
+        return flags.substr(0, n);
+    }
+};
+
+TEST_F(StoryRunTest, HeadlessFromTheTitleToASavedSlot) {
+    const auto r = Play("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "dummy");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, Expected());
+
+    // Slot 1 as the map saved it after stage 1; slot 2 from the menu, two cells further on. The
+    // completed game goes to the title without a save, so stage 2's flag is in neither.
+    const std::string dir = s_tmp->Path() + "/dummy";
+    struct Slot {
+        const char* file;
+        const char* x;
+        const char* slot;
+    } slots[] = {{"Story01.dat", "8", "0"}, {"Story02.dat", "10", "1"}};
+    for (const Slot& s : slots) {
+        const std::string dump = Dumped(dir, s.file);
+        EXPECT_EQ(Flags(dump, 4), "1100") << s.file;
+        EXPECT_EQ(Field(dump, "m_nMapX"), s.x) << s.file;
+        EXPECT_EQ(Field(dump, "m_nMapY"), "7") << s.file;
+        EXPECT_EQ(Field(dump, "m_nSlot"), s.slot) << s.file;
+        EXPECT_EQ(Field(dump, "m_bAutoSave"), "1") << s.file;
+        EXPECT_EQ(Field(dump, "m_nTotalScore"), "100") << s.file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/user_data/story/Story03.dat"));
+
+    // After the start-up lines the report log holds only the sample's missing character sheets.
+    std::istringstream log(testutil::ReadText(dir + "/Report_Game.txt"));
+    bool bStarted = false;
+    for (std::string line; std::getline(log, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!bStarted) {
+            bStarted = line.rfind("Bpp :", 0) == 0;
+            continue;
+        }
+        EXPECT_TRUE(std::regex_match(line, std::regex(R"(LoadImage Err bmp\\Character[2-8]\.bmp \(cannot open the file\))")))
+            << line;
+    }
+    EXPECT_TRUE(bStarted);
+}
+
+TEST_F(StoryRunTest, InAWindowGivesTheSameFrames) {
+    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status != 0)
+        GTEST_SKIP() << "xvfb-run is not installed: the story run in a window is skipped";
+    const auto r = Play("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER", "x11");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, Expected());
+}
+
+}  // namespace
