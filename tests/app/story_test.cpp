@@ -35,16 +35,16 @@ constexpr int kFrames = 1860;
 
 class StoryRunTest : public playersample::SampleSuite {
 protected:
-    // The script on a fresh copy of the sample in a folder of that name under the display prefix;
-    // the status and, per golden frame, its SHA-256.
+    // The script on a fresh copy of the sample in a folder of that name under the display prefix,
+    // its summary in summary.txt there; the status and, per golden frame, its SHA-256.
     static testutil::CommandResult Play(const std::string& prefix, const std::string& name) {
         const std::string dir = s_tmp->Path() + "/" + name;
         std::string cmd = "rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir + " && " + prefix + " " +
                           ToolsDir() + "/../src/app/player --project " + dir +
                           " --seed 1 --fast --local-time 2024-01-02T03:04:05 --script-keys " + PLAYER_APP_TESTS +
-                          "/scripts/story.keys --frames " + std::to_string(kFrames);
+                          "/scripts/story.keys --summary --frames " + std::to_string(kFrames);
         for (const auto& [frame, sha] : kGoldens) cmd += " --dump-frame " + std::to_string(frame) + ":" + dir + "/f" + std::to_string(frame) + ".ppm";
-        cmd += " >/dev/null 2>&1";
+        cmd += " >" + dir + "/summary.txt 2>/dev/null";
         for (const auto& [frame, sha] : kGoldens) cmd += " && sha256sum " + dir + "/f" + std::to_string(frame) + ".ppm | cut -c1-64";
         return testutil::RunCommand(cmd);
     }
@@ -77,6 +77,12 @@ TEST_F(StoryRunTest, HeadlessFromTheTitleToASavedSlot) {
     const auto r = Play("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "dummy");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, Expected());
+
+    EXPECT_EQ(testutil::ReadText(s_tmp->Path() + "/dummy/summary.txt"),
+              "screens: title map stage map stage title map mapmenu map\n"
+              "stage data\\stgm\\c01-1.stgm_997: CLEARED time=999 score=100\n"
+              "stage data\\stgm\\c02-1.stgm_997: CLEARED time=193 score=300\n"
+              "slots written: 1 2\n");
 
     // Slot 1 as the map saved it after stage 1; slot 2 from the menu, two cells further on. The
     // completed game goes to the title without a save, so stage 2's flag is in neither.
