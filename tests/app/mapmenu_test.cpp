@@ -11,16 +11,11 @@
 #include "gamedata/saveslots.h"
 #include "gamedata/systemdata.h"
 #include "media/input/input_record.h"
+#include "menu_fixture.h"
 #include "stage/menu_cursor.h"
 #include "support/testutil.h"
 
 namespace {
-
-class cSoundLog : public cMediaServices {
-public:
-    std::vector<int> played;
-    void PlaySe(int n) override { played.push_back(n); }
-};
 
 constexpr uint16_t DECIDE = 1, CANCEL = 2, UP = 4, DOWN = 8;
 
@@ -46,27 +41,14 @@ TEST(MapMenuRows, SaveModeTwoHidesSavingEntries) {
     }
 }
 
-class MapMenuTest : public testutil::LogFixture {
+class MapMenuTest : public menufixture::MenuScreenTest {
 protected:
     void SetUp() override {
-        testutil::LogFixture::SetUp();
-        std::filesystem::create_directories("user_data/story");
-        g_SystemData = cSystemData();
-        g_SystemData.m_nSaveMode = 1;
-        g_SaveData = cSaveData();
-        for (auto& s : g_vSaveSlot) s = cSaveSlotInfo();
-        g_MenuCursor.Reset();
-        SetMedia(&sounds);
-        SetSceneHost(&host);
+        MenuScreenTest::SetUp();
         menu.Enter();
         menu.m_nState = cMapMenu::ST_LIST;
     }
-    void TearDown() override {
-        SetSceneHost(nullptr);
-        SetMedia(nullptr);
-        g_MenuCursor.Reset();
-        testutil::LogFixture::TearDown();
-    }
+    cSceneHost& Host() override { return host; }
     // One frame of the current state with these words; the sounds of that frame only.
     std::vector<int> Frame(uint16_t wDir, uint16_t wButton) {
         cInputRecord in;
@@ -95,7 +77,6 @@ protected:
         for (const auto& e : std::filesystem::directory_iterator("user_data/story")) v.push_back(e.path().filename());
         return v;
     }
-    cSoundLog sounds;
     cSceneHost host;
     cMapMenu menu;
 };

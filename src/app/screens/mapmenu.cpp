@@ -20,7 +20,7 @@ namespace {
 
 enum : int32_t { SURFACE_WINDOW = 46 };
 enum : int32_t { ENTRY_SAVE, ENTRY_AUTOSAVE, ENTRY_BACK, ENTRY_TITLE };
-enum : int32_t { SE_CURSOR = 0, SE_SAVED = 5 };
+constexpr int32_t SE_CURSOR = 0, SE_SAVED = 5;
 enum : int32_t { CELL_CURSOR = 64, CELL_CHOSEN = 80 };
 // Text-list entries: the total score label, the save question, the automatic-save question,
 // the no-slot message, the title question.
@@ -50,10 +50,44 @@ const std::string& EntryText(int32_t nEntry) {
     return menu.InRange(nEntry) ? menu[size_t(nEntry)].m_strCaption : empty;
 }
 
-// A level of a yes/no question: the two rows at (x, y) with their cursor sound.
-void MoveQuestion(const cInputRecord& in, int32_t x, int32_t y) {
-    g_MenuCursor.MoveGrid(&in.m_wDir, x, y, 0, ROW_H, 1, 2);
-    DSPlayCursorSe(in, 2, SE_CURSOR);
+// A question of text-list entries centred on CENTER_X at row y: two answers with a cursor, or one
+// message without.
+struct cQuestion {
+    int32_t nFirst, nCount, y;
+    int32_t X() const { return g_SystemData.CalcTextListX(CENTER_X, nFirst, nCount, nCount > 1 ? 1 : 0); }
+};
+enum eAnswer { ANSWER_NONE, ANSWER_YES, ANSWER_NO, ANSWER_CANCEL };
+
+// One frame of a question: the cursor moved with its sound; the answer decided (by the cursor's
+// row) or cancelled on this frame, else none. The answer's sound is the caller's.
+eAnswer Ask(const cInputRecord& in, const cQuestion& q) {
+    if (q.nCount > 1) {
+        g_MenuCursor.MoveGrid(&in.m_wDir, q.X(), q.y, 0, ROW_H, 1, q.nCount);
+        DSPlayCursorSe(in, 2, SE_CURSOR);
+    }
+    if (in.m_wButton & BTN_DECIDE) return g_MenuCursor.m_pCur->row == 0 ? ANSWER_YES : ANSWER_NO;
+    if (in.m_wButton & BTN_CANCEL) return ANSWER_CANCEL;
+    return ANSWER_NONE;
+}
+
+// The question's texts and its cursor on the back buffer.
+void DrawQuestion(const cQuestion& q) {
+    if (!Drawing()) return;
+    g_SystemData.DrawTextList(q.X(), q.y, q.nFirst, q.nCount, q.nCount > 1 ? 1 : 0);
+    if (q.nCount > 1) DrawMenuCell(*g_MenuCursor.m_pCur, CELL_CURSOR);
+}
+
+// A question alone on the screen: drawn while unanswered; an answer plays the decide or the
+// cancel sound.
+eAnswer AskAlone(const cInputRecord& in, const cQuestion& q) {
+    const eAnswer a = Ask(in, q);
+    if (a == ANSWER_NONE) {
+        FillBack();
+        DrawQuestion(q);
+    } else {
+        PlaySe(a == ANSWER_CANCEL ? SE_CANCEL : SE_DECIDE);
+    }
+    return a;
 }
 
 // The current level zeroed with the cursor on nRow.
@@ -175,8 +209,7 @@ void cMapMenu::Save(const cInputRecord& in) {
         case cSlotList::DECIDE:
             PlaySe(SE_DECIDE);
             g_MenuCursor.Push(0);
-            g_MenuCursor.m_pCur->row = 1;  // on the second answer
-            g_MenuCursor.Mirror();
+            OpenLevel(1);  // on the second answer
             m_nSubState = 2;
             break;
         case cSlotList::CANCEL:
@@ -190,29 +223,23 @@ void cMapMenu::Save(const cInputRecord& in) {
         }
         return;
     }
-    const int32_t x = g_SystemData.CalcTextListX(CENTER_X, TEXT_SAVE, 2, 1);
-    MoveQuestion(in, x, SAVE_Q_Y);
-    if (in.m_wButton & (BTN_DECIDE | BTN_CANCEL)) {
-        if (!(in.m_wButton & BTN_DECIDE)) {
-            PlaySe(SE_CANCEL);
-        } else if (g_MenuCursor.m_pCur->row == 0) {
-            PlaySe(SE_SAVED);
-            g_SaveData.m_nSlot = g_MenuCursor.m_pPrev->row;
-            g_SaveData.SaveSlot(g_SaveData.m_nSlot);  // a failure is reported there; the menu goes on
-        } else {
-            PlaySe(SE_DECIDE);
-        }
-        // The list stays open.
-        g_MenuCursor.Pop(1);
-        m_nSubState = 1;
+    const cQuestion q{TEXT_SAVE, 2, SAVE_Q_Y};
+    const eAnswer a = Ask(in, q);
+    if (a == ANSWER_NONE) {
+        FillBack();
+        m_SlotList.Draw(false);
+        DrawQuestion(q);
+        DrawMenuCell(*g_MenuCursor.m_pPrev, CELL_CHOSEN);
         return;
     }
-    FillBack();
-    m_SlotList.Draw(false);
-    if (!Drawing()) return;
-    g_SystemData.DrawTextList(x, SAVE_Q_Y, TEXT_SAVE, 2, 1);
-    DrawMenuCell(*g_MenuCursor.m_pPrev, CELL_CHOSEN);
-    DrawMenuCell(*g_MenuCursor.m_pCur, CELL_CURSOR);
+    PlaySe(a == ANSWER_YES ? SE_SAVED : a == ANSWER_NO ? SE_DECIDE : SE_CANCEL);
+    if (a == ANSWER_YES) {
+        g_SaveData.m_nSlot = g_MenuCursor.m_pPrev->row;
+        g_SaveData.SaveSlot(g_SaveData.m_nSlot);  // a failure is reported there; the menu goes on
+    }
+    // The list stays open.
+    g_MenuCursor.Pop(1);
+    m_nSubState = 1;
 }
 
 void cMapMenu::AutoSave(const cInputRecord& in) {
@@ -222,30 +249,17 @@ void cMapMenu::AutoSave(const cInputRecord& in) {
         m_nSubState = g_vSaveSlot.InRange(g_SaveData.m_nSlot) ? 1 : 2;
     }
     const bool bAsk = m_nSubState == 1;
-    const int32_t nFirst = bAsk ? TEXT_AUTOSAVE : TEXT_NO_SLOT, nCount = bAsk ? 2 : 1;
-    const int32_t x = g_SystemData.CalcTextListX(CENTER_X, nFirst, nCount, bAsk ? 1 : 0);
-    if (bAsk) MoveQuestion(in, x, AUTOSAVE_Q_Y);
-    if (in.m_wButton & BTN_DECIDE) {
-        PlaySe(SE_DECIDE);
-        if (bAsk && g_MenuCursor.m_pCur->row == 0) {
-            // The flag first, so that the slot keeps the choice.
-            g_SaveData.m_bAutoSave = 1;
-            g_SaveData.SaveSlot(g_SaveData.m_nSlot);
-        } else if (bAsk) {
-            g_SaveData.m_bAutoSave = 0;
-        }
-        CloseQuestion();
-        return;
+    const cQuestion q = bAsk ? cQuestion{TEXT_AUTOSAVE, 2, AUTOSAVE_Q_Y} : cQuestion{TEXT_NO_SLOT, 1, NO_SLOT_Y};
+    const eAnswer a = AskAlone(in, q);
+    if (a == ANSWER_NONE) return;
+    if (bAsk && a == ANSWER_YES) {
+        // The flag first, so that the slot keeps the choice.
+        g_SaveData.m_bAutoSave = 1;
+        g_SaveData.SaveSlot(g_SaveData.m_nSlot);
+    } else if (bAsk && a == ANSWER_NO) {
+        g_SaveData.m_bAutoSave = 0;
     }
-    if (in.m_wButton & BTN_CANCEL) {
-        PlaySe(SE_CANCEL);
-        CloseQuestion();
-        return;
-    }
-    FillBack();
-    if (!Drawing()) return;
-    g_SystemData.DrawTextList(x, bAsk ? AUTOSAVE_Q_Y : NO_SLOT_Y, nFirst, nCount, bAsk ? 1 : 0);
-    if (bAsk) DrawMenuCell(*g_MenuCursor.m_pCur, CELL_CURSOR);
+    CloseQuestion();
 }
 
 void cMapMenu::BackToMap() {
@@ -259,28 +273,16 @@ void cMapMenu::ToTitle(const cInputRecord& in) {
         OpenLevel(1);
         m_nSubState = 1;
     }
-    const int32_t x = g_SystemData.CalcTextListX(CENTER_X, TEXT_TITLE, 2, 1);
-    MoveQuestion(in, x, TITLE_Q_Y);
-    if (in.m_wButton & BTN_DECIDE) {
-        PlaySe(SE_DECIDE);
-        if (g_MenuCursor.m_pCur->row == 0) {
-            m_nSubState = 0;
-            m_nState = ST_FADEOUT;
-            SceneHost().m_nNextScene = SCENE_TITLE;
-        } else {
-            CloseQuestion();
-        }
-        return;
-    }
-    if (in.m_wButton & BTN_CANCEL) {
-        PlaySe(SE_CANCEL);
+    const cQuestion q{TEXT_TITLE, 2, TITLE_Q_Y};
+    const eAnswer a = AskAlone(in, q);
+    if (a == ANSWER_NONE) return;
+    if (a != ANSWER_YES) {
         CloseQuestion();
         return;
     }
-    FillBack();
-    if (!Drawing()) return;
-    g_SystemData.DrawTextList(x, TITLE_Q_Y, TEXT_TITLE, 2, 1);
-    DrawMenuCell(*g_MenuCursor.m_pCur, CELL_CURSOR);
+    m_nSubState = 0;
+    m_nState = ST_FADEOUT;
+    SceneHost().m_nNextScene = SCENE_TITLE;
 }
 
 void cMapMenu::FadeOut() {
