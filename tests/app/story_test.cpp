@@ -1,7 +1,8 @@
 // The story game as a player meets it, on the real player and the sample game: a key script
 // goes from the title through a new game in slot 1, stage 1 (cleared; the map saves by itself),
 // stage 2 (cleared: the game is complete and the title comes back), continue from slot 1, two
-// steps on the map, and the map menu's save into slot 2.
+// steps on the map, and the map menu's save into slot 2. The frames, the slot files, the report
+// log and the run's summary are checked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,18 +36,34 @@ constexpr int kFrames = 1860;
 
 class StoryRunTest : public playersample::SampleSuite {
 protected:
-    // The script on a fresh copy of the sample in a folder of that name under the display prefix,
-    // its summary in summary.txt there; the status and, per golden frame, its SHA-256.
-    static testutil::CommandResult Play(const std::string& prefix, const std::string& name) {
+    // The player with a key script and --summary on a fresh copy of the sample in a folder of
+    // that name, under the display prefix: its status and its summary.
+    static testutil::CommandResult Run(const std::string& prefix, const std::string& name, const std::string& keys,
+                                       int nFrames, const std::string& extra = "") {
         const std::string dir = s_tmp->Path() + "/" + name;
-        std::string cmd = "rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir + " && " + prefix + " " +
-                          ToolsDir() + "/../src/app/player --project " + dir +
-                          " --seed 1 --fast --local-time 2024-01-02T03:04:05 --script-keys " + PLAYER_APP_TESTS +
-                          "/scripts/story.keys --summary --frames " + std::to_string(kFrames);
-        for (const auto& [frame, sha] : kGoldens) cmd += " --dump-frame " + std::to_string(frame) + ":" + dir + "/f" + std::to_string(frame) + ".ppm";
-        cmd += " >" + dir + "/summary.txt 2>/dev/null";
-        for (const auto& [frame, sha] : kGoldens) cmd += " && sha256sum " + dir + "/f" + std::to_string(frame) + ".ppm | cut -c1-64";
-        return testutil::RunCommand(cmd);
+        return testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir + " && " + prefix +
+                                    " " + ToolsDir() + "/../src/app/player --project " + dir +
+                                    " --seed 1 --fast --local-time 2024-01-02T03:04:05 --script-keys " + keys +
+                                    " --summary --frames " + std::to_string(nFrames) + extra + " 2>/dev/null");
+    }
+    // The story script with the golden frames dumped: the status, the summary, and per golden
+    // frame its SHA-256.
+    struct cStory {
+        testutil::CommandResult run;
+        std::string shas;
+    };
+    static cStory Play(const std::string& prefix, const std::string& name) {
+        const std::string dir = s_tmp->Path() + "/" + name;
+        std::string dumps, sums = "true";
+        for (const auto& [frame, sha] : kGoldens) {
+            const std::string file = dir + "/f" + std::to_string(frame) + ".ppm";
+            dumps += " --dump-frame " + std::to_string(frame) + ":" + file;
+            sums += " && sha256sum " + file + " | cut -c1-64";
+        }
+        cStory story;
+        story.run = Run(prefix, name, std::string(PLAYER_APP_TESTS) + "/scripts/story.keys", kFrames, dumps);
+        story.shas = testutil::RunCommand(sums).out;
+        return story;
     }
     static std::string Expected() {
         std::string s;
@@ -74,11 +91,10 @@ protected:
 };
 
 TEST_F(StoryRunTest, HeadlessFromTheTitleToASavedSlot) {
-    const auto r = Play("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "dummy");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, Expected());
-
-    EXPECT_EQ(testutil::ReadText(s_tmp->Path() + "/dummy/summary.txt"),
+    const cStory story = Play("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "dummy");
+    EXPECT_EQ(story.run.status, 0);
+    EXPECT_EQ(story.shas, Expected());
+    EXPECT_EQ(story.run.out,
               "screens: title map stage map stage title map mapmenu map\n"
               "stage data\\stgm\\c01-1.stgm_997: CLEARED time=999 score=100\n"
               "stage data\\stgm\\c02-1.stgm_997: CLEARED time=193 score=300\n"
@@ -118,12 +134,28 @@ TEST_F(StoryRunTest, HeadlessFromTheTitleToASavedSlot) {
     EXPECT_TRUE(bStarted);
 }
 
+TEST_F(StoryRunTest, TheSummaryCountsEachAttempt) {
+    // Stage 1 without a jump: the hero falls into the first gap, and the run ends in the miss
+    // menu, the second attempt undecided.
+    const std::string keys = s_tmp->Path() + "/miss.keys";
+    testutil::WriteText(keys,
+                        "60+Z 62-Z 70+Z 72-Z\n120+Right 122-Right 125+Right 127-Right 130+Right 132-Right 135+Right "
+                        "137-Right 145+Up 147-Up 150+Z 152-Z\n162+Right\n");
+    const auto r = Run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "miss", keys, 1000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "screens: title map stage\n"
+              "stage data\\stgm\\c01-1.stgm_997: DEAD time=999 score=100\n"
+              "stage data\\stgm\\c01-1.stgm_997: QUIT time=999 score=100\n"
+              "slots written: none\n");
+}
+
 TEST_F(StoryRunTest, InAWindowGivesTheSameFrames) {
     if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status != 0)
         GTEST_SKIP() << "xvfb-run is not installed: the story run in a window is skipped";
-    const auto r = Play("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER", "x11");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, Expected());
+    const cStory story = Play("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER", "x11");
+    EXPECT_EQ(story.run.status, 0);
+    EXPECT_EQ(story.shas, Expected());
 }
 
 }  // namespace
