@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t ROW_H = 16;
 constexpr uint16_t BTN_DECIDE = 1, BTN_CANCEL = 2;
-enum : int32_t { SE_CURSOR = 0 };
+constexpr int32_t SE_CURSOR = 0;
 constexpr int32_t MENU_CELL_CURSOR = 64;
 
 int32_t SlotCount() { return int32_t(g_vSaveSlot.size()); }

@@ -29,7 +29,7 @@ enum : int32_t { ENTRY_NEW, ENTRY_CONTINUE, ENTRY_CHALLENGE, ENTRY_FREE, ENTRY_R
 
 constexpr int32_t ROW_H = 32;             // a menu row and the menu cursor's cell
 constexpr int32_t LARGE_FONT = 2;
-constexpr uint16_t BTN_DECIDE = 1, BTN_CANCEL = 2;
+constexpr uint16_t BTN_DECIDE = 1;
 
 int32_t ModeValue(const cVec<int32_t>& v, int32_t nMode) { return v.InRange(nMode) ? v[size_t(nMode)] : 0; }
 
