@@ -49,7 +49,7 @@ TEST_F(SaveKillTest, EverySlotFileLoadsAfterAKillDuringTheSaves) {
     testutil::WriteText(again, "60+Down 62-Down 65+Z 67-Z 75+Z 77-Z\n125+X 127-X\n170+Z 172-Z\n" + SaveRounds(185, 400));
 
     std::mt19937 random(20241);  // fixed: the same moments on every run
-    std::uniform_int_distribution<int> ms(600, 3000);
+    std::uniform_int_distribution<int> ms(600, 4000);
     int nChanged = 0;
     for (int kill = 0; kill < 8; ++kill) {
         const std::vector<uint8_t> before = testutil::ReadBytes(SlotFile(1));

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -74,19 +73,24 @@ protected:
     static std::string Dumped(const std::string& dir, const std::string& file) {
         return testutil::RunCommand(ToolsDir() + "/datadump --project " + dir + " 'user_data\\story\\" + file + "' 2>&1").out;
     }
-    // One number of the dump.
+    // The value of "NAME": in the dump: the rest of its line without the comma.
     static std::string Field(const std::string& dump, const std::string& name) {
-        std::smatch m;
-        return std::regex_search(dump, m, std::regex("\"" + name + "\": (-?[0-9]+)")) ? m[1].str() : "missing";
+        const std::string key = "\"" + name + "\": ";
+        const size_t at = dump.find(key);
+        if (at == std::string::npos) return "missing";
+        const size_t from = at + key.size();
+        std::string v = dump.substr(from, dump.find('\n', from) - from);
+        if (!v.empty() && v.back() == ',') v.pop_back();
+        return v;
     }
     // The first n flags, without the spacing.
     static std::string Flags(const std::string& dump, size_t n) {
-        std::smatch m;
-        if (!std::regex_search(dump, m, std::regex("\"m_vFlag\": \\[([^\\]]*)\\]"))) return "missing";
+        const size_t at = dump.find("\"m_vFlag\": [");
+        if (at == std::string::npos) return "missing";
         std::string flags;
-        for (char c : m[1].str())
-            if (c == '0' || c == '1') flags += c;
-        return flags.substr(0, n);
+        for (size_t i = at; i < dump.size() && dump[i] != ']' && flags.size() < n; ++i)
+            if (dump[i] == '0' || dump[i] == '1') flags += dump[i];
+        return flags;
     }
 };
 
@@ -128,8 +132,11 @@ TEST_F(StoryRunTest, HeadlessFromTheTitleToASavedSlot) {
             bStarted = line.rfind("Bpp :", 0) == 0;
             continue;
         }
-        EXPECT_TRUE(std::regex_match(line, std::regex(R"(LoadImage Err bmp\\Character[2-8]\.bmp \(cannot open the file\))")))
-            << line;
+        const std::string head = "LoadImage Err bmp\\Character", tail = ".bmp (cannot open the file)";
+        const char n = line.size() == head.size() + 1 + tail.size() ? line[head.size()] : 0;
+        const bool bSheet = line.compare(0, head.size(), head) == 0 && n >= '2' && n <= '8' &&
+                            line.compare(head.size() + 1, std::string::npos, tail) == 0;
+        EXPECT_TRUE(bSheet) << line;
     }
     EXPECT_TRUE(bStarted);
 }
