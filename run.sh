@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prints the environment report, writes the sample game, prints
-# what the loaders read of it, verifies the replay of its first stage's clear (headless) and shows
-# its title.
+# what the loaders read of it, verifies the replay of its first stage's clear (headless) and plays
+# the game from its title.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -24,13 +24,18 @@ build/tools/mksample --summary build/sample
 # frame's line and the outcome.
 build/tools/worldsim --project build/sample data/stgm/c01-1.stgm_997 --frames 3600 \
   --input tests/replays/c01-clear.txt | tail -n 2
-# With a display: the first stage in the game window, played from the keyboard (arrows, Z to
-# jump; it ends when the stage screen fades out or the window closes). Without one: the replay of
-# the first stage's clear played back and rerun as a live attempt, frame by frame (stageplay fails
-# unless both agree), its last line; then the title picture through the renderer.
+# With a display: the sample game in the player's window from the title, played from the keyboard
+# (arrows, Z to decide and jump, X to cancel; it ends when the window closes). Without one: the
+# replay of the first stage's clear played back and rerun as a live attempt, frame by frame
+# (stageplay fails unless both agree), its last line; then the story script from the title
+# through both stages to a slot saved from the map menu, on a copy of the sample with no saves,
+# and the run's summary: the screens in order, each stage attempt's outcome, the slots written.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  build/tools/stageplay --project build/sample data/stgm/c01-1.stgm_997 --window
+  build/src/app/player --project build/sample
 else
   build/tools/stageplay --project build/sample --replay tests/replays/c01-clear.rplm_997 --verify | tail -n 1
-  build/src/app/player --project build/sample --frames 180
+  rm -rf build/story_run
+  cp -r build/sample build/story_run
+  build/src/app/player --project build/story_run --seed 1 --fast --local-time 2024-01-02T03:04:05 \
+    --script-keys tests/app/scripts/story.keys --frames 1860 --summary
 fi

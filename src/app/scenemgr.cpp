@@ -9,6 +9,7 @@
 #include "app/screens/stagenoselect.h"
 #include "app/screens/stageselect.h"
 #include "app/screens/replaylist.h"
+#include "app/screens/mapmenu.h"
 #include "app/screens/title.h"
 #include "app/screens/worldmap.h"
 #include "core/log.h"
@@ -82,6 +83,7 @@ cSceneManager::cSceneManager() {
     m_Maker[SCENE_SELECT].make = [] { return new cStageNoSelect; };
     m_Maker[SCENE_STAGEFILE].make = [] { return new cStageSelect; };
     m_Maker[SCENE_REPLAYS].make = [] { return new cReplayList; };
+    m_Maker[SCENE_MAPMENU].make = [] { return new cMapMenu; };
     m_Maker[SCENE_STAGE].make = []() -> cScene* {
         cStageScene* p = NewStageScene();
         InstallStageServices(p);
@@ -187,6 +189,13 @@ void cSceneManager::RequestBgm(int32_t nNumber, uint8_t bLoop, int32_t nIndex, b
     m_nLastBgm = nNumber;
     m_bLastBgmLoop = bLoop;
     g_MainWnd.SendMessage(WM_PLAYBGM, nIndex, 0);
+}
+
+void cSceneManager::RequestScreenBgm(int32_t n) {
+    const cSystemData& sys = g_SystemData;
+    const int32_t nNumber = sys.m_vScreenBgm.InRange(n) ? sys.m_vScreenBgm.At(n) : 0;
+    const uint8_t bLoop = sys.m_vScreenBgmLoop.InRange(n) ? sys.m_vScreenBgmLoop.At(n) : 0;
+    RequestBgm(nNumber, bLoop, n, false);
 }
 
 void cSceneManager::RequestBgm(int32_t nNumber, int32_t bLoop) {

@@ -60,6 +60,8 @@ public:
     bool RestoreLostSurfaces();
     // A menu screen's music: the same looping music asked again is not sent unless bForce.
     void RequestBgm(int32_t nNumber, uint8_t bLoop, int32_t nIndex, bool bForce);
+    // The system data's music of menu screen n, not forced.
+    void RequestScreenBgm(int32_t n);
     // The screen of a number, or null.
     cScene* Screen(int32_t n) const;
     static int32_t SlotOf(int32_t n) { return n == SCENE_STAGE ? 7 : n == 7 ? 6 : n; }

@@ -11,6 +11,7 @@
 #include "app/mainwindow.h"
 #include "app/scenemgr.h"
 #include "app/startup.h"
+#include "app/summary.h"
 #include "app/testhooks.h"
 #include "core/envreport.h"
 #include "core/log.h"
@@ -30,8 +31,8 @@ constexpr unsigned INACTIVE_WAIT_MS = 16;  // how long an inactive window thread
 const char USAGE[] =
     "usage: player [--project DIR] [--report] [--test-play STAGEFILE] [--frames N] [--dump OUT.ppm]\n"
     "              [--dump-frame N:OUT.ppm]... [--script-keys FILE] [--record-keys FILE] [--seed S]\n"
-    "              [--local-time YYYY-MM-DDTHH:MM:SS] [--fast] [--editor-fd N] [--box-answers yes,no,...]\n"
-    "              [--answers FILE] [--help]\n"
+    "              [--local-time YYYY-MM-DDTHH:MM:SS] [--fast] [--summary] [--editor-fd N]\n"
+    "              [--box-answers yes,no,...] [--answers FILE] [--help]\n"
     "--answers FILE: the dialogs' answers in the order asked, one a line (UTF-8; lines starting with '#' are skipped):\n"
     "    name TEXT           the ranking name (\"name\" alone keeps the one offered)\n"
     "    file PATH           the stage or replay file (\"file\" alone takes the name offered)\n"
@@ -124,6 +125,8 @@ bool ParseCommandLine(int argc, char** argv, cCommandLine& cmd, std::string& err
             cmd.bReport = true;
         } else if (a == "--fast") {
             cmd.bFast = true;
+        } else if (a == "--summary") {
+            cmd.bSummary = true;
         } else if (a == "--project") {
             if (!(v = value("a folder"))) return false;
             cmd.strProject = v;
@@ -307,7 +310,13 @@ int PlayerMain(int argc, char** argv) {
         boxes.answers.assign(cmd.boxAnswers.begin(), cmd.boxAnswers.end());
         prevBoxes = platform::SetMessageBoxService(&boxes);
     }
+    cRunSummary summary;
+    if (cmd.bSummary) InstallRunSummary(summary);
     const int rc = WinMain(cmd);
+    if (cmd.bSummary) {
+        RemoveRunSummary();
+        std::fputs(summary.Text().c_str(), stdout);
+    }
     if (!cmd.boxAnswers.empty()) platform::SetMessageBoxService(prevBoxes);
     if (clock.m_pReal) platform::SetClock(prev);
     return rc;

@@ -19,6 +19,7 @@ struct cCommandLine {
     int64_t nSeed = -1;         // --seed S: every attempt's seed (-1: the clock)
     std::string strLocalTime;   // --local-time YYYY-MM-DDTHH:MM:SS
     bool bFast = false;         // --fast: no pacing
+    bool bSummary = false;      // --summary: at the end, the screens, the stage outcomes and the slots written
     int nEditorFd = -1;         // --editor-fd N: the editor's descriptor (test play only)
     std::vector<int> boxAnswers;  // --box-answers yes,no,...: the scripted boxes' answers in order
     std::string strAnswers;     // --answers FILE: the scripted dialogs' answers

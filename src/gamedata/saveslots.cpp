@@ -10,6 +10,7 @@
 #include "platform/fs.h"
 
 cVec<cSaveSlotInfo> g_vSaveSlot(SAVE_SLOTS);
+void (*g_pfnSlotWritten)(int32_t nSlot) = nullptr;
 
 namespace {
 
@@ -91,6 +92,7 @@ int32_t cSaveData::SaveSlot(int32_t n) {
     m_stSaveTime = platform::Clock().LocalTime();
     if (!SaveOrReport(*this, MakeSlotFileName(n))) return 0;
     g_vSaveSlot.At(n).CopySummary(*this);
+    if (g_pfnSlotWritten) g_pfnSlotWritten(n);
     return 1;
 }
 

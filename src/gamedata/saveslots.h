@@ -22,6 +22,8 @@ public:
 };
 
 extern cVec<cSaveSlotInfo> g_vSaveSlot;
+// Told of each slot file written (the player's run summary); null: nobody is.
+extern void (*g_pfnSlotWritten)(int32_t nSlot);
 
 // The file of slot n (0-based): the story prefix, n + 1 in two digits, ".dat".
 std::string MakeSlotFileName(int32_t slot);

@@ -13,17 +13,12 @@
 #include "gamedata/systemdata.h"
 #include "gamedata/worldmap.h"
 #include "media/input/input_record.h"
+#include "menu_fixture.h"
 #include "stage/menu_cursor.h"
 #include "stage/stage_internal.h"
 #include "support/testutil.h"
 
 namespace {
-
-class cSoundLog : public cMediaServices {
-public:
-    std::vector<int> played;
-    void PlaySe(int n) override { played.push_back(n); }
-};
 
 // A host whose dialogs are always cancelled and whose fades end at once.
 class cDialogHost : public cSceneHost {
@@ -32,28 +27,14 @@ public:
     void Request(unsigned nMsg, intptr_t) override { requests.push_back(nMsg); }
 };
 
-class TitleTest : public testutil::LogFixture {
+class TitleTest : public menufixture::MenuScreenTest {
 protected:
     void SetUp() override {
-        testutil::LogFixture::SetUp();
-        std::filesystem::create_directories("user_data/story");
-        g_SystemData = cSystemData();
-        g_SystemData.m_nSaveMode = 1;
-        g_WorldMap = cWorldMap();
-        g_SaveData = cSaveData();
-        for (auto& s : g_vSaveSlot) s = cSaveSlotInfo();
-        g_MenuCursor.Reset();
+        MenuScreenTest::SetUp();
         g_AppState.m_nGameMode = 0;
         g_AppState.m_nTitleChoice = 0;
-        SetMedia(&sounds);
-        SetSceneHost(&host);
     }
-    void TearDown() override {
-        SetSceneHost(nullptr);
-        SetMedia(nullptr);
-        g_MenuCursor.Reset();
-        testutil::LogFixture::TearDown();
-    }
+    cSceneHost& Host() override { return host; }
     // One frame of a slot state with the cursor on a row and decide pressed.
     void Decide(void (cTitle::*state)(cInputRecord&), int32_t nRow) {
         cInputRecord in;
@@ -69,7 +50,6 @@ protected:
         ASSERT_EQ(g_SaveData.SaveSlot(nSlot), 1);
         g_SaveData = cSaveData();
     }
-    cSoundLog sounds;
     cDialogHost host;
     cTitle title;
 };

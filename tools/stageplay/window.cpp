@@ -51,7 +51,7 @@ int RunStageWindow(const std::string& project, const std::string& stage, int64_t
     mgr.m_nScene = mgr.m_nNextScene = SCENE_STAGE;
     mgr.m_nPrevScene = SCENE_TITLE;
 
-    toolstage::cOutcome outcome;
+    cStageOutcome outcome;
     g_TestHooks.m_AfterPresent = [&](int64_t n) {
         outcome.AfterFrame(static_cast<const cStageScene*>(mgr.Screen(SCENE_STAGE)), n);
         // The run ends when the stage screen has faded out.

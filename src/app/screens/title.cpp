@@ -28,13 +28,10 @@ enum : int32_t { SE_CURSOR = 0, SE_BUZZER = 3 };
 enum : int32_t { ENTRY_NEW, ENTRY_CONTINUE, ENTRY_CHALLENGE, ENTRY_FREE, ENTRY_REPLAY, ENTRY_OPTION, ENTRY_QUIT };
 
 constexpr int32_t ROW_H = 32;             // a menu row and the menu cursor's cell
-constexpr int32_t LIST_X = 160, LIST_Y = 160, LIST_ROW_H = 16;
 constexpr int32_t LARGE_FONT = 2;
-constexpr uint16_t BTN_DECIDE = 1, BTN_CANCEL = 2;
+constexpr uint16_t BTN_DECIDE = 1;
 
 int32_t ModeValue(const cVec<int32_t>& v, int32_t nMode) { return v.InRange(nMode) ? v[size_t(nMode)] : 0; }
-
-int32_t SlotCount() { return int32_t(g_vSaveSlot.size()); }
 
 bool IsSlotSaved(int32_t nSlot) { return g_vSaveSlot.InRange(nSlot) && g_vSaveSlot[size_t(nSlot)].m_bPresent; }
 
@@ -111,8 +108,7 @@ void cTitle::RunState(int32_t nState) {
 
 void cTitle::Enter() {
     const cSystemData& sys = g_SystemData;
-    g_SceneMgr.RequestBgm(ModeValue(sys.m_vScreenBgm, 0), sys.m_vScreenBgmLoop.InRange(0) ? sys.m_vScreenBgmLoop[0] : 0,
-                          0, false);
+    g_SceneMgr.RequestScreenBgm(SCENE_TITLE);
     if (Shell().IsGraphicsStarted()) {
         const int list[] = {int(SURFACE_TITLE), int(SURFACE_MODES), SURFACE_CURSOR, int(SURFACE_FRAME)};
         if (!DDLoadSurfaces(g_sdSurface, list, 4)) {
@@ -252,14 +248,6 @@ void cTitle::Menu(cInputRecord& in) {
     }
 }
 
-void cTitle::OpenSlotList() {
-    ScanSaveSlots(g_vSaveSlot);
-    *g_MenuCursor.m_pCur = CURSORSLOT();
-    g_MenuCursor.Mirror();
-    m_nTop = 0;
-    m_nSubState = 1;
-}
-
 void cTitle::BackToMenu() {
     g_MenuCursor.Pop(1);
     m_nSubState = 0;
@@ -267,26 +255,18 @@ void cTitle::BackToMenu() {
 }
 
 bool cTitle::SlotList(cInputRecord& in) {
-    m_nRows = std::min(SlotCount(), TITLE_LIST_ROWS);
-    g_MenuCursor.MoveList(&in.m_wDir, true, &m_nTop, LIST_Y, LIST_ROW_H, LIST_X, m_nRows, SlotCount(), true, false);
-    DSPlayCursorSe(in, 3, SE_CURSOR);
-    if (in.m_wButton & BTN_DECIDE) return true;
-    if (in.m_wButton & BTN_CANCEL) {
+    const cSlotList::eResult r = m_SlotList.Move(in);
+    if (r == cSlotList::DECIDE) return true;
+    if (r == cSlotList::CANCEL) {
         PlaySe(SE_CANCEL);
         BackToMenu();
         return false;
     }
-    DrawSlotList();
-    return false;
-}
-
-void cTitle::DrawSlotList() {
-    if (!Shell().IsGraphicsStarted()) return;
+    if (!Shell().IsGraphicsStarted()) return false;
     DDBltFast(&g_sdBackBuffer, 0, 0, 640, 480, &g_sdSurface[SURFACE_TITLE], 0, 0, 0);
     CycleColors(g_SystemData.m_nColorCycleStep, g_SystemData.m_bHitBoxColors);
-    DrawSaveSlots(&g_sdBackBuffer, LIST_X, LIST_Y, g_vSaveSlot, uint32_t(m_nTop), m_nRows);
-    const CURSORSLOT& cur = *g_MenuCursor.m_pCur;
-    DDBltFast(&g_sdBackBuffer, cur.x, cur.y, LIST_ROW_H, LIST_ROW_H, &g_sdSurface[SURFACE_CURSOR], 64, 0, 1);
+    m_SlotList.Draw();
+    return false;
 }
 
 void cTitle::StartStory(int32_t nSlot) {
@@ -306,7 +286,8 @@ void cTitle::NewGame(cInputRecord& in) {
             StartStory(nMode == 2 ? 0 : -1);
             return;
         }
-        OpenSlotList();
+        m_SlotList.Open(0);
+        m_nSubState = 1;
     }
     if (!SlotList(in)) return;
     const int32_t nSlot = g_MenuCursor.m_pCur->row;
@@ -320,7 +301,10 @@ void cTitle::NewGame(cInputRecord& in) {
 
 void cTitle::Continue(cInputRecord& in) {
     const bool bSingle = g_SystemData.m_nSaveMode == 2;
-    if (m_nSubState == 0) OpenSlotList();
+    if (m_nSubState == 0) {
+        m_SlotList.Open(0);
+        m_nSubState = 1;
+    }
     if (!bSingle && !SlotList(in)) return;
     const int32_t nSlot = bSingle ? 0 : g_MenuCursor.m_pCur->row;
     // The file may have gone or changed since the scan: a failed load is an empty slot.

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "app/scenemgr.h"
+#include "app/screens/slotlist.h"
 #include "gamedata/cmd.h"
 
 class cInputRecord;
 struct DDSURFACEDATA;
 
 constexpr int32_t TITLE_ENTRIES = 7;
-constexpr int32_t TITLE_LIST_ROWS = 10;  // rows of the slot list on screen
 
 // The menu rows: the shown entries in order; in save mode 2 entry 0 only without a save in slot
 // 0 and entry 1 only with one. One row of entry 0 when none is shown. Returns the row count.
@@ -43,18 +43,15 @@ public:
 
     int32_t m_nEntries = 0;
     int32_t m_nEntry[TITLE_ENTRIES] = {};
-    int32_t m_nTop = 0;
-    int32_t m_nRows = 0;
+    cSlotList m_SlotList{160, 160};
     int32_t m_nMenuX = 192, m_nMenuY = 240;
 
 private:
     void RunState(int32_t nState) override;
-    // The slot list of both slot states: scanned, cursor on slot 0; then each frame move,
-    // cancel and draw; true when decide was pressed.
-    void OpenSlotList();
+    // The slot list of both slot states, each frame: move, cancel and draw; true when decide
+    // was pressed.
     bool SlotList(cInputRecord& in);
     void BackToMenu();
-    void DrawSlotList();
     // The game mode and whether it keeps rankings.
     void SetGameMode(int32_t nMode);
     // A new story game towards the map, saved automatically into nSlot (-1: not saved).

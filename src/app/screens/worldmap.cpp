@@ -136,8 +136,7 @@ void cMapScene::StepBack() {
 }
 
 void cMapScene::Enter() {
-    if (g_SystemData.m_vScreenBgm.InRange(1) && g_SystemData.m_vScreenBgmLoop.InRange(1))
-        g_SceneMgr.RequestBgm(g_SystemData.m_vScreenBgm.At(1), g_SystemData.m_vScreenBgmLoop.At(1), 1, false);
+    g_SceneMgr.RequestScreenBgm(SCENE_MAP);
     if (Drawing()) {
         SURFACETABLE& st = g_stSurfaceTable[SURFACE_MAPBACK];
         std::snprintf(st.szFileName, sizeof st.szFileName, "%s", g_WorldMap.m_strPicture.c_str());

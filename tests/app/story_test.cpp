@@ -1,0 +1,168 @@
+// The story game as a player meets it, on the real player and the sample game: a key script
+// goes from the title through a new game in slot 1, stage 1 (cleared; the map saves by itself),
+// stage 2 (cleared: the game is complete and the title comes back), continue from slot 1, two
+// steps on the map, and the map menu's save into slot 2. The frames, the slot files, the report
+// log and the run's summary are checked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "support/player_sample.h"
+#include "support/testutil.h"
+
+namespace {
+
+using playersample::ToolsDir;
+
+// Frames of the script, checked by eye:
+//   60 the title with its menu strips;
+//   110 the map at the start cell, both stage points red;
+//   741 stage 1 cleared: "CLEAR!" and the result window, 100 points;
+//   1775 the map menu's slot list after the save: slots 1 and 2 dated 2024/01/02 03:04, the
+//        cursor on slot 2;
+//   1850 the map again after the menu, stage 1's point yellow, the walker two cells past it.
+const std::map<int, std::string> kGoldens = {
+    {60, "9ae15b010772063faa94991aefef32d5f0d06ecbb054e7ec41162d8aa4f8449f"},
+    {110, "c9bee17f052f6cf92baa054b95e51fead9a19ca72c7dd56ca2634cf83b03aca7"},
+    {741, "3c9e50a71f8660403a2dacd511b86a3b40b4951695dd45bf09c638921630b264"},
+    {1775, "f730ac418fe3b92b5cab45a4d53964d99b4660d23d1c3e31fc42bc0c1a8e646a"},
+    {1850, "f62d0a38416f696c3f4ef4be691141aababf94e4c1bb91893c790361b15ebfb4"},
+};
+constexpr int kFrames = 1860;
+
+class StoryRunTest : public playersample::SampleSuite {
+protected:
+    // The player with a key script and --summary on a fresh copy of the sample in a folder of
+    // that name, under the display prefix: its status and its summary.
+    static testutil::CommandResult Run(const std::string& prefix, const std::string& name, const std::string& keys,
+                                       int nFrames, const std::string& extra = "") {
+        const std::string dir = s_tmp->Path() + "/" + name;
+        return testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir + " && " + prefix +
+                                    " " + ToolsDir() + "/../src/app/player --project " + dir +
+                                    " --seed 1 --fast --local-time 2024-01-02T03:04:05 --script-keys " + keys +
+                                    " --summary --frames " + std::to_string(nFrames) + extra + " 2>/dev/null");
+    }
+    // The story script with the golden frames dumped: the status, the summary, and per golden
+    // frame its SHA-256.
+    struct cStory {
+        testutil::CommandResult run;
+        std::string shas;
+    };
+    static cStory Play(const std::string& prefix, const std::string& name) {
+        const std::string dir = s_tmp->Path() + "/" + name;
+        std::string dumps, sums = "true";
+        for (const auto& [frame, sha] : kGoldens) {
+            const std::string file = dir + "/f" + std::to_string(frame) + ".ppm";
+            dumps += " --dump-frame " + std::to_string(frame) + ":" + file;
+            sums += " && sha256sum " + file + " | cut -c1-64";
+        }
+        cStory story;
+        story.run = Run(prefix, name, std::string(PLAYER_APP_TESTS) + "/scripts/story.keys", kFrames, dumps);
+        story.shas = testutil::RunCommand(sums).out;
+        return story;
+    }
+    static std::string Expected() {
+        std::string s;
+        for (const auto& [frame, sha] : kGoldens) s += sha + "\n";
+        return s;
+    }
+    // A slot file as datadump prints it.
+    static std::string Dumped(const std::string& dir, const std::string& file) {
+        return testutil::RunCommand(ToolsDir() + "/datadump --project " + dir + " 'user_data\\story\\" + file + "' 2>&1").out;
+    }
+    // The value of "NAME": in the dump: the rest of its line without the comma.
+    static std::string Field(const std::string& dump, const std::string& name) {
+        const std::string key = "\"" + name + "\": ";
+        const size_t at = dump.find(key);
+        if (at == std::string::npos) return "missing";
+        const size_t from = at + key.size();
+        std::string v = dump.substr(from, dump.find('\n', from) - from);
+        if (!v.empty() && v.back() == ',') v.pop_back();
+        return v;
+    }
+    // The first n flags, without the spacing.
+    static std::string Flags(const std::string& dump, size_t n) {
+        const size_t at = dump.find("\"m_vFlag\": [");
+        if (at == std::string::npos) return "missing";
+        std::string flags;
+        for (size_t i = at; i < dump.size() && dump[i] != ']' && flags.size() < n; ++i)
+            if (dump[i] == '0' || dump[i] == '1') flags += dump[i];
+        return flags;
+    }
+};
+
+TEST_F(StoryRunTest, HeadlessFromTheTitleToASavedSlot) {
+    const cStory story = Play("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "dummy");
+    EXPECT_EQ(story.run.status, 0);
+    EXPECT_EQ(story.shas, Expected());
+    EXPECT_EQ(story.run.out,
+              "screens: title map stage map stage title map mapmenu map\n"
+              "stage data\\stgm\\c01-1.stgm_997: CLEARED time=999 score=100\n"
+              "stage data\\stgm\\c02-1.stgm_997: CLEARED time=193 score=300\n"
+              "slots written: 1 2\n");
+
+    // Slot 1 as the map saved it after stage 1; slot 2 from the menu, two cells further on. The
+    // completed game goes to the title without a save, so stage 2's flag is in neither.
+    const std::string dir = s_tmp->Path() + "/dummy";
+    struct Slot {
+        const char* file;
+        const char* x;
+        const char* slot;
+    } slots[] = {{"Story01.dat", "8", "0"}, {"Story02.dat", "10", "1"}};
+    for (const Slot& s : slots) {
+        const std::string dump = Dumped(dir, s.file);
+        EXPECT_EQ(Flags(dump, 4), "1100") << s.file;
+        EXPECT_EQ(Field(dump, "m_nMapX"), s.x) << s.file;
+        EXPECT_EQ(Field(dump, "m_nMapY"), "7") << s.file;
+        EXPECT_EQ(Field(dump, "m_nSlot"), s.slot) << s.file;
+        EXPECT_EQ(Field(dump, "m_bAutoSave"), "1") << s.file;
+        EXPECT_EQ(Field(dump, "m_nTotalScore"), "100") << s.file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/user_data/story/Story03.dat"));
+
+    // After the start-up lines the report log holds only the sample's missing character sheets.
+    std::istringstream log(testutil::ReadText(dir + "/Report_Game.txt"));
+    bool bStarted = false;
+    for (std::string line; std::getline(log, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!bStarted) {
+            bStarted = line.rfind("Bpp :", 0) == 0;
+            continue;
+        }
+        const std::string head = "LoadImage Err bmp\\Character", tail = ".bmp (cannot open the file)";
+        const char n = line.size() == head.size() + 1 + tail.size() ? line[head.size()] : 0;
+        const bool bSheet = line.compare(0, head.size(), head) == 0 && n >= '2' && n <= '8' &&
+                            line.compare(head.size() + 1, std::string::npos, tail) == 0;
+        EXPECT_TRUE(bSheet) << line;
+    }
+    EXPECT_TRUE(bStarted);
+}
+
+TEST_F(StoryRunTest, TheSummaryCountsEachAttempt) {
+    // Stage 1 without a jump: the hero falls into the first gap, and the run ends in the miss
+    // menu, the second attempt undecided.
+    const std::string keys = s_tmp->Path() + "/miss.keys";
+    testutil::WriteText(keys,
+                        "60+Z 62-Z 70+Z 72-Z\n120+Right 122-Right 125+Right 127-Right 130+Right 132-Right 135+Right "
+                        "137-Right 145+Up 147-Up 150+Z 152-Z\n162+Right\n");
+    const auto r = Run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "miss", keys, 1000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "screens: title map stage\n"
+              "stage data\\stgm\\c01-1.stgm_997: DEAD time=999 score=100\n"
+              "stage data\\stgm\\c01-1.stgm_997: QUIT time=999 score=100\n"
+              "slots written: none\n");
+}
+
+TEST_F(StoryRunTest, InAWindowGivesTheSameFrames) {
+    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status != 0)
+        GTEST_SKIP() << "xvfb-run is not installed: the story run in a window is skipped";
+    const cStory story = Play("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER", "x11");
+    EXPECT_EQ(story.run.status, 0);
+    EXPECT_EQ(story.shas, Expected());
+}
+
+}  // namespace
