@@ -29,12 +29,6 @@ cBootData g_BootData;
 int g_nWindowMode = 1;
 int32_t g_bGameStarted = 0;
 
-void cBootData::RegisterFields(int32_t) {
-    ClearFieldList();
-    FIELD(m_nDrawMode);
-    FIELD(m_bNoDialog);
-}
-
 namespace {
 
 constexpr int32_t START_FPS = 60;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "core/record.h"
+#include "gamedata/bootdata.h"
 
 class cSceneHost;
 class cSystemData;
@@ -19,15 +19,6 @@ struct cStartArgs {
     std::string strStage;      // its stage file (CP932); empty: a test play without a stage
 };
 
-// The start-up settings record "user_data\Boot.dat": the renderer chosen at start-up when
-// System.ini asks for it (Direct3D 2), and whether to ask again.
-class cBootData : public cFileData {
-public:
-    int32_t m_nDrawMode = 1;  // 1 Direct3D, 0 DirectDraw
-    int32_t m_bNoDialog = 0;  // non-zero: do not show the start-up dialog
-
-    void RegisterFields(int32_t nVersion) override;
-};
 extern cBootData g_BootData;
 
 extern int g_nWindowMode;        // 1 in a window, 0 full screen
