@@ -148,6 +148,14 @@ bool WindowPumpEvents(cWindowEvents& out) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (const char* name = SDL_GetKeyName(ev.key.keysym.sym); name && *name) {
+                cUiEvent u;
+                u.kind = ev.type == SDL_KEYDOWN ? cUiEvent::KEY_DOWN : cUiEvent::KEY_UP;
+                u.key = name;
+                u.bShift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+                u.bCtrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
+                out.ui.push_back(std::move(u));
+            }
             if (ev.key.repeat) break;
             if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE) out.bEscape = true;
             if (const char* name = SDL_GetKeyName(ev.key.keysym.sym); name && *name)
@@ -155,9 +163,24 @@ bool WindowPumpEvents(cWindowEvents& out) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (ev.button.button == SDL_BUTTON_LEFT || ev.button.button == SDL_BUTTON_RIGHT)
+            if (ev.button.button == SDL_BUTTON_LEFT || ev.button.button == SDL_BUTTON_RIGHT) {
                 out.mouse.emplace_back(ev.button.button == SDL_BUTTON_RIGHT, ev.type == SDL_MOUSEBUTTONDOWN);
+                cUiEvent u;
+                u.kind = ev.type == SDL_MOUSEBUTTONDOWN ? cUiEvent::MOUSE_DOWN : cUiEvent::MOUSE_UP;
+                u.bRight = ev.button.button == SDL_BUTTON_RIGHT;
+                u.nClicks = ev.button.clicks;
+                WindowToPicture(ev.button.x, ev.button.y, u.x, u.y);
+                out.ui.push_back(std::move(u));
+            }
             break;
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING: {
+            cUiEvent u;
+            u.kind = ev.type == SDL_TEXTINPUT ? cUiEvent::TEXT : cUiEvent::EDITING;
+            u.text = ev.type == SDL_TEXTINPUT ? ev.text.text : ev.edit.text;
+            out.ui.push_back(std::move(u));
+            break;
+        }
         default:
             break;
         }
@@ -173,6 +196,119 @@ bool WindowPump() {
 }
 
 void WindowReshow() { ShowFrame(true); }
+
+bool WindowLastFrame(std::vector<uint32_t>& out, int& w, int& h) {
+    std::lock_guard<std::mutex> lk(g_FrameLock);
+    w = g_nFrameW, h = g_nFrameH;
+    out = g_vFrame;
+    return !out.empty();
+}
+
+namespace {
+
+// How the picture lies on the window: window units per output pixel (high-DPI displays differ),
+// and in a window the whole factor and corner ShowFrame uses; full screen goes through the
+// renderer's logical size, whose viewport and scale say the same.
+struct cPicturePlace {
+    double unitX = 1, unitY = 1;
+    double scaleX = 1, scaleY = 1;
+    int offX = 0, offY = 0;
+};
+
+cPicturePlace PicturePlace() {
+    cPicturePlace p;
+    if (!g_Win.win) return p;
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(g_Win.win, &ww, &wh);
+    if (SDL_GetRendererOutputSize(g_Win.ren, &ow, &oh) != 0 || ow < 1 || oh < 1 || ww < 1 || wh < 1) return p;
+    p.unitX = double(ww) / ow, p.unitY = double(wh) / oh;
+    if (g_Win.bFull) {
+        SDL_Rect vp;
+        float sx = 1, sy = 1;
+        SDL_RenderGetViewport(g_Win.ren, &vp);
+        SDL_RenderGetScale(g_Win.ren, &sx, &sy);
+        p.scaleX = sx, p.scaleY = sy;
+        p.offX = int(vp.x * sx), p.offY = int(vp.y * sy);
+    } else {
+        int z = 1;
+        FitPlace(ow, oh, g_Win.w, g_Win.h, z, p.offX, p.offY);
+        p.scaleX = p.scaleY = z;
+    }
+    return p;
+}
+
+int FloorDiv(double a, double b) {
+    double q = a / b;
+    int i = int(q);
+    return i > q ? i - 1 : i;
+}
+
+}  // namespace
+
+void WindowToPicture(int wx, int wy, int& px, int& py) {
+    if (g_Win.bFull) {
+        // SDL gives mouse events in the logical (picture) size already.
+        px = wx, py = wy;
+        return;
+    }
+    cPicturePlace p = PicturePlace();
+    px = FloorDiv(wx / p.unitX - p.offX, p.scaleX);
+    py = FloorDiv(wy / p.unitY - p.offY, p.scaleY);
+}
+
+void InjectKey(const std::string& sdlKeyName, bool bDown, bool bShift) {
+    SDL_Event ev{};
+    ev.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.windowID = g_Win.win ? SDL_GetWindowID(g_Win.win) : 0;
+    ev.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.sym = SDL_GetKeyFromName(sdlKeyName.c_str());
+    ev.key.keysym.scancode = SDL_GetScancodeFromKey(ev.key.keysym.sym);
+    ev.key.keysym.mod = bShift ? KMOD_LSHIFT : KMOD_NONE;
+    SDL_PushEvent(&ev);
+}
+
+namespace {
+
+// SDL's text events hold 31 bytes: longer texts go in pieces cut between characters.
+void InjectTextEvents(const std::string& utf8, bool bEditing) {
+    size_t i = 0;
+    do {
+        size_t n = 0;
+        while (i + n < utf8.size()) {
+            size_t len = 1;
+            while (i + n + len < utf8.size() && (uint8_t(utf8[i + n + len]) & 0xC0) == 0x80) ++len;
+            if (n + len > 30) break;
+            n += len;
+        }
+        SDL_Event ev{};
+        ev.type = bEditing ? SDL_TEXTEDITING : SDL_TEXTINPUT;
+        char* dst = bEditing ? ev.edit.text : ev.text.text;
+        utf8.copy(dst, n, i);
+        dst[n] = 0;
+        if (bEditing) ev.edit.start = 0, ev.edit.length = 0;
+        SDL_PushEvent(&ev);
+        i += n;
+    } while (i < utf8.size() && !bEditing);
+}
+
+}  // namespace
+
+void InjectText(const std::string& utf8) { InjectTextEvents(utf8, false); }
+void InjectComposition(const std::string& utf8) { InjectTextEvents(utf8, true); }
+
+void InjectMouse(int px, int py, bool bDown, bool bRight, int nClicks) {
+    cPicturePlace p = PicturePlace();
+    SDL_Event ev{};
+    ev.type = bDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    ev.button.windowID = g_Win.win ? SDL_GetWindowID(g_Win.win) : 0;
+    ev.button.button = bRight ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+    ev.button.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.clicks = uint8_t(nClicks);
+    // The middle of the picture pixel, in window units.
+    ev.button.x = int(((px + 0.5) * p.scaleX + p.offX) * p.unitX);
+    ev.button.y = int(((py + 0.5) * p.scaleY + p.offY) * p.unitY);
+    SDL_PushEvent(&ev);
+}
 
 bool WindowReadPixels(std::vector<uint32_t>& out, int& w, int& h) {
     w = h = 0;

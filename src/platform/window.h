@@ -26,6 +26,17 @@ void WindowSubmitFrame(const uint32_t* argb, int w, int h);
 // Window thread: drains the event queue and shows the latest submitted frame. False once the
 // window was asked to close.
 bool WindowPump();
+// One input event for the in-window dialogs, in the order they came.
+struct cUiEvent {
+    enum Kind : uint8_t { KEY_DOWN, KEY_UP, TEXT, EDITING, MOUSE_DOWN, MOUSE_UP };
+    Kind kind = KEY_DOWN;
+    std::string key;          // SDL key name (keys; repeats included)
+    bool bShift = false, bCtrl = false;
+    std::string text;         // UTF-8: the committed text, or the composition being edited
+    int x = 0, y = 0;         // mouse: position on the picture (the zoom and full-screen scaling undone)
+    bool bRight = false;      // mouse: the right button
+    int nClicks = 1;          // mouse: 2 for a double click
+};
 // What one pump saw besides feeding the keyboard.
 struct cWindowEvents {
     bool bClose = false;    // the window's close button
@@ -35,9 +46,20 @@ struct cWindowEvents {
     bool bExposed = false;  // the window has to be drawn again
     std::vector<std::pair<std::string, bool>> keys;  // SDL key names pressed (true) or released
     std::vector<std::pair<bool, bool>> mouse;        // (right button, pressed) in order
+    std::vector<cUiEvent> ui;                        // keys, text and clicks in detail
 };
 // WindowPump that also tells what it saw.
 bool WindowPumpEvents(cWindowEvents& ev);
+// The last frame submitted (ARGB8888, w x h); false when none was.
+bool WindowLastFrame(std::vector<uint32_t>& out, int& w, int& h);
+// A point of the window's client area on the picture, as the last show placed it.
+void WindowToPicture(int wx, int wy, int& px, int& py);
+// Tests and scripted runs: input queued as SDL events, as a user would give it. A mouse position
+// is one on the picture; it is placed on the window as the picture is shown.
+void InjectKey(const std::string& sdlKeyName, bool bDown, bool bShift = false);
+void InjectText(const std::string& utf8);
+void InjectComposition(const std::string& utf8);
+void InjectMouse(int px, int py, bool bDown, bool bRight = false, int nClicks = 1);
 // Shows the last frame shown again.
 void WindowReshow();
 // The client area as the last show left it (ARGB8888, w x h); false without a window.
