@@ -133,8 +133,7 @@ int ReportLogBox(const char* fmt, ...) {
 
 int MesBox(const std::string& text, const std::string& caption, unsigned type) {
     if (Shell().IsGraphicsStarted() && Shell().IsFullScreen()) {
-        // Shown in full screen: 1 whatever button was pressed.
-        if (Shell().DDMesBox(text, caption, type)) return 1;
+        if (int pressed = Shell().DDMesBox(text, caption, type)) return pressed;
         ECLogF("DDMesBox 失敗! %s, %s", text.c_str(), caption.c_str());
         return 0;
     }

@@ -29,8 +29,8 @@ public:
     virtual bool IsDirect3D() { return false; }
     virtual int DisplayBpp() { return 32; }
     virtual bool IsVSync() { return false; }
-    // The box of the graphics wrapper in full screen: 1 when shown, 0 when the display could
-    // not be switched (MesBox then writes the error-log line).
+    // The box of the graphics wrapper in full screen: the button pressed, 0 when the display
+    // could not be switched (MesBox then writes the error-log line).
     virtual int DDMesBox(const std::string& text, const std::string& caption, unsigned type);
     // Text drawing on the back buffer for the frame timer's report.
     virtual void DDPrintfBackBuffer(int x, int y, int cw, int ch, int font, const std::string& text);

@@ -182,15 +182,15 @@ public:
     bool IsFullScreen() override { return true; }
     int DDMesBox(const std::string& text, const std::string& caption, unsigned type) override {
         boxes.push_back(text + "|" + caption + "|" + std::to_string(type));
-        return nResult ? platform::IDNO : 0;  // the wrapper's box: any button counts as shown
+        return nResult ? platform::IDNO : 0;  // the wrapper's box: No pressed
     }
 };
 
-TEST_F(LogTest, FullScreenMesBoxGoesThroughTheWrapperAndReturnsOne) {
+TEST_F(LogTest, FullScreenMesBoxGoesThroughTheWrapperAndReturnsTheButtonPressed) {
     FullScreenShell fs;
     SetShell(&fs);
-    EXPECT_EQ(MesBox("q?", "cap", platform::MB_YESNO), 1);
-    EXPECT_EQ(ErrorBox("bad"), 1);
+    EXPECT_EQ(MesBox("q?", "cap", platform::MB_YESNO), platform::IDNO);
+    EXPECT_EQ(ErrorBox("bad"), platform::IDNO);
     EXPECT_EQ(fs.boxes, (Lines{"q?|cap|4", "bad|エラー|0"}));
     EXPECT_TRUE(boxes.shown.empty());
     SetShell(&shell);

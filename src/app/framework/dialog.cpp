@@ -393,6 +393,9 @@ void cDialog::OnKey(const std::string& key, bool bShift, bool bCtrl) {
             SetListSel(f->def.nId, sel);
             WndProc(DM_COMMAND, f->def.nId | (LBN_SELCHANGE << 16), 0);
         }
+    } else if (f && f->def.nKind == CTRL_BUTTON && (key == "Left" || key == "Up" || key == "Right" || key == "Down")) {
+        MoveFocus(key == "Left" || key == "Up" ? -1 : 1);
+        bHandled = true;
     } else if (f && key == "Space" && (f->def.nKind == CTRL_BUTTON || f->def.nKind == CTRL_CHECK || f->def.nKind == CTRL_RADIO)) {
         Click(*f);
         bHandled = true;
@@ -442,8 +445,14 @@ void cDialog::OnText(const std::string& utf8) {
     if (m_nFocus < 0 || m_vItems[m_nFocus].def.nKind != CTRL_EDIT) return;
     cDlgItem& it = m_vItems[m_nFocus];
     it.strComposition.clear();
+    // A character at a time, each a change of its own, as the keyboard gives them: an input
+    // method's result longer than the box takes fills it up to its limit.
     std::string s = TypedToCp932(utf8);
-    if (!s.empty()) EditReplace(it, s);
+    for (size_t i = 0; i < s.size() && !m_bEnded;) {
+        size_t n = NextChar(s, int(i)) - i;
+        EditReplace(it, s.substr(i, n));
+        i += n;
+    }
 }
 
 void cDialog::OnMouse(int x, int y, int nClicks) {

@@ -370,7 +370,7 @@ int DDMesBox(const std::string& text, const std::string& caption, unsigned type)
         ECLogF("DDMesBox 失敗! %s, %s", text.c_str(), caption.c_str());
         return 0;
     }
-    platform::ShowMessageBox(text, caption, type);
+    int pressed = platform::ShowMessageBox(text, caption, type);
     DDSetDialogBoxMode(0);
-    return 1;
+    return pressed;
 }

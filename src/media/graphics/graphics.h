@@ -33,6 +33,7 @@ void DDResetAlphaOp();
 void DDAnalysePixelFormat(PIXELFORMATDATA* pfd);
 int DDIsFullScreenBack(const DDSURFACEDATA* lpSD);
 int DDSetDialogBoxMode(int on);
+// A box with the display out of full screen if need be: the button pressed, 0 when not shown.
 int DDMesBox(const std::string& text, const std::string& caption, unsigned type);
 
 // The finished frame as ARGB8888 (8-bit through g_palDisplay), handed to whoever shows it.

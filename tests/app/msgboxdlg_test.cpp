@@ -1,0 +1,92 @@
+// Message boxes drawn in the window, answered by SDL events under the dummy video driver.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/closing.h"
+#include "app/framework/dialog.h"
+#include "app/framework/msgboxdlg.h"
+#include "media/graphics/graphics.h"
+#include "platform/window.h"
+#include "support/sha256.h"
+
+namespace {
+
+void Key(const char* name) {
+    platform::InjectKey(name, true);
+    platform::InjectKey(name, false);
+}
+
+class WindowBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string err;
+        ASSERT_TRUE(platform::WindowOpen(platform::cWindowConfig(), err)) << err;
+        cDialogLook look;
+        look.strFrameBmp.clear();
+        SetDialogLook(look);
+        const std::vector<uint32_t> black(640 * 480, 0xFF000000u);
+        platform::WindowSubmitFrame(black.data(), 640, 480);
+        previous = platform::SetMessageBoxService(&scripted);
+        InstallWindowBoxes();
+    }
+    void TearDown() override {
+        UninstallWindowBoxes();
+        platform::SetMessageBoxService(previous);
+        platform::WindowClose();
+    }
+    platform::cScriptedBoxes scripted;
+    platform::IMessageBoxService* previous = nullptr;
+};
+
+TEST_F(WindowBoxTest, EachTypeAnswersWithTheButtonPressed) {
+    struct Case {
+        unsigned type;
+        std::vector<const char*> keys;
+        int pressed;
+    };
+    const Case cases[] = {
+        {platform::MB_YESNO, {"Return"}, IDYES},
+        {platform::MB_YESNO, {"Right", "Return"}, IDNO},
+        {platform::MB_YESNO, {"Tab", "Space"}, IDNO},
+        {platform::MB_YESNO, {"Escape"}, IDNO},
+        {platform::MB_YESNOCANCEL, {"Tab", "Tab", "Return"}, IDCANCEL},
+        {platform::MB_YESNOCANCEL, {"Escape"}, IDCANCEL},
+        {platform::MB_OKCANCEL, {"Return"}, IDOK},
+        {platform::MB_OKCANCEL, {"Escape"}, IDCANCEL},
+        {platform::MB_OK, {"Escape"}, IDOK},
+    };
+    for (const Case& c : cases) {
+        for (const char* k : c.keys) Key(k);
+        EXPECT_EQ(platform::ShowMessageBox("text\nmore", "caption", c.type), c.pressed) << c.type << " " << c.keys[0];
+    }
+    EXPECT_TRUE(scripted.shown.empty()) << "every box was drawn in the window";
+}
+
+TEST_F(WindowBoxTest, TheQuitQuestionAndAFullScreenYesNoAnswerInTheWindow) {
+    Key("Right"), Key("Return");
+    EXPECT_FALSE(ConfirmQuit(false));
+    Key("Return");
+    EXPECT_TRUE(ConfirmQuit(true));
+    Key("Right"), Key("Return");
+    EXPECT_EQ(DDMesBox("Overwrite?", "Replay", platform::MB_YESNO), IDNO);
+    EXPECT_TRUE(scripted.shown.empty());
+}
+
+TEST_F(WindowBoxTest, ABoxAskedOffTheWindowThreadGoesToTheFallback) {
+    scripted.answers.push_back(IDNO);
+    int pressed = 0;
+    std::thread t([&] { pressed = platform::ShowMessageBox("t", "c", platform::MB_YESNO); });
+    t.join();
+    EXPECT_EQ(pressed, IDNO);
+    ASSERT_EQ(scripted.shown.size(), 1u);
+}
+
+TEST_F(WindowBoxTest, TheQuitBoxsFirstFrame) {
+    std::vector<uint32_t> first;
+    Key("Escape");
+    EXPECT_EQ(WindowMessageBox("終了しますか？\n", "終了確認", platform::MB_YESNO, &first), IDNO);
+    EXPECT_EQ(testutil::Sha256Hex(first), "738372f8be6226a10d2d2e90d75155269e73c1e59ffc99ba33aa9ed080e0841b");
+}
+
+}  // namespace
