@@ -2,6 +2,7 @@
 
 #include "app/bootdlg.h"
 #include "app/filedlg.h"
+#include "app/namedlg.h"
 #include "app/replaysavedlg.h"
 #include "core/log.h"
 #include "core/services.h"
@@ -10,7 +11,10 @@
 #include "platform/window.h"
 #include "stagedata/stage.h"
 
-int cWindowDialogHost::Name(std::string& sName) { return m_pNameHost ? m_pNameHost->Name(sName) : 0; }
+int cWindowDialogHost::Name(std::string& sName) {
+    cNameDlg dlg(&sName);
+    return dlg.DoModal() == IDOK ? 1 : 0;
+}
 
 int cWindowDialogHost::ReplaySave(const cReplayData&, std::string& sPath) {
     cReplaySaveDlg dlg(sPath, g_Stage.m_strPath, g_nReqReplayBuf == 1, g_bEnglish != 0);

@@ -228,6 +228,16 @@ TEST_F(GameDialogTest, SavingProposesANameAndAsksBeforeOverwriting) {
     }
 }
 
+TEST_F(GameDialogTest, TheHostAsksTheRankingNameInTheWindow) {
+    std::string name = "ABC";
+    Keys({"Escape"});
+    EXPECT_EQ(cWindowDialogHost().Name(name), 0);
+    EXPECT_EQ(name, "ABC");
+    Keys({"Return"});
+    EXPECT_EQ(cWindowDialogHost().Name(name), 1);
+    EXPECT_EQ(name, "ABC");
+}
+
 TEST_F(GameDialogTest, TheBootDialogShowsAndWritesItsRecord) {
     struct Case {
         const char* name;
