@@ -118,6 +118,20 @@ TEST_F(GameDialogTest, ReplaySaveOffersTheClearedAndThePlainNames) {
     EXPECT_EQ(cWindowDialogHost().ReplaySave(g_ReplayThis, path), 0);
 }
 
+// A key script feeds a waiting dialog through the wait hook, on whatever turn it comes.
+TEST_F(GameDialogTest, AWaitingDialogTakesTheInputItsWaitHookGives) {
+    int turns = 0;
+    SetModalWaitHook([&turns] {
+        if (++turns == 3) Keys({"Tab", "Return"});
+    });
+    std::string path;
+    cReplaySaveDlg d(path, g_Stage.m_strPath, false, false);
+    EXPECT_EQ(d.DoModal(), IDOK);
+    SetModalWaitHook(nullptr);
+    EXPECT_EQ(path, d.Names().strPlain);
+    EXPECT_GE(turns, 3);
+}
+
 TEST_F(GameDialogTest, ReplaySaveTextsByLanguageAndPlay) {
     struct Case {
         bool bPrevious, bEnglish;
