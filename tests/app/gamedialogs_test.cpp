@@ -2,6 +2,7 @@
 // driver: the keys are queued before the dialog runs and its loop takes them as a user's.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 
@@ -13,10 +14,12 @@
 #include "core/services.h"
 #include "gamedata/replay.h"
 #include "gamedata/systemdata.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "stagedata/stage.h"
+#include "support/sha256.h"
 #include "support/testutil.h"
 
 namespace {
@@ -67,6 +70,11 @@ protected:
         g_bEnglish = 0;
         g_nReqReplayBuf = 0;
         g_Stage.m_strPath = "data\\stgm\\c01-1.stgm_997";
+        // The game's last frame, which the dialogs are drawn over.
+        std::vector<uint32_t> frame(640 * 480);
+        for (int i = 0; i < 640 * 480; ++i) frame[size_t(i)] = 0xFF000000u | uint32_t((i / 640) / 2 * 0x010101);
+        platform::WindowSubmitFrame(frame.data(), 640, 480);
+        platform::WindowPump();
     }
     void TearDown() override {
         platform::WindowClose();
@@ -285,6 +293,38 @@ TEST_F(GameDialogTest, TheBootDialogShowsAndWritesItsRecord) {
     EXPECT_EQ(d.Text(cBootDlg::IDC_START), "Start");
     EXPECT_EQ(d.Text(cBootDlg::IDC_GROUP), "Drawing mode");
     EXPECT_EQ(d.Text(1003), "DirectDraw");
+}
+
+// Each dialog's first picture, with a fixed calendar time for the offered replay names. Set
+// DIALOG_DUMP to a folder to get them as PPM files.
+TEST_F(GameDialogTest, FirstFramesMatchTheirGoldenPictures) {
+    testutil::WriteText("data/stgm/a.stgm_997", "x");
+    testutil::WriteText("data/stgm/b.stgm_997", "x");
+    platform::cFakeClock clock;
+    clock.stLocal = platform::SYSTEMTIME{2019, 1, 2, 1, 12, 59, 59, 0};
+    platform::SetClock(&clock);
+    std::string path;
+    cBootData boot;
+    cReplaySaveDlg save(path, g_Stage.m_strPath, false, false);
+    cFileDlg file(path, FILEDLG_STAGE, false);
+    cBootDlg start(boot, "サンプルクエスト", false);
+    const std::pair<cDialog*, const char*> dialogs[] = {
+        {&save, "5b05bd57f52295b61e8f0541a2060571316da3dc8099a14583a3c3cde5cf0a51"},
+        {&file, "7ef0d0cf5faf7d8eb6cf66f3c38b9c1da312843488cc8fb409ff69f7084fea9d"},
+        {&start, "eaeb50e009e882bb77e84ef25e44d0f818c567bc990d2a6f1907f84418a001bd"},
+    };
+    for (size_t i = 0; i < std::size(dialogs); ++i) {
+        cDialog& d = *dialogs[i].first;
+        Keys({"Escape"});
+        EXPECT_EQ(d.DoModal(), 0);
+        EXPECT_EQ(testutil::Sha256Hex(d.FirstFrame()), dialogs[i].second) << "dialog " << i;
+        if (const char* dir = std::getenv("DIALOG_DUMP")) {
+            std::string ppm = "P6\n640 480\n255\n";
+            for (uint32_t px : d.FirstFrame()) ppm += {char(px >> 16), char(px >> 8), char(px)};
+            testutil::WriteText(std::string(dir) + "/dialog" + std::to_string(i) + ".ppm", ppm);
+        }
+    }
+    platform::SetClock(nullptr);
 }
 
 }  // namespace
