@@ -22,3 +22,43 @@ public:
 
 cDialogHost& DialogHost();
 cDialogHost* SetDialogHost(cDialogHost* p);  // nullptr: the default; returns the previous one
+
+// One scripted answer (a line of an answers file, UTF-8):
+//   name TEXT          the ranking name TEXT ("name" alone keeps the one offered)
+//   file PATH          the file PATH ("file" alone takes the name offered; none offered: cancel)
+//   replaysave [WHICH] the replay save: "cleared", "notcleared" or a path; alone, the name made
+//                      for the play as recorded
+//   boot DRAW NODIALOG the start-up choice: the renderer (1 Direct3D, 0 DirectDraw) and the
+//                      "do not ask again" switch
+//   cancel             any dialog cancelled
+// Empty lines and lines starting with '#' are skipped.
+struct cDialogAnswer {
+    enum eKind { NAME, FILE, REPLAYSAVE, BOOT, CANCEL };
+    eKind kind = CANCEL;
+    std::string text;  // the name or path (CP932), "cleared" or "notcleared"
+    int32_t nDrawMode = 1, bNoDialog = 0;
+};
+
+// Parses a whole answers file; false with "line N: why" in why.
+bool ParseDialogAnswers(std::string_view text, std::deque<cDialogAnswer>& out, std::string& why);
+
+// Answers from a queue, logging each question and its answer to the report log. An empty queue
+// cancels; an answer of another kind than the question is used up and cancels.
+class cScriptedDialogHost : public cDialogHost {
+public:
+    std::deque<cDialogAnswer> answers;
+    std::vector<std::string> asked;  // each question as logged
+
+    int Name(std::string& sName) override;
+    int ReplaySave(const cReplayData& play, std::string& sPath) override;
+    int File(int nMode, std::string& sPath) override;
+    int Boot(cBootData& boot) override;
+
+private:
+    // The next answer when it fits kind, else null (the question is cancelled).
+    const cDialogAnswer* Next(cDialogAnswer::eKind kind, const std::string& question);
+    cDialogAnswer m_Current;
+};
+
+// The program's scripted host (--answers fills it).
+cScriptedDialogHost& ScriptedDialogHost();

@@ -1,10 +1,12 @@
 #include "app/mainwindow.h"
 
 #include "app/closing.h"
+#include "app/dialogrequests.h"
 #include "app/instance.h"
 #include "app/scenemgr.h"
 #include "app/startup.h"
 #include "core/log.h"
+#include "gamedata/replay.h"
 #include "gamedata/systemini.h"
 #include "gamedata/windowrecord.h"
 #include "media/graphics/effects.h"
@@ -210,10 +212,24 @@ intptr_t cMainWindow::WndProc(unsigned msg, intptr_t wParam, intptr_t lParam) {
     case WM_RESETDEVICE:
         g_pServer->ResetDevice();
         return 0;
+    case WM_RANKNAMEDLG:
+    case WM_STAGEFILEDLG:
+    case WM_REPLAYLOADDLG:
+    case WM_REPLAYFILEDLG:
+    case WM_REPLAYSAVEDLG:
+        ServeDialogRequest(msg, wParam);
+        return 0;
     default:
         if (msg >= WM_APP && m_OnAppMessage) m_OnAppMessage(msg, wParam, lParam);
         return 0;
     }
+}
+
+bool cMainWindow::DispatchRequests() {
+    if (g_bReqStageDlg.exchange(0)) SendMessage(WM_STAGEFILEDLG, 0, 0);
+    else if (g_bReqReplayLoadDlg.exchange(0)) SendMessage(WM_REPLAYLOADDLG, 0, 0);
+    else if (g_bReqReplayFileDlg.exchange(0)) SendMessage(WM_REPLAYFILEDLG, g_nReqReplayBuf, 0);
+    return true;
 }
 
 namespace {

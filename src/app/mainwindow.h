@@ -67,6 +67,9 @@ public:
     void PumpWindow();
     // The message's handling.
     intptr_t WndProc(unsigned msg, intptr_t wParam, intptr_t lParam);
+    // Window thread, the idle pass: at most one raised file-dialog request becomes its message
+    // (the stage file, then the replay load, then the replay save). Always true.
+    bool DispatchRequests();
 
     // Zoom of a game in a window (whole factors of 640 x 480): the largest that fits the work
     // area, the one the client area shows, a zoom keeping the horizontal centre and the top edge,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/dialogrequests.h"
 #include "app/mainwindow.h"
 #include "app/screens/title.h"
 #include "app/screens/worldmap.h"
@@ -18,7 +19,6 @@
 #include "media/sound/dsound.h"
 #include "media/text/font.h"
 #include "platform/clock.h"
-#include "stage/replay.h"
 #include "stage/stagescene.h"
 #include "world/stageworld.h"
 
@@ -169,14 +169,7 @@ int32_t cSceneManager::FadeStep(int32_t bIn) {
                : DDFadeOut(g_palDisplay, 0, 255, 0, 0, 0, dStep, g_palMain, 0);
 }
 
-void cSceneManager::Request(unsigned nMsg, intptr_t wParam) {
-    // The replay save keys save straight under the made name until the save dialogs exist.
-    if (nMsg == WM_REPLAYSAVEDLG || nMsg == WM_REPLAYFILEDLG) {
-        m_bDlgResult = SaveReplayWithoutDialog(int32_t(wParam));
-        return;
-    }
-    g_MainWnd.SendMessage(nMsg, wParam, 0);
-}
+void cSceneManager::Request(unsigned nMsg, intptr_t wParam) { m_bDlgResult = AskDialog(nMsg, wParam); }
 
 int32_t cSceneManager::NewSeed() {
     return m_nSeed >= 0 ? int32_t(m_nSeed) : int32_t(uint32_t(platform::Clock().Millis()));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/dialoghost.h"
 #include "app/gfxstart.h"
 #include "app/instance.h"
 #include "app/mainwindow.h"
@@ -29,7 +30,14 @@ constexpr unsigned INACTIVE_WAIT_MS = 16;  // how long an inactive window thread
 const char USAGE[] =
     "usage: player [--project DIR] [--report] [--test-play STAGEFILE] [--frames N] [--dump OUT.ppm]\n"
     "              [--dump-frame N:OUT.ppm]... [--script-keys FILE] [--record-keys FILE] [--seed S]\n"
-    "              [--local-time YYYY-MM-DDTHH:MM:SS] [--fast] [--editor-fd N] [--box-answers yes,no,...]\n";
+    "              [--local-time YYYY-MM-DDTHH:MM:SS] [--fast] [--editor-fd N] [--box-answers yes,no,...]\n"
+    "              [--answers FILE] [--help]\n"
+    "--answers FILE: the dialogs' answers in the order asked, one a line (UTF-8; '#' starts a comment):\n"
+    "    name TEXT           the ranking name (\"name\" alone keeps the one offered)\n"
+    "    file PATH           the stage or replay file (\"file\" alone takes the name offered)\n"
+    "    replaysave [WHICH]  save the replay: cleared, notcleared or a path (alone: as played)\n"
+    "    boot DRAW NODIALOG  the start-up choice: 1 Direct3D / 0 DirectDraw, then 0 or 1\n"
+    "    cancel              the dialog cancelled (also when no answer is left)\n";
 
 // "Report_Game.txt" in the current folder, absolute so that later changes of the current folder
 // do not move the log. A folder too deep for the 260-byte path keeps the name relative.
@@ -82,6 +90,22 @@ bool ParseBoxAnswers(const std::string& s, std::vector<int>& out) {
     return true;
 }
 
+// A script named on the command line (path UTF-8, as given), read and parsed; false after
+// saying why not.
+template <class Parse>
+bool ReadScript(const std::string& path, Parse&& parse) {
+    std::string text, why;
+    if (!platform::ReadWholeFile(platform::Utf8ToCp932(path), text, MAX_SCRIPT_BYTES)) {
+        std::fprintf(stderr, "player: %s: cannot be read\n", path.c_str());
+        return false;
+    }
+    if (!parse(text, why)) {
+        std::fprintf(stderr, "player: %s: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseCommandLine(int argc, char** argv, cCommandLine& cmd, std::string& err) {
@@ -128,6 +152,11 @@ bool ParseCommandLine(int argc, char** argv, cCommandLine& cmd, std::string& err
             if (!(v = value("a descriptor"))) return false;
             if (!ParseCount(v, 0, INT32_MAX, n)) return err = std::string("--editor-fd needs a descriptor number, not '") + v + "'", false;
             cmd.nEditorFd = int(n);
+        } else if (a == "--help") {
+            cmd.bHelp = true;
+        } else if (a == "--answers") {
+            if (!(v = value("a file"))) return false;
+            cmd.strAnswers = v;
         } else if (a == "--box-answers") {
             if (!(v = value("answers"))) return false;
             if (!ParseBoxAnswers(v, cmd.boxAnswers)) return err = std::string("--box-answers needs yes, no, ok or cancel separated by commas, not '") + v + "'", false;
@@ -207,6 +236,7 @@ int RunGame(const std::function<void()>& afterLoop) {
         g_MainWnd.WndProc(WM_DESTROY, 0, 0);
     }
     while (g_MainWnd.Serve()) {
+        g_MainWnd.DispatchRequests();
         if (!g_bActive) WaitMessage(INACTIVE_WAIT_MS);
         SleepMs(1);
     }
@@ -235,21 +265,21 @@ int PlayerMain(int argc, char** argv) {
         std::fprintf(stderr, "player: %s\n%s", err.c_str(), USAGE);
         return 2;
     }
+    if (cmd.bHelp) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     // Files named on the command line are taken from where the player was started.
     cTestHooks& hooks = g_TestHooks;
     hooks = cTestHooks();
     if (!cmd.strScriptKeys.empty()) {
-        std::string text, why;
-        if (!platform::ReadWholeFile(platform::Utf8ToCp932(cmd.strScriptKeys), text, MAX_SCRIPT_BYTES)) {
-            std::fprintf(stderr, "player: %s: cannot be read\n", cmd.strScriptKeys.c_str());
+        if (!ReadScript(cmd.strScriptKeys, [&](std::string_view t, std::string& why) { return ParseScriptEvents(t, hooks.m_Script, why); }))
             return 2;
-        }
-        if (!ParseScriptEvents(text, hooks.m_Script, why)) {
-            std::fprintf(stderr, "player: %s: %s\n", cmd.strScriptKeys.c_str(), why.c_str());
-            return 2;
-        }
         hooks.m_bScript = true;
     }
+    if (!cmd.strAnswers.empty() &&
+        !ReadScript(cmd.strAnswers, [](std::string_view t, std::string& why) { return ParseDialogAnswers(t, ScriptedDialogHost().answers, why); }))
+        return 2;
     for (const auto& [n, path] : cmd.dumps) hooks.m_Dumps[n] = platform::Utf8ToCp932(FromStart(path));
     if (!cmd.strDump.empty()) hooks.m_strDump = platform::Utf8ToCp932(FromStart(cmd.strDump));
     if (!cmd.strRecordKeys.empty()) hooks.m_strRecord = platform::Utf8ToCp932(FromStart(cmd.strRecordKeys));

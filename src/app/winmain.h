@@ -21,6 +21,8 @@ struct cCommandLine {
     bool bFast = false;         // --fast: no pacing
     int nEditorFd = -1;         // --editor-fd N: the editor's descriptor (test play only)
     std::vector<int> boxAnswers;  // --box-answers yes,no,...: the scripted boxes' answers in order
+    std::string strAnswers;     // --answers FILE: the scripted dialogs' answers
+    bool bHelp = false;         // --help
 };
 
 // In test play, the stage file given to --test-play (CP932).

@@ -288,11 +288,15 @@ cReplayAutoSaveState ReplayAutoSaveStateNow(int32_t bFreeStageStart) {
 }
 
 bool SaveReplayBuffer(int32_t nBuf, std::string* pPath) {
+    std::string path;
+    MakeReplayFileName(path, g_Stage.m_strPath, (nBuf == 1 ? g_ReplayPrev : g_ReplayThis).m_bCleared);
+    if (pPath) *pPath = path;
+    return SaveReplayBufferAs(nBuf, path);
+}
+
+bool SaveReplayBufferAs(int32_t nBuf, const std::string& path) {
     cReplayData& rec = nBuf == 1 ? g_ReplayPrev : g_ReplayThis;
     cSaveData& progress = nBuf == 1 ? g_SaveDataPrev : g_SaveDataThis;
-    std::string path;
-    MakeReplayFileName(path, g_Stage.m_strPath, rec.m_bCleared);
-    if (pPath) *pPath = path;
     return rec.SaveFile(path, g_Stage, g_StageSnap, progress);
 }
 

@@ -138,6 +138,8 @@ cReplayAutoSaveState ReplayAutoSaveStateNow(int32_t bFreeStageStart);
 // g_SaveDataPrev) of g_Stage and g_StageSnap under MakeReplayFileName; *pPath gets the name
 // when given. False when the save failed (the recording's LastError says why).
 bool SaveReplayBuffer(int32_t nBuf, std::string* pPath = nullptr);
+// The same save to path.
+bool SaveReplayBufferAs(int32_t nBuf, const std::string& path);
 
 // The automatic save at the end of an attempt: the gates on g_bReplayAutoSaved, the low-disk
 // message (box and report log, once per attempt), then the save of this attempt. A failed

@@ -1,0 +1,160 @@
+#include "app/dialogrequests.h"
+
+#include <string>
+
+#include "app/dialoghost.h"
+#include "app/framework/editlimits.h"
+#include "app/mainwindow.h"
+#include "core/log.h"
+#include "core/services.h"
+#include "core/thread.h"
+#include "gamedata/replay.h"
+#include "gamedata/usersettings.h"
+#include "media/graphics/graphics.h"
+#include "stage/replay.h"
+#include "stage/stagescene.h"
+#include "stagedata/stage.h"
+
+std::atomic<int32_t> g_bReqStageDlg{0};
+std::atomic<int32_t> g_bReqReplayLoadDlg{0};
+std::atomic<int32_t> g_bReqReplayFileDlg{0};
+std::atomic<int32_t> g_bDlgResult{0};
+std::atomic<int32_t> g_bDlgDone{0};
+std::atomic<int32_t> g_bNameDlgDone{0};
+std::atomic<int32_t> g_bReplaySaveDone{0};
+
+namespace {
+
+constexpr int32_t TITLE_CHOICE_OPTIONS = 5;
+
+// The done flag is cleared before the request goes out: an answer that comes at once is kept.
+template <class F>
+void RequestAndWait(std::atomic<int32_t>& done, F&& ask) {
+    done = 0;
+    ask();
+    while (!done && g_MainWnd.IsWindow() && !g_bClosing) SleepMs(1);
+}
+
+int32_t AskFileDialog(std::atomic<int32_t>& flag) {
+    g_bDlgResult = 0;
+    RequestAndWait(g_bDlgDone, [&] {
+        flag = 1;
+        // The window thread asking itself: nobody else would serve it.
+        if (g_MainWnd.IsWindowThread()) g_MainWnd.DispatchRequests();
+    });
+    return g_bDlgResult;
+}
+
+// A dialog runs with the renderer in dialog mode and the workers suspended; so does its work.
+template <class F>
+void AsDialog(F&& f) {
+    DDSetDialogBoxMode(1);
+    SuspendThreads();
+    f();
+    DDSetDialogBoxMode(0);
+    ResumeThreads();
+}
+
+cReplayData& Recording(intptr_t nBuf) { return nBuf == 1 ? g_ReplayPrev : g_ReplayThis; }
+
+// Recording nBuf saved to path; a failure is shown and play goes on.
+bool SaveRecording(intptr_t nBuf, const std::string& path) {
+    if (SaveReplayBufferAs(int32_t(nBuf), path)) {
+        ReportLogF("replay saved as %s", path.c_str());
+        return true;
+    }
+    ReportLog(Recording(nBuf).LastError());
+    ErrorBoxF("%s の保存に失敗！", path.c_str());
+    return false;
+}
+
+// The name the dialog edits: the options' registered name when the options screen asks, else
+// the stage screen's new ranking entry; none without either.
+std::string* BoundRankName() {
+    if (g_AppState.m_nTitleChoice == TITLE_CHOICE_OPTIONS) return &g_UserOption.m_strRankName;
+    if (cStageScene* p = StageScene()) return &p->m_strRankName;
+    return nullptr;
+}
+
+// The name entry holds at most three characters on one line.
+constexpr cEditLimits NAME_LIMITS{4, 3, 1, true};
+
+void ServeName() {
+    std::string* p = BoundRankName();
+    std::string name = p ? *p : std::string();
+    if (DialogHost().Name(name) && p) *p = ApplyEditLimits({name, 0, 0}, *p, false, NAME_LIMITS, true).text;
+}
+
+bool ServeStageFile() {
+    std::string path;
+    if (!DialogHost().File(0, path)) return false;
+    if (StartStageFile(path, 0)) return true;
+    // The loader has shown why.
+    ReportLogF("%s : the stage could not be started", path.c_str());
+    return false;
+}
+
+bool ServeReplayLoad() {
+    std::string path;
+    if (!DialogHost().File(1, path)) return false;
+    if (LoadReplayFile(path)) return true;
+    ReportLog(g_ReplayThis.LastError());
+    ErrorBox(g_ReplayThis.LastError());
+    return false;
+}
+
+bool ServeReplayFile(intptr_t nBuf) {
+    std::string path;
+    MakeReplayFileName(path, g_Stage.m_strPath, Recording(nBuf).m_bCleared);
+    return DialogHost().File(2, path) && SaveRecording(nBuf, path);
+}
+
+void ServeReplaySave(intptr_t nBuf) {
+    std::string path;
+    if (DialogHost().ReplaySave(Recording(nBuf), path) && !path.empty()) SaveRecording(nBuf, path);
+}
+
+}  // namespace
+
+int32_t AskDialog(unsigned nMsg, intptr_t wParam) {
+    switch (nMsg) {
+    case WM_RANKNAMEDLG:
+        RequestAndWait(g_bNameDlgDone, [] { g_MainWnd.SendMessage(WM_RANKNAMEDLG, 0, 0); });
+        return 0;
+    case WM_REPLAYSAVEDLG:
+        RequestAndWait(g_bReplaySaveDone, [&] { g_MainWnd.SendMessage(WM_REPLAYSAVEDLG, wParam, 0); });
+        return 0;
+    case WM_STAGEFILEDLG:
+        return AskFileDialog(g_bReqStageDlg);
+    case WM_REPLAYLOADDLG:
+        return AskFileDialog(g_bReqReplayLoadDlg);
+    case WM_REPLAYFILEDLG:
+        g_nReqReplayBuf = int32_t(wParam);
+        return AskFileDialog(g_bReqReplayFileDlg);
+    default:
+        return 0;
+    }
+}
+
+void ServeDialogRequest(unsigned nMsg, intptr_t wParam) {
+    switch (nMsg) {
+    case WM_RANKNAMEDLG:
+        AsDialog(ServeName);
+        g_bNameDlgDone = 1;
+        return;
+    case WM_REPLAYSAVEDLG:
+        AsDialog([&] { ServeReplaySave(wParam); });
+        g_bReplaySaveDone = 1;
+        return;
+    default:
+        break;
+    }
+    bool bResult = false;
+    AsDialog([&] {
+        if (nMsg == WM_STAGEFILEDLG) bResult = ServeStageFile();
+        else if (nMsg == WM_REPLAYLOADDLG) bResult = ServeReplayLoad();
+        else if (nMsg == WM_REPLAYFILEDLG) bResult = ServeReplayFile(wParam);
+    });
+    g_bDlgResult = bResult ? 1 : 0;
+    g_bDlgDone = 1;
+}
