@@ -1,6 +1,7 @@
 #include "app/dialoghost.h"
 
 #include "app/startup.h"
+#include "app/testhooks.h"
 #include "core/log.h"
 #include "gamedata/replay.h"
 #include "platform/encoding.h"
@@ -55,23 +56,12 @@ cScriptedDialogHost& ScriptedDialogHost() {
 
 bool ParseDialogAnswers(std::string_view text, std::deque<cDialogAnswer>& out, std::string& why) {
     out.clear();
-    int nLine = 0;
-    while (!text.empty()) {
-        ++nLine;
-        const size_t eol = text.find('\n');
-        std::string_view line = text.substr(0, eol);
-        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const bool bOk = ForEachScriptLine(text, why, [&](std::string_view line) -> std::string {
         line = Trim(line);
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#') return {};
         const size_t sp = line.find_first_of(" \t");
         const std::string_view word = line.substr(0, sp);
         const std::string_view rest = sp == std::string_view::npos ? std::string_view() : Trim(line.substr(sp));
-        const auto fail = [&](const std::string& w) {
-            why = "line " + std::to_string(nLine) + ": " + w;
-            out.clear();
-            return false;
-        };
         cDialogAnswer a;
         if (word == "name") {
             a.kind = cDialogAnswer::NAME;
@@ -80,24 +70,26 @@ bool ParseDialogAnswers(std::string_view text, std::deque<cDialogAnswer>& out, s
         } else if (word == "replaysave") {
             a.kind = cDialogAnswer::REPLAYSAVE;
         } else if (word == "cancel") {
-            if (!rest.empty()) return fail("cancel takes nothing after it");
+            if (!rest.empty()) return "cancel takes nothing after it";
         } else if (word == "boot") {
             a.kind = cDialogAnswer::BOOT;
             const size_t s2 = rest.find_first_of(" \t");
             if (s2 == std::string_view::npos || !ParseFlag(rest.substr(0, s2), a.nDrawMode) ||
                 !ParseFlag(Trim(rest.substr(s2)), a.bNoDialog))
-                return fail("boot needs the renderer (1 Direct3D, 0 DirectDraw) and the no-dialog switch (0 or 1)");
+                return "boot needs the renderer (1 Direct3D, 0 DirectDraw) and the no-dialog switch (0 or 1)";
         } else {
-            return fail("unknown answer \"" + std::string(word) + "\" (name, file, replaysave, boot or cancel)");
+            return "unknown answer \"" + std::string(word) + "\" (name, file, replaysave, boot or cancel)";
         }
         if (a.kind != cDialogAnswer::BOOT) {
             int nBad = 0;
             a.text = platform::Utf8ToCp932(rest, &nBad);
-            if (nBad) return fail("text that cannot be written in the game's encoding");
+            if (nBad) return "text that cannot be written in the game's encoding";
         }
         out.push_back(std::move(a));
-    }
-    return true;
+        return {};
+    });
+    if (!bOk) out.clear();
+    return bOk;
 }
 
 const cDialogAnswer* cScriptedDialogHost::Next(cDialogAnswer::eKind kind, const std::string& question) {

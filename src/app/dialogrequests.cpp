@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/dialoghost.h"
-#include "app/framework/editlimits.h"
 #include "app/mainwindow.h"
 #include "core/log.h"
 #include "core/services.h"
@@ -11,6 +10,7 @@
 #include "gamedata/replay.h"
 #include "gamedata/usersettings.h"
 #include "media/graphics/graphics.h"
+#include "platform/encoding.h"
 #include "stage/replay.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
@@ -76,13 +76,20 @@ std::string* BoundRankName() {
     return nullptr;
 }
 
-// The name entry holds at most three characters on one line.
-constexpr cEditLimits NAME_LIMITS{4, 3, 1, true};
+// The name entry holds three characters (a double-byte one counts once) on one line.
+constexpr int NAME_CHARS = 3;
+
+std::string CutName(const std::string& name) {
+    size_t i = 0;
+    for (int n = 0; n < NAME_CHARS && i < name.size() && name[i] != '\r' && name[i] != '\n'; ++n)
+        i += platform::IsSjisLead(uint8_t(name[i])) && i + 1 < name.size() ? 2 : 1;
+    return name.substr(0, i);
+}
 
 void ServeName() {
     std::string* p = BoundRankName();
     std::string name = p ? *p : std::string();
-    if (DialogHost().Name(name) && p) *p = ApplyEditLimits({name, 0, 0}, *p, false, NAME_LIMITS, true).text;
+    if (DialogHost().Name(name) && p) *p = CutName(name);
 }
 
 bool ServeStageFile() {

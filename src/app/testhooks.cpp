@@ -49,20 +49,23 @@ bool ParseToken(std::string_view tok, cScriptEvent& e, std::string& why) {
 
 }  // namespace
 
+bool ForEachScriptLine(std::string_view text, std::string& why, const std::function<std::string(std::string_view)>& line) {
+    for (int nLine = 1; !text.empty(); ++nLine) {
+        const size_t eol = text.find('\n');
+        std::string_view l = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        if (std::string w = line(l); !w.empty()) {
+            why = "line " + std::to_string(nLine) + ": " + w;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ParseScriptEvents(std::string_view text, std::vector<cScriptEvent>& out, std::string& why) {
     out.clear();
-    int nLine = 0;
-    while (!text.empty()) {
-        ++nLine;
-        const size_t eol = text.find('\n');
-        std::string_view line = text.substr(0, eol);
-        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const auto fail = [&](const std::string& w) {
-            why = "line " + std::to_string(nLine) + ": " + w;
-            out.clear();
-            return false;
-        };
+    const bool bOk = ForEachScriptLine(text, why, [&](std::string_view line) -> std::string {
         // F=TEXT takes the rest of the line.
         const size_t first = line.find_first_not_of(" \t");
         if (first != std::string_view::npos) {
@@ -73,10 +76,10 @@ bool ParseScriptEvents(std::string_view text, std::vector<cScriptEvent>& out, st
             if (eq != std::string_view::npos && eq == digits && digits > 0) {
                 cScriptEvent e;
                 e.kind = cScriptEvent::TEXT;
-                if (!ParseFrame(rest.substr(0, digits), e.nFrame)) return fail("bad frame in \"" + std::string(rest) + "\"");
+                if (!ParseFrame(rest.substr(0, digits), e.nFrame)) return "bad frame in \"" + std::string(rest) + "\"";
                 e.text = std::string(rest.substr(eq + 1));
                 out.push_back(std::move(e));
-                continue;
+                return {};
             }
         }
         size_t pos = 0;
@@ -87,10 +90,15 @@ bool ParseScriptEvents(std::string_view text, std::vector<cScriptEvent>& out, st
             if (end == std::string_view::npos) end = line.size();
             cScriptEvent e;
             std::string w;
-            if (!ParseToken(line.substr(b, end - b), e, w)) return fail(w);
+            if (!ParseToken(line.substr(b, end - b), e, w)) return w;
             out.push_back(std::move(e));
             pos = end;
         }
+        return {};
+    });
+    if (!bOk) {
+        out.clear();
+        return false;
     }
     // Events keep their order within a frame; frames are taken in order.
     std::stable_sort(out.begin(), out.end(), [](const cScriptEvent& a, const cScriptEvent& b) { return a.nFrame < b.nFrame; });

@@ -24,6 +24,10 @@ struct cScriptEvent {
     std::string text;  // the key name, or the typed text
 };
 
+// Each line of a script (without its line end) to line, in order; a reason it gives stops the
+// walk with "line N: reason" in why, and false.
+bool ForEachScriptLine(std::string_view text, std::string& why, const std::function<std::string(std::string_view)>& line);
+
 // Parses a whole script; false with "line N: why" in why.
 bool ParseScriptEvents(std::string_view text, std::vector<cScriptEvent>& out, std::string& why);
 

@@ -32,7 +32,7 @@ const char USAGE[] =
     "              [--dump-frame N:OUT.ppm]... [--script-keys FILE] [--record-keys FILE] [--seed S]\n"
     "              [--local-time YYYY-MM-DDTHH:MM:SS] [--fast] [--editor-fd N] [--box-answers yes,no,...]\n"
     "              [--answers FILE] [--help]\n"
-    "--answers FILE: the dialogs' answers in the order asked, one a line (UTF-8; '#' starts a comment):\n"
+    "--answers FILE: the dialogs' answers in the order asked, one a line (UTF-8; lines starting with '#' are skipped):\n"
     "    name TEXT           the ranking name (\"name\" alone keeps the one offered)\n"
     "    file PATH           the stage or replay file (\"file\" alone takes the name offered)\n"
     "    replaysave [WHICH]  save the replay: cleared, notcleared or a path (alone: as played)\n"

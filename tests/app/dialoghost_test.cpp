@@ -20,6 +20,7 @@
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
 #include "stagedata/stage_bytes.h"
+#include "support/player_sample.h"
 #include "support/testutil.h"
 
 namespace fs = std::filesystem;
@@ -174,12 +175,15 @@ TEST_F(DialogRequestTest, TheRankingNameIsTheOptionsOrTheStageScreens) {
     EXPECT_EQ(g_bNameDlgDone, 1);
     AskDialog(WM_RANKNAMEDLG, 0);
     EXPECT_EQ(g_UserOption.m_strRankName, "ABC");
+    host.answers = Answers("name \xE3\x81\x82\xE3\x81\x84" "A\xE3\x81\x86");  // two double-byte, one single, one more
+    AskDialog(WM_RANKNAMEDLG, 0);
+    EXPECT_EQ(g_UserOption.m_strRankName, "\x82\xA0\x82\xA2" "A");
     // Neither the options nor a stage screen: nothing to edit, and the request still ends.
     g_AppState.m_nTitleChoice = 0;
     g_bNameDlgDone = 0;
     AskDialog(WM_RANKNAMEDLG, 0);
     EXPECT_EQ(g_bNameDlgDone, 1);
-    EXPECT_EQ(host.asked, (std::vector<std::string>{"name [aaa]", "name [ABC]", "name []"}));
+    EXPECT_EQ(host.asked, (std::vector<std::string>{"name [aaa]", "name [ABC]", "name [ABC]", "name []"}));
     EXPECT_FALSE(g_bClosing);
 }
 
@@ -284,6 +288,21 @@ TEST(DialogAnswers, BootAndTheDefaultHost) {
     EXPECT_EQ(SetDialogHost(&host), nullptr);
     EXPECT_EQ(&DialogHost(), &host);
     EXPECT_EQ(SetDialogHost(nullptr), &host);
+}
+
+TEST(DialogAnswers, ThePlayerRefusesABadAnswersFileAndShowsTheFormat) {
+    testutil::TempDir tmp;
+    const std::string player = playersample::ToolsDir() + "/../src/app/player";
+    testutil::WriteText("a.txt", "name ABC\nboot 1\n");
+    auto r = testutil::RunCommand(player + " --answers a.txt 2>&1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("player: a.txt: line 2: boot needs"), std::string::npos) << r.out;
+    r = testutil::RunCommand(player + " --answers missing.txt 2>&1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("missing.txt: cannot be read"), std::string::npos) << r.out;
+    r = testutil::RunCommand(player + " --help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("replaysave [WHICH]"), std::string::npos) << r.out;
 }
 
 }  // namespace
