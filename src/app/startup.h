@@ -26,7 +26,9 @@ extern int32_t g_bGameStarted;   // the entry sets it once InitGame succeeded, b
 
 // Brings the game up. Sets the host's start values (frame rate, fade step) and, when a start
 // stage was started, its first screen (m_nScene 6, m_nPrevScene 0, m_bRanking); the game mode and
-// the title choice go to g_AppState. 1: the game can run; 0: start-up failed after its message
+// the title choice go to g_AppState. With System.ini's Direct3D 2 the renderer is Boot.dat's,
+// asked through DialogHost().Boot unless the record says not to. 1: the game can run; 0: start-up
+// failed after its message, or the start-up dialog was cancelled
 // (the caller runs ExitGame and the program exits with status 1).
 int InitGame(const cStartArgs& args, cSceneHost& host);
 

@@ -280,6 +280,7 @@ int PlayerMain(int argc, char** argv) {
     if (!cmd.strAnswers.empty() &&
         !ReadScript(cmd.strAnswers, [](std::string_view t, std::string& why) { return ParseDialogAnswers(t, ScriptedDialogHost().answers, why); }))
         return 2;
+    if (!cmd.strAnswers.empty()) SetDialogHost(&ScriptedDialogHost());  // the answers given, whatever the display
     for (const auto& [n, path] : cmd.dumps) hooks.m_Dumps[n] = platform::Utf8ToCp932(FromStart(path));
     if (!cmd.strDump.empty()) hooks.m_strDump = platform::Utf8ToCp932(FromStart(cmd.strDump));
     if (!cmd.strRecordKeys.empty()) hooks.m_strRecord = platform::Utf8ToCp932(FromStart(cmd.strRecordKeys));
@@ -308,6 +309,7 @@ int PlayerMain(int argc, char** argv) {
         prevBoxes = platform::SetMessageBoxService(&boxes);
     }
     const int rc = WinMain(cmd);
+    if (!cmd.strAnswers.empty()) SetDialogHost(nullptr);
     if (!cmd.boxAnswers.empty()) platform::SetMessageBoxService(prevBoxes);
     if (clock.m_pReal) platform::SetClock(prev);
     return rc;
