@@ -359,6 +359,11 @@ TEST_F(StartupTest, TheBootDialogInTheWindowKeepsItsAnswer) {
     EXPECT_FALSE(lpDTCon);
     EXPECT_EQ(BootFile().m_nDrawMode, 0);
     EXPECT_EQ(BootFile().m_bNoDialog, 1);
+    // The record as datadump prints it.
+    const testutil::CommandResult dump = testutil::RunCommand(ToolsDir() + "/datadump user_data/Boot.dat 2>&1");
+    EXPECT_EQ(dump.status, 0) << dump.out;
+    EXPECT_NE(dump.out.find("\"m_nDrawMode\": 0"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("\"m_bNoDialog\": 1"), std::string::npos) << dump.out;
 }
 
 // 8-bit full-screen DirectDraw: the user's palette variation from Option.dat over the palette

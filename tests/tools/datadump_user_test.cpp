@@ -13,17 +13,22 @@ namespace {
 using datadumprun::Datadump;
 using datadumprun::DumpRun;
 
+// rec saved as "user_data\NAME" of the project folder "game" (made in the current folder) and
+// dumped from there by its program path; null when the tool failed.
+nlohmann::ordered_json DumpSaved(cFileData& rec, const std::string& name) {
+    EXPECT_TRUE(platform::MakeDirectory("game"));
+    EXPECT_TRUE(platform::MakeDirectory("game/user_data"));
+    EXPECT_TRUE(rec.Save("game/user_data/" + name));
+    DumpRun r = Datadump("--project game 'user_data\\" + name + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    return r.rc == 0 ? nlohmann::ordered_json::parse(r.out) : nlohmann::ordered_json();
+}
+
 TEST(DatadumpUser, WindowPlacementByItsPathInTheProject) {
     testutil::TempDir dir;
-    ASSERT_TRUE(platform::MakeDirectory("game"));
-    ASSERT_TRUE(platform::MakeDirectory("game/user_data"));
     cWindowData wd;
     wd.x = 10, wd.y = 20, wd.width = 1280, wd.height = 960, wd.zoomed = 1;
-    ASSERT_TRUE(wd.Save("game/user_data/Window.dat"));
-
-    DumpRun r = Datadump("--project game 'user_data\\Window.dat'");
-    ASSERT_EQ(r.rc, 0) << r.out;
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
+    nlohmann::ordered_json j = DumpSaved(wd, "Window.dat");
     EXPECT_EQ(j["x"], 10);
     EXPECT_EQ(j["width"], 1280);
     EXPECT_EQ(j["zoomed"], 1);
@@ -32,27 +37,21 @@ TEST(DatadumpUser, WindowPlacementByItsPathInTheProject) {
     wd.width = 640;
     ASSERT_TRUE(platform::MakeDirectory("user_data"));
     ASSERT_TRUE(wd.Save("user_data/Window.dat"));
-    r = Datadump("--project game user_data/Window.dat");
+    DumpRun r = Datadump("--project game user_data/Window.dat");
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(nlohmann::ordered_json::parse(r.out)["width"], 640);
 }
 
 TEST(DatadumpUser, BootSettingsAndTheirDamagedFile) {
     testutil::TempDir dir;
-    ASSERT_TRUE(platform::MakeDirectory("game"));
-    ASSERT_TRUE(platform::MakeDirectory("game/user_data"));
     cBootData boot;
     boot.m_nDrawMode = 0, boot.m_bNoDialog = 1;
-    ASSERT_TRUE(boot.Save("game/user_data/Boot.dat"));
-
-    DumpRun r = Datadump("--project game 'user_data\\Boot.dat'");
-    ASSERT_EQ(r.rc, 0) << r.out;
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
+    nlohmann::ordered_json j = DumpSaved(boot, "Boot.dat");
     EXPECT_EQ(j["m_nDrawMode"], 0);
     EXPECT_EQ(j["m_bNoDialog"], 1);
 
     testutil::WriteBytes("game/user_data/Boot.dat", {0x7f, 0x7f, 0x7f});
-    r = Datadump("--project game 'user_data\\Boot.dat'");
+    DumpRun r = Datadump("--project game 'user_data\\Boot.dat'");
     EXPECT_EQ(r.rc, 1) << r.out;
 }
 
