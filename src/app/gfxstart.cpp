@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "app/framework/canvas.h"
+#include "app/framework/msgboxdlg.h"
 #include "app/windowdata.h"
 #include "core/envreport.h"
 #include "core/log.h"
@@ -14,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 
 namespace {
@@ -62,12 +65,18 @@ bool StartGraphics(cScreenMode& mode) {
     wc.bVSync = mode.nVSync != 0;
     std::string err;
     if (!platform::WindowOpen(wc, err)) ReportLogF("Window Err %s", err.c_str());  // frames still go to the dump
+    // Dialogs and boxes are drawn in the window from now on; headless runs keep their scripted boxes.
+    SetDialogLook(SystemDialogLook());
+    if (platform::WindowIsOpen() && platform::HasDisplay()) InstallWindowBoxes();
     SetPresentSink([](const uint32_t* argb, int w, int h) {
         g_vLastFrame.assign(argb, argb + size_t(w) * size_t(h));
         g_nLastW = w, g_nLastH = h;
         platform::WindowSubmitFrame(argb, w, h);
     });
-    SetFullScreenSwitch([](bool bFull) { platform::WindowSetFullScreen(bFull); });
+    // A dialog drawn in the window needs no switch out of full screen.
+    SetFullScreenSwitch([](bool bFull) {
+        if (!WindowBoxesInstalled()) platform::WindowSetFullScreen(bFull);
+    });
     InstallGraphicsServices();
     if (mode.nRenderer && g_SystemIni.m_nWindowMode == 2) platform::WindowSetResizable(true);
     if (mode.nBpp == 8) g_SystemIni.m_nDDVideoStretch = 0;

@@ -1,6 +1,7 @@
 #include "app/namedlg.h"
 
 #include "core/services.h"
+#include "platform/window.h"
 #include "gamedata/usersettings.h"
 #include "stage/stagescene.h"
 
@@ -42,6 +43,8 @@ void cNameDlg::OnInitDialog() {
         SetEditSel(IDC_EDIT, 0, -1);
     }
     if (g_bEnglish) SetDlgItemString(IDC_LABEL, "     Name");
+    // The cursor goes to the dialog's centre, which is the picture's, 20 pixels lower: on OK.
+    platform::WindowWarpMouse(cCanvas::WIDTH / 2, cCanvas::HEIGHT / 2 + 20);
     m_bInitDone = 1;
 }
 

@@ -296,17 +296,49 @@ void InjectTextEvents(const std::string& utf8, bool bEditing) {
 void InjectText(const std::string& utf8) { InjectTextEvents(utf8, false); }
 void InjectComposition(const std::string& utf8) { InjectTextEvents(utf8, true); }
 
-void InjectMouse(int px, int py, bool bDown, bool bRight, int nClicks) {
+namespace {
+
+// The middle of a picture pixel, in window units.
+void PictureToWindow(int px, int py, int& wx, int& wy) {
     cPicturePlace p = PicturePlace();
+    wx = int(((px + 0.5) * p.scaleX + p.offX) * p.unitX);
+    wy = int(((py + 0.5) * p.scaleY + p.offY) * p.unitY);
+}
+
+}  // namespace
+
+void WindowTextInputRect(int px, int py, int w, int h) {
+    if (!g_Win.win) return;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    PictureToWindow(px, py, x0, y0);
+    PictureToWindow(px + w, py + h, x1, y1);
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextInputRect(&r);
+}
+
+void WindowWarpMouse(int px, int py) {
+    if (!g_Win.win) return;
+    int wx = 0, wy = 0;
+    PictureToWindow(px, py, wx, wy);
+    SDL_WarpMouseInWindow(g_Win.win, wx, wy);
+}
+
+void InjectWindowClose() {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.windowID = g_Win.win ? SDL_GetWindowID(g_Win.win) : 0;
+    ev.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&ev);
+}
+
+void InjectMouse(int px, int py, bool bDown, bool bRight, int nClicks) {
     SDL_Event ev{};
     ev.type = bDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     ev.button.windowID = g_Win.win ? SDL_GetWindowID(g_Win.win) : 0;
     ev.button.button = bRight ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
     ev.button.state = bDown ? SDL_PRESSED : SDL_RELEASED;
     ev.button.clicks = uint8_t(nClicks);
-    // The middle of the picture pixel, in window units.
-    ev.button.x = int(((px + 0.5) * p.scaleX + p.offX) * p.unitX);
-    ev.button.y = int(((py + 0.5) * p.scaleY + p.offY) * p.unitY);
+    PictureToWindow(px, py, ev.button.x, ev.button.y);
     SDL_PushEvent(&ev);
 }
 

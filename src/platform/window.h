@@ -54,12 +54,17 @@ bool WindowPumpEvents(cWindowEvents& ev);
 bool WindowLastFrame(std::vector<uint32_t>& out, int& w, int& h);
 // A point of the window's client area on the picture, as the last show placed it.
 void WindowToPicture(int wx, int wy, int& px, int& py);
+// Where text is being typed on the picture: the input method places its window by it.
+void WindowTextInputRect(int px, int py, int w, int h);
+// Moves the mouse cursor to a point of the picture.
+void WindowWarpMouse(int px, int py);
 // Tests and scripted runs: input queued as SDL events, as a user would give it. A mouse position
 // is one on the picture; it is placed on the window as the picture is shown.
 void InjectKey(const std::string& sdlKeyName, bool bDown, bool bShift = false);
 void InjectText(const std::string& utf8);
 void InjectComposition(const std::string& utf8);
 void InjectMouse(int px, int py, bool bDown, bool bRight = false, int nClicks = 1);
+void InjectWindowClose();  // the window's close button
 // Shows the last frame shown again.
 void WindowReshow();
 // The client area as the last show left it (ARGB8888, w x h); false without a window.

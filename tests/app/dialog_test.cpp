@@ -8,11 +8,16 @@
 #include "app/framework/dialog.h"
 #include "platform/encoding.h"
 #include "platform/window.h"
+#include "platform/fs.h"
+#include "support/bmpfile.h"
 #include "support/sha256.h"
+#include "support/testutil.h"
+#include "app/dialog_fixture.h"
 
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using dlgtest::Key;
+using dlgtest::U8;
 
 // A dialog with one of each bound control.
 class cProbeDlg : public cDialog {
@@ -59,31 +64,20 @@ public:
     }
 };
 
-void Key(const char* name, bool bShift = false) {
-    platform::InjectKey(name, true, bShift);
-    platform::InjectKey(name, false, bShift);
-}
-
 void ClickAt(cDialog& d, int nId) {
     const cRect& r = d.Item(nId)->rc;
     platform::InjectMouse(r.x + 4, r.y + r.h / 2, true);
     platform::InjectMouse(r.x + 4, r.y + r.h / 2, false);
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public dlgtest::WindowDialogTest {
 protected:
     void SetUp() override {
-        std::string err;
-        ASSERT_TRUE(platform::WindowOpen(platform::cWindowConfig(), err)) << err;
-        cDialogLook look;
-        look.strFrameBmp.clear();  // the plain background, wherever the test runs
-        SetDialogLook(look);
+        WindowDialogTest::SetUp();
         // The game's last frame: a gradient the dialog is drawn over.
         for (int i = 0; i < 640 * 480; ++i) frame[i] = 0xFF000000u | uint32_t((i % 640) * 0x010101 / 3);
         platform::WindowSubmitFrame(frame.data(), 640, 480);
-        platform::WindowPump();
     }
-    void TearDown() override { platform::WindowClose(); }
     std::vector<uint32_t> frame = std::vector<uint32_t>(640 * 480);
 };
 
@@ -178,6 +172,77 @@ TEST_F(DialogTest, TheDialogIsDrawnOverTheFrozenFrameWhichComesBack) {
     ASSERT_TRUE(platform::WindowLastFrame(after, w, h));
     EXPECT_EQ(after, frame);
     EXPECT_EQ(testutil::Sha256Hex(d.FirstFrame()), "de272644fe13022fdae17be9627831d53c85db41425aa55c3248ba302ca4a0f0");
+}
+
+TEST_F(DialogTest, TheWindowBitmapLiesBehindTheDialogInTheGamesLook) {
+    cDialogLook look = SystemDialogLook();
+    EXPECT_EQ(look.strFrameBmp, "bmp\\Window.bmp");
+    EXPECT_EQ(look.nFontHeight, 10) << "the first game font's size";
+    testutil::TempDir dir;
+    ASSERT_TRUE(platform::MakeDirectory("bmp"));
+    std::vector<uint32_t> checker(8 * 8);
+    for (int i = 0; i < 64; ++i) checker[i] = ((i / 8 + i % 8) & 1) ? 0x00FF8000u : 0x000040C0u;
+    testutil::BmpLayout layout;
+    layout.nWidth = layout.nHeight = 8;
+    testutil::WriteBytes("bmp/Window.bmp", testutil::BmpFile(layout, testutil::BmpRows(8, 8, 24, checker)));
+    SetDialogLook(look);
+    cProbeDlg d;
+    d.script = [](cProbeDlg&) { Key("Escape"); };
+    d.DoModal();
+    const cRect& r = d.DialogRect();
+    for (int y : {r.h - 1, r.h - 2})
+        for (int x : {0, 1, 2})
+            EXPECT_EQ(d.FirstFrame()[(r.y + y) * 640 + r.x + x], 0xFF000000u | checker[(y % 8) * 8 + x % 8]) << x << "," << y;
+}
+
+// A control that counts what reaches it.
+class cCountCtrl : public cControl {
+public:
+    cCountCtrl(int nKind, int nId) : cControl(nKind, nId) {}
+    int nChange = 0, nFocusLost = 0;
+    void OnChange() override { ++nChange; }
+    void OnFocusLost() override { ++nFocusLost; }
+};
+
+TEST(DialogCommand, ReachesTheFirstControlWhoseKindTakesTheCode) {
+    cDialog d;
+    cCountCtrl label(CTRL_LABEL, 7), first(CTRL_EDIT, 7), second(CTRL_EDIT, 7), other(CTRL_EDIT, 8);
+    for (cCountCtrl* c : {&label, &first, &second, &other}) c->Attach(&d), d.AddCtrl(c);
+    EXPECT_EQ(d.OnCommand(7, EN_UPDATE), 1);
+    EXPECT_EQ(d.OnCommand(7, EN_KILLFOCUS), 1);
+    EXPECT_EQ(d.OnCommand(7, BN_CLICKED), 0) << "an edit box takes no clicks";
+    EXPECT_EQ(d.OnCommand(9, EN_UPDATE), 0);
+    EXPECT_EQ(first.nChange, 1);
+    EXPECT_EQ(first.nFocusLost, 1);
+    EXPECT_EQ(label.nChange + second.nChange + other.nChange, 0);
+}
+
+TEST_F(DialogTest, KeysTheItemsDoNotUseGoOnToTheControls) {
+    struct cKeyCtrl : cControl {
+        std::vector<std::string> keys;
+        void OnKey(const std::string& key, bool) override { keys.push_back(key); }
+    } keys;
+    cProbeDlg d;
+    d.script = [&](cProbeDlg& d) {
+        d.AddCtrl(&keys);
+        ClickAt(d, 1005), Key("F1"), Key("Left"), Key("Backspace"), Key("F8"), Key("Escape");
+    };
+    d.DoModal();
+    EXPECT_EQ(keys.keys, (std::vector<std::string>{"F1", "F8"}));
+}
+
+TEST_F(DialogTest, TheWriteBackLockKeepsTheData) {
+    cProbeDlg d;
+    d.nTick = 0;
+    d.script = [](cProbeDlg& d) {
+        d.CheckDlgButton(1004, BST_CHECKED);
+        d.m_bNoWriteBack = 1;
+        d.UpdateData();
+        d.m_bNoWriteBack = 0;
+        Key("Escape");
+    };
+    d.DoModal();
+    EXPECT_EQ(d.nTick, 0);
 }
 
 TEST(FindCtrl, AMissingIdIsReportedAndGivesNone) {

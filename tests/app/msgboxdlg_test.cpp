@@ -9,31 +9,23 @@
 #include "media/graphics/graphics.h"
 #include "platform/window.h"
 #include "support/sha256.h"
+#include "app/dialog_fixture.h"
 
 namespace {
 
-void Key(const char* name) {
-    platform::InjectKey(name, true);
-    platform::InjectKey(name, false);
-}
+using dlgtest::Key;
 
-class WindowBoxTest : public ::testing::Test {
+class WindowBoxTest : public dlgtest::WindowDialogTest {
 protected:
     void SetUp() override {
-        std::string err;
-        ASSERT_TRUE(platform::WindowOpen(platform::cWindowConfig(), err)) << err;
-        cDialogLook look;
-        look.strFrameBmp.clear();
-        SetDialogLook(look);
-        const std::vector<uint32_t> black(640 * 480, 0xFF000000u);
-        platform::WindowSubmitFrame(black.data(), 640, 480);
+        WindowDialogTest::SetUp();
         previous = platform::SetMessageBoxService(&scripted);
         InstallWindowBoxes();
     }
     void TearDown() override {
         UninstallWindowBoxes();
         platform::SetMessageBoxService(previous);
-        platform::WindowClose();
+        WindowDialogTest::TearDown();
     }
     platform::cScriptedBoxes scripted;
     platform::IMessageBoxService* previous = nullptr;
@@ -71,6 +63,18 @@ TEST_F(WindowBoxTest, TheQuitQuestionAndAFullScreenYesNoAnswerInTheWindow) {
     Key("Right"), Key("Return");
     EXPECT_EQ(DDMesBox("Overwrite?", "Replay", platform::MB_YESNO), IDNO);
     EXPECT_TRUE(scripted.shown.empty());
+}
+
+TEST_F(WindowBoxTest, ALongTextIsBrokenIntoLinesInsideThePicture) {
+    std::vector<uint32_t> first;
+    Key("Return");
+    EXPECT_EQ(WindowMessageBox(std::string(300, 'x') + "\n" + std::string(40, 'y'), "c", platform::MB_OK, &first), IDOK);
+    ASSERT_EQ(first.size(), 640u * 480u);
+    for (int y = 0; y < 480; ++y) {
+        ASSERT_EQ(first[y * 640 + 8], 0xFF000000u) << y;
+        ASSERT_EQ(first[y * 640 + 631], 0xFF000000u) << y;
+    }
+    EXPECT_NE(first[240 * 640 + 320], 0xFF000000u);
 }
 
 TEST_F(WindowBoxTest, ABoxAskedOffTheWindowThreadGoesToTheFallback) {

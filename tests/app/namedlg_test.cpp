@@ -9,10 +9,12 @@
 #include "platform/encoding.h"
 #include "platform/window.h"
 #include "support/sha256.h"
+#include "app/dialog_fixture.h"
 
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using dlgtest::Key;
+using dlgtest::U8;
 
 class cProbeName : public cNameDlg {
 public:
@@ -26,25 +28,11 @@ public:
     }
 };
 
-void Key(const char* name) {
-    platform::InjectKey(name, true);
-    platform::InjectKey(name, false);
-}
-
-class NameDlgTest : public ::testing::Test {
+class NameDlgTest : public dlgtest::WindowDialogTest {
 protected:
-    void SetUp() override {
-        std::string err;
-        ASSERT_TRUE(platform::WindowOpen(platform::cWindowConfig(), err)) << err;
-        cDialogLook look;
-        look.strFrameBmp.clear();
-        SetDialogLook(look);
-        const std::vector<uint32_t> black(640 * 480, 0xFF000000u);
-        platform::WindowSubmitFrame(black.data(), 640, 480);
-    }
     void TearDown() override {
         g_bEnglish = 0;
-        platform::WindowClose();
+        WindowDialogTest::TearDown();
     }
 };
 
@@ -60,6 +48,7 @@ TEST_F(NameDlgTest, TypingFillsThreeCharactersAndOkWritesThem) {
     const Case cases[] = {
         {"a fourth character is refused", "aaa", [] { platform::InjectText(U8(u8"あいうえ")), Key("Return"); }, IDOK, aiu},
         {"Escape keeps the name", "aaa", [] { platform::InjectText("xy"), Key("Escape"); }, 0, "aaa"},
+        {"closing the window keeps the name", "aaa", [] { platform::InjectText("xy"), platform::InjectWindowClose(); }, 0, "aaa"},
         {"a long bound name is shown cut", "abcd", [] { Key("Return"); }, IDOK, "abc"},
         {"Backspace, then one more", "aaa", [] { Key("End"), Key("Backspace"), platform::InjectText("z"), Key("Return"); }, IDOK, "aaz"},
         {"a composition is committed before Enter counts",

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "gamedata/systemdata.h"
+#include "media/graphics/graphics.h"
+#include "media/text/font.h"
 #include "platform/encoding.h"
 #include "platform/font.h"
 #include "platform/imagedecode.h"
@@ -48,6 +51,15 @@ void SetDialogLook(const cDialogLook& look) {
 }
 
 const cDialogLook& DialogLook() { return g_Look; }
+
+cDialogLook SystemDialogLook() {
+    constexpr int WINDOW_SURFACE = 46;
+    cDialogLook look;
+    if (const char* face = FontFaceName(g_SystemData.m_nFontFace); face && *face) look.strFace = face;
+    look.nFontHeight = g_ftFont[0].nHeight;
+    look.strFrameBmp = g_stSurfaceTable[WINDOW_SURFACE].szFileName;
+    return look;
+}
 
 cCanvas::cCanvas() : px(size_t(WIDTH) * HEIGHT, 0xFF000000u) {}
 cCanvas::~cCanvas() = default;

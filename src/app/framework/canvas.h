@@ -22,6 +22,9 @@ struct cDialogLook {
 // The app sets it from the system data; the next dialog uses it.
 void SetDialogLook(const cDialogLook& look);
 const cDialogLook& DialogLook();
+// The game's look: the system data's face at the first game font's size, the window surface's
+// bitmap.
+cDialogLook SystemDialogLook();
 
 struct cRect {
     int x = 0, y = 0, w = 0, h = 0;

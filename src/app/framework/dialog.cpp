@@ -14,9 +14,20 @@ constexpr uint32_t COL_TEXT = 0xFFFFFFFF, COL_DIM = 0xFF8C8C8C, COL_PLAIN = 0xFF
                    COL_SELECT_IDLE = 0xFF505868, COL_BUTTON = 0xFF404860, COL_FOCUS = 0xFFFFD040,
                    COL_COMPOSE = 0xFF80C0FF;
 constexpr int FRAME_WIDTH = 2;
+constexpr unsigned DIALOG_IDLE_MS = 5;  // the wait between event polls while nothing happens
 constexpr int EDIT_MARGIN = 3;     // pixels between an edit box's frame and its text
 constexpr int MARK_SIZE = 11;      // check box and radio button marks
 constexpr int MARK_GAP = 4;
+
+// The sunken box of an edit box or a list; what follows is drawn inside it.
+void PaintField(cCanvas& c, const cRect& r, bool bFocus) {
+    c.Fill(r, COL_FIELD);
+    c.Frame(r, bFocus ? COL_FOCUS : COL_FRAME);
+    c.SetClip({r.x + 1, r.y + 1, r.w - 2, r.h - 2});
+}
+
+// Whole lines a list shows.
+int ListRows(const cDlgItem& it) { return std::max((it.rc.h - 4) / std::max(DialogLineHeight(), 1), 1); }
 
 bool IsEnter(const std::string& key) { return key == "Return" || key == "Keypad Enter"; }
 
@@ -120,16 +131,25 @@ int cDialog::DoModal(int) {
     WndProc(DM_INITDIALOG, 0, 0);
     if (m_nFocus < 0) MoveFocus(1);
     cCanvas canvas;
+    bool bDirty = true;  // painted again only after input: nothing moves by itself
     while (!m_bEnded) {
-        canvas.px = frozen;
-        Paint(canvas);
-        if (m_vFirstFrame.empty()) m_vFirstFrame = canvas.px;
-        if (canvas.px != m_vLastFrame) {
-            m_vLastFrame = canvas.px;
-            platform::WindowSubmitFrame(m_vLastFrame.data(), cCanvas::WIDTH, cCanvas::HEIGHT);
+        if (bDirty) {
+            canvas.px = frozen;
+            Paint(canvas);
+            if (m_vFirstFrame.empty()) m_vFirstFrame = canvas.px;
+            if (m_nFocus >= 0 && m_vItems[m_nFocus].def.nKind == CTRL_EDIT) {
+                const cRect& r = m_vItems[m_nFocus].rc;
+                platform::WindowTextInputRect(r.x, r.y, r.w, r.h);  // the input method's window goes below it
+            }
+            if (canvas.px != m_vLastFrame) {
+                m_vLastFrame = canvas.px;
+                platform::WindowSubmitFrame(m_vLastFrame.data(), cCanvas::WIDTH, cCanvas::HEIGHT);
+            }
         }
         platform::cWindowEvents ev;
         bool bAlive = platform::WindowPumpEvents(ev);
+        if (ev.bExposed) platform::WindowReshow();
+        bDirty = !ev.ui.empty();
         for (const platform::cUiEvent& u : ev.ui) {
             if (m_bEnded) break;
             switch (u.kind) {
@@ -148,7 +168,7 @@ int cDialog::DoModal(int) {
         if (!m_bEnded && (ev.bClose || !bAlive)) WndProc(DM_CLOSE, 0, 0);
         if (!m_bEnded && !bAlive) End(0);  // the process is asked to end
         if (!m_bEnded && g_ModalWait) g_ModalWait();
-        if (!m_bEnded) platform::Clock().SleepMs(1);
+        if (!m_bEnded && !bDirty) platform::Clock().SleepMs(DIALOG_IDLE_MS);
     }
     WndProc(DM_DESTROY, 0, 0);
     m_vItems.clear();
@@ -271,7 +291,7 @@ void cDialog::SetListSel(int nId, int sel) {
     cDlgItem* it = Item(nId);
     if (!it) return;
     it->nSel = sel >= 0 && sel < int(it->vLines.size()) ? sel : -1;
-    int rows = std::max((it->rc.h - 4) / std::max(DialogLineHeight(), 1), 1);
+    int rows = ListRows(*it);
     if (it->nSel >= 0) {
         if (it->nSel < it->nTop) it->nTop = it->nSel;
         if (it->nSel >= it->nTop + rows) it->nTop = it->nSel - rows + 1;
@@ -283,6 +303,15 @@ int cDialog::GetListSel(int nId) {
     return it ? it->nSel : -1;
 }
 
+void cDialog::RadioGroup(size_t i, size_t& b, size_t& e) const {
+    // A group runs from a radio button marked as its start, or the first of a run of them, to
+    // the next start or the end of the run.
+    b = i;
+    while (b > 0 && !(m_vItems[b].def.nStyle & ITEM_GROUP) && m_vItems[b - 1].def.nKind == CTRL_RADIO) --b;
+    e = i + 1;
+    while (e < m_vItems.size() && m_vItems[e].def.nKind == CTRL_RADIO && !(m_vItems[e].def.nStyle & ITEM_GROUP)) ++e;
+}
+
 bool cDialog::IsTabStop(const cDlgItem& it) const {
     if (!it.bEnabled || (it.def.nStyle & ITEM_NOTAB)) return false;
     switch (it.def.nKind) {
@@ -292,11 +321,8 @@ bool cDialog::IsTabStop(const cDlgItem& it) const {
     case CTRL_LIST: return true;
     case CTRL_RADIO: {
         // One stop per group: its checked button, else its first.
-        size_t i = &it - m_vItems.data();
-        size_t b = i;
-        while (b > 0 && !(m_vItems[b].def.nStyle & ITEM_GROUP) && m_vItems[b - 1].def.nKind == CTRL_RADIO) --b;
-        size_t e = i + 1;
-        while (e < m_vItems.size() && m_vItems[e].def.nKind == CTRL_RADIO && !(m_vItems[e].def.nStyle & ITEM_GROUP)) ++e;
+        size_t i = &it - m_vItems.data(), b = 0, e = 0;
+        RadioGroup(i, b, e);
         bool bAnyChecked = false;
         for (size_t k = b; k < e; ++k) bAnyChecked |= m_vItems[k].nCheck == BST_CHECKED;
         return bAnyChecked ? it.nCheck == BST_CHECKED : i == b;
@@ -321,11 +347,8 @@ void cDialog::MoveFocus(int dir) {
 }
 
 void cDialog::MoveInRadioGroup(int dir) {
-    size_t i = size_t(m_nFocus);
-    size_t b = i;
-    while (b > 0 && !(m_vItems[b].def.nStyle & ITEM_GROUP) && m_vItems[b - 1].def.nKind == CTRL_RADIO) --b;
-    size_t e = i + 1;
-    while (e < m_vItems.size() && m_vItems[e].def.nKind == CTRL_RADIO && !(m_vItems[e].def.nStyle & ITEM_GROUP)) ++e;
+    size_t i = size_t(m_nFocus), b = 0, e = 0;
+    RadioGroup(i, b, e);
     int n = int(e - b);
     int k = int(i - b);
     for (int step = 0; step < n; ++step) {
@@ -346,13 +369,9 @@ void cDialog::Click(cDlgItem& it) {
         it.nCheck = (it.def.nStyle & ITEM_3STATE) ? (it.nCheck + 1) % 3 : it.nCheck == BST_CHECKED ? 0 : 1;
         break;
     case CTRL_RADIO: {
-        size_t i = &it - m_vItems.data();
-        size_t b = i;
-        while (b > 0 && !(m_vItems[b].def.nStyle & ITEM_GROUP) && m_vItems[b - 1].def.nKind == CTRL_RADIO) --b;
-        for (size_t k = b; k < m_vItems.size() && m_vItems[k].def.nKind == CTRL_RADIO; ++k) {
-            if (k > b && (m_vItems[k].def.nStyle & ITEM_GROUP)) break;
-            m_vItems[k].nCheck = k == i ? BST_CHECKED : BST_UNCHECKED;
-        }
+        size_t i = &it - m_vItems.data(), b = 0, e = 0;
+        RadioGroup(i, b, e);
+        for (size_t k = b; k < e; ++k) m_vItems[k].nCheck = k == i ? BST_CHECKED : BST_UNCHECKED;
         break;
     }
     case CTRL_BUTTON: break;
@@ -379,13 +398,12 @@ void cDialog::OnKey(const std::string& key, bool bShift, bool bCtrl) {
     }
     bool bHandled = false;
     if (f && f->def.nKind == CTRL_EDIT) {
-        EditKey(*f, key, bShift);
-        bHandled = true;
+        bHandled = EditKey(*f, key, bShift);
     } else if (f && f->def.nKind == CTRL_RADIO && (key == "Left" || key == "Up" || key == "Right" || key == "Down")) {
         MoveInRadioGroup(key == "Left" || key == "Up" ? -1 : 1);
         bHandled = true;
     } else if (f && f->def.nKind == CTRL_LIST) {
-        int rows = std::max((f->rc.h - 4) / std::max(DialogLineHeight(), 1), 1);
+        int rows = ListRows(*f);
         int last = int(f->vLines.size()) - 1;
         int sel = f->nSel;
         if (key == "Up") sel = std::max(sel - 1, 0);
@@ -416,7 +434,7 @@ void cDialog::EditReplace(cDlgItem& it, const std::string& s) {
     WndProc(DM_COMMAND, it.def.nId | (EN_UPDATE << 16), 0);
 }
 
-void cDialog::EditKey(cDlgItem& it, const std::string& key, bool bShift) {
+bool cDialog::EditKey(cDlgItem& it, const std::string& key, bool bShift) {
     const std::string& s = it.text;
     int caret = it.nCaret;
     bool bMove = true;
@@ -428,22 +446,22 @@ void cDialog::EditKey(cDlgItem& it, const std::string& key, bool bShift) {
     if (bMove) {
         it.nCaret = caret;
         if (!bShift) it.nAnchor = caret;
-        return;
+        return true;
     }
-    if (key == "Backspace" || key == "Delete") {
-        if (it.nCaret == it.nAnchor) {
-            if (key == "Backspace") {
-                if (caret == 0) return;
-                it.nAnchor = PrevChar(s, caret);
-            } else {
-                if (caret >= int(s.size())) return;
-                it.nAnchor = NextChar(s, caret);
-            }
+    if (key != "Backspace" && key != "Delete") return false;
+    if (it.nCaret == it.nAnchor) {
+        if (key == "Backspace") {
+            if (caret == 0) return true;
+            it.nAnchor = PrevChar(s, caret);
+        } else {
+            if (caret >= int(s.size())) return true;
+            it.nAnchor = NextChar(s, caret);
         }
-        m_bBackspaceDown = key == "Backspace";
-        EditReplace(it, std::string());
-        m_bBackspaceDown = false;
     }
+    m_bBackspaceDown = key == "Backspace";
+    EditReplace(it, std::string());
+    m_bBackspaceDown = false;
+    return true;
 }
 
 void cDialog::OnText(const std::string& utf8) {
@@ -536,10 +554,7 @@ void cDialog::PaintItem(cCanvas& c, const cDlgItem& it, bool bFocus) {
         break;
     }
     case CTRL_EDIT: {
-        c.Fill(r, COL_FIELD);
-        c.Frame(r, bFocus ? COL_FOCUS : COL_FRAME);
-        cRect in{r.x + 1, r.y + 1, r.w - 2, r.h - 2};
-        c.SetClip(in);
+        PaintField(c, r, bFocus);
         int x = r.x + EDIT_MARGIN, y = r.y + (r.h - lh) / 2;
         int a = it.SelStart(), b = it.SelEnd();
         std::string_view s = it.text;
@@ -548,24 +563,17 @@ void cDialog::PaintItem(cCanvas& c, const cDlgItem& it, bool bFocus) {
             int w = c.TextWidth(s.substr(a, b - a));
             c.Fill({x, y, w, lh}, COL_SELECT);
         }
+        // The composition sits at the caret, which is at one end of the selection.
+        auto compose = [&] {
+            if (it.strComposition.empty()) return;
+            int w = c.Text(x, y, it.strComposition, COL_COMPOSE);
+            c.Fill({x, y + lh - 1, w, 1}, COL_COMPOSE);
+            x += w;
+        };
         int caretX = x;
-        if (it.nCaret == a) {
-            if (!it.strComposition.empty()) {
-                int w = c.Text(x, y, it.strComposition, COL_COMPOSE);
-                c.Fill({x, y + lh - 1, w, 1}, COL_COMPOSE);
-                x += w;
-            }
-            caretX = x;
-        }
+        if (it.nCaret == a) compose(), caretX = x;
         x += c.Text(x, y, s.substr(a, b - a), ink);
-        if (it.nCaret != a) {
-            if (!it.strComposition.empty()) {
-                int w = c.Text(x, y, it.strComposition, COL_COMPOSE);
-                c.Fill({x, y + lh - 1, w, 1}, COL_COMPOSE);
-                x += w;
-            }
-            caretX = x;
-        }
+        if (it.nCaret != a) compose(), caretX = x;
         c.Text(x, y, s.substr(b), ink);
         if (bFocus) c.Fill({caretX, y, 1, lh}, COL_TEXT);
         break;
@@ -618,11 +626,8 @@ void cDialog::PaintItem(cCanvas& c, const cDlgItem& it, bool bFocus) {
         break;
     }
     case CTRL_LIST: {
-        c.Fill(r, COL_FIELD);
-        c.Frame(r, bFocus ? COL_FOCUS : COL_FRAME);
-        cRect in{r.x + 1, r.y + 1, r.w - 2, r.h - 2};
-        c.SetClip(in);
-        int rows = std::max((r.h - 4) / std::max(lh, 1), 1);
+        PaintField(c, r, bFocus);
+        int rows = ListRows(it);
         for (int k = 0; k < rows && it.nTop + k < int(it.vLines.size()); ++k) {
             int row = it.nTop + k, y = r.y + 2 + k * lh;
             if (row == it.nSel) c.Fill({r.x + 2, y, r.w - 4, lh}, bFocus ? COL_SELECT : COL_SELECT_IDLE);

@@ -174,10 +174,11 @@ private:
     void Click(cDlgItem& it);
     void MoveFocus(int dir);
     void MoveInRadioGroup(int dir);
-    void EditKey(cDlgItem& it, const std::string& key, bool bShift);
+    bool EditKey(cDlgItem& it, const std::string& key, bool bShift);  // false: not an edit key
     void EditReplace(cDlgItem& it, const std::string& cp932);
     void ListMove(cDlgItem& it, int sel);
     bool IsTabStop(const cDlgItem& it) const;
+    void RadioGroup(size_t i, size_t& b, size_t& e) const;  // the radio buttons [b, e) of item i
     int IndexOf(int nId) const;
 
     std::vector<cDlgItem> m_vItems;

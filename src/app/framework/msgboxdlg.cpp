@@ -6,6 +6,7 @@
 
 #include "app/framework/dialog.h"
 #include "core/services.h"
+#include "platform/encoding.h"
 #include "platform/window.h"
 
 namespace {
@@ -31,19 +32,42 @@ std::vector<cBoxButton> ButtonsOf(unsigned type) {
 }
 
 int PixelsToDlu(int px) { return (px * 4 + 6) / 7; }
+int PixelsToDluY(int px) { return (px * 2 + 2) / 3; }
+
+// A box fits the picture: longer lines are broken between characters, and lines beyond its
+// height are left out.
+constexpr int MAX_TEXT_PX = 560, MAX_TEXT_PX_H = 360;
+
+void WrapLine(const std::string& line, int maxPx, std::vector<std::string>& out) {
+    std::string cur;
+    for (size_t i = 0; i < line.size();) {
+        size_t n = (platform::IsSjisLead(uint8_t(line[i])) && i + 1 < line.size()) ? 2 : 1;
+        std::string next = cur + line.substr(i, n);
+        if (!cur.empty() && DialogTextWidth(next) > maxPx) {
+            out.push_back(cur);
+            next = line.substr(i, n);
+        }
+        cur = std::move(next);
+        i += n;
+    }
+    out.push_back(cur);
+}
 
 class cBoxDlg : public cDialog {
 public:
     cBoxDlg(const std::string& text, const std::string& caption, unsigned type) {
         std::vector<cBoxButton> buttons = ButtonsOf(type);
-        std::vector<std::string> lines = SplitLines(text);
+        std::vector<std::string> lines;
+        for (const std::string& l : SplitLines(text)) WrapLine(l, MAX_TEXT_PX, lines);
         while (lines.size() > 1 && lines.back().empty()) lines.pop_back();  // "...?\n" ends in a line feed
+        const int lh = std::max(DialogLineHeight(), 1);
+        if (int(lines.size()) * lh > MAX_TEXT_PX_H) lines.resize(MAX_TEXT_PX_H / lh);
         int textW = 0;
         for (const std::string& l : lines) textW = std::max(textW, DialogTextWidth(l));
         int nButtons = int(buttons.size());
         int rowW = nButtons * BUTTON_W + (nButtons - 1) * BUTTON_GAP;
         m_Tpl.w = std::max({PixelsToDlu(textW) + 2 * BOX_MARGIN, rowW + 2 * BOX_MARGIN, MIN_W});
-        int textH = int(lines.size()) * LINE_H;
+        int textH = std::max(PixelsToDluY(int(lines.size()) * lh), LINE_H);
         m_Tpl.h = BOX_MARGIN + textH + BOX_MARGIN + BUTTON_H + BOX_MARGIN;
         m_Tpl.strCaption = caption.empty() ? " " : caption;
         std::string shown;
@@ -114,3 +138,5 @@ void UninstallWindowBoxes() {
     g_pBoxes.reset();
     g_pBefore = nullptr;
 }
+
+bool WindowBoxesInstalled() { return g_pBoxes != nullptr; }

@@ -27,3 +27,4 @@ int WindowMessageBox(const std::string& text, const std::string& caption, unsign
 // the window thread once the window is open. UninstallWindowBoxes puts the earlier one back.
 void InstallWindowBoxes();
 void UninstallWindowBoxes();
+bool WindowBoxesInstalled();
