@@ -1,5 +1,7 @@
 #include "app/bootdlg.h"
 
+#include "platform/window.h"
+
 namespace {
 
 constexpr int DLG_W = 222, DLG_H = 171;
@@ -39,6 +41,8 @@ void cBootDlg::OnInitDialog() {
         if (cControl* c = FindCtrl(m_vStatic, IDC_NOTE)) c->SetItemText("Configure the detail settings at \"System.ini\".");
         if (cCheckCtrl* c = FindCtrl(m_vCheck, IDC_NO_DIALOG)) c->SetItemText("Do not ask this dialog again");
     }
+    // The cursor goes on the start button.
+    if (const cDlgItem* it = Item(IDC_START)) platform::WindowWarpMouse(it->rc.x + it->rc.w / 2, it->rc.y + it->rc.h / 2);
     m_bInitDone = 1;
 }
 

@@ -3,6 +3,7 @@
 #include "core/fileutil.h"
 #include "core/format.h"
 #include "gamedata/replay.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ void cReplaySaveDlg::OnInitDialog() {
         cControl* c = x.nId == IDC_QUESTION ? FindCtrl(m_vStatic, x.nId) : FindCtrl(m_vButton, x.nId);
         if (c) c->SetItemText(x.text);
     }
+    // The cursor goes on the main button.
+    if (const cDlgItem* it = Item(IDC_CLEARED)) platform::WindowWarpMouse(it->rc.x + it->rc.w / 2, it->rc.y + it->rc.h / 2);
     m_bInitDone = 1;
 }
 
