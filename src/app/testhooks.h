@@ -66,6 +66,9 @@ public:
     // Hooks itself into the scene manager and the main window.
     void Install();
     void Remove();
+    // From start-up on (the start-up dialog comes before Install): a waiting dialog takes the
+    // script's events.
+    void FeedWaitingDialogs();
     // Window thread: the events of frame F (and any earlier not yet given), as the pump will see them.
     void ApplyEvents(int64_t nFrame);
     // At the end: --dump and --record-keys; false when a file could not be written.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/dialoghost.h"
+#include "app/framework/dialog.h"
 #include "app/gfxstart.h"
 #include "app/instance.h"
 #include "app/mainwindow.h"
@@ -211,7 +212,9 @@ int WinMain(const cCommandLine& cmd) {
     cStartArgs args;
     args.bFromEditor = cmd.bTestPlay;
     args.strStage = g_strCmdLineStage;
+    g_TestHooks.FeedWaitingDialogs();
     if (!InitGame(args, g_SceneMgr)) {
+        SetModalWaitHook(nullptr);
         ExitGame([] { g_SceneMgr.DestroyAll(); });
         if (g_bFromEditor) g_EditorLink.NotifyExit(0);
         SetSceneHost(nullptr);

@@ -1,5 +1,6 @@
-// The player on the sample game with a key script: F1 during play asks to save this play in the
-// replay-save dialog, the script answers it, and the replay written loads in datadump.
+// The player on the sample game with a key script that answers its dialogs: F1 during play asks to
+// save this play in the replay-save dialog, and the replay written loads in datadump; the
+// start-up dialog chooses the renderer and keeps the choice in Boot.dat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace {
 
 using playersample::ToolsDir;
 
-class ReplaySaveRunTest : public playersample::SampleSuite {
+class DialogRunTest : public playersample::SampleSuite {
 protected:
     // The replays in the sample's replay folder after a run of the script, sorted.
     static std::vector<std::string> RunAndList(const std::string& script,
@@ -36,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(ReplaySaveRunTest, F1SavesThePlayUnderTheNameChosenInTheDialog) {
+TEST_F(DialogRunTest, F1SavesThePlayUnderTheNameChosenInTheDialog) {
     struct Case {
         const char* name;
         std::string script;
@@ -62,6 +63,42 @@ TEST_F(ReplaySaveRunTest, F1SavesThePlayUnderTheNameChosenInTheDialog) {
                                                "/sample 'user_data\\rplm\\" + names[0] + "' >/dev/null 2>&1");
         EXPECT_EQ(dump.status, 0) << c.name;
     }
+}
+
+// System.ini asks for the start-up dialog; the script answers it before the first frame:
+// DirectDraw, do not ask again, start. Boot.dat keeps it; cancelling ends the program with 1.
+TEST_F(DialogRunTest, TheStartUpDialogAnsweredByTheScript) {
+    const std::string game = s_tmp->Path() + "/sample";
+    const std::string ini = testutil::ReadText(game + "/System.ini");
+    testutil::WriteText(game + "/System.ini", "Direct3D=2\nWindowMode=1\nBpp=0\nExit\n");
+    const std::string boot = game + "/user_data/Boot.dat";
+    struct Case {
+        const char* name;
+        const char* keys;
+        int status;
+        const char* dump;  // what datadump prints of Boot.dat; null: no file
+    };
+    const Case cases[] = {
+        {"DirectDraw, tick, Enter", "0+Tab 0-Tab\n1+Tab 1-Tab\n2+Right 2-Right\n3+Tab 3-Tab\n4+Space 4-Space\n5+Return 5-Return\n", 0, "\"m_nDrawMode\": 0,\n  \"m_bNoDialog\": 1"},
+        {"Escape", "0+Escape 0-Escape\n", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove(boot, ec);
+        const std::string script = s_tmp->Path() + "/boot.keys";
+        testutil::WriteText(script, c.keys);
+        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + ToolsDir() + "/../src/app/player --project " +
+                                game + " --fast --script-keys " + script + " --frames 30 >/dev/null 2>&1";
+        EXPECT_EQ(testutil::RunCommand(cmd).status, c.status) << c.name;
+        if (!c.dump) {
+            EXPECT_FALSE(fs::exists(boot)) << c.name;
+            continue;
+        }
+        const auto dump = testutil::RunCommand(ToolsDir() + "/datadump " + boot + " 2>&1");
+        EXPECT_NE(dump.out.find(c.dump), std::string::npos) << c.name << "\n" << dump.out;
+    }
+    fs::remove(boot);
+    testutil::WriteText(game + "/System.ini", ini);
 }
 
 }  // namespace
