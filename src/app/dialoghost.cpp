@@ -2,17 +2,25 @@
 
 #include "app/startup.h"
 #include "app/testhooks.h"
+#include "app/windowdialoghost.h"
 #include "core/log.h"
 #include "gamedata/replay.h"
 #include "platform/encoding.h"
+#include "platform/msgbox.h"
 #include "stagedata/stage.h"
 
 namespace {
 
 cDialogHost* g_pDialogHost = nullptr;
 
-// The host when none is installed: the one place that chooses it.
-cDialogHost& DefaultDialogHost() { return ScriptedDialogHost(); }
+// The host when none is installed: the one place that chooses it. The dialogs in the window with
+// a display, or with a key script, which plays them as a user would (the same frames under the
+// dummy driver); else the scripted answers. --answers installs the scripted host over this.
+cDialogHost& DefaultDialogHost() {
+    static cWindowDialogHost window;
+    if (platform::HasDisplay() || g_TestHooks.m_bScript) return window;
+    return ScriptedDialogHost();
+}
 
 // "0" or "1".
 bool ParseFlag(std::string_view s, int32_t& n) {

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/dialoghost.h"
 #include "app/gfxstart.h"
 #include "core/format.h"
 #include "core/log.h"
@@ -30,12 +31,6 @@ cBootData g_BootData;
 int g_nWindowMode = 1;
 int32_t g_bGameStarted = 0;
 
-void cBootData::RegisterFields(int32_t) {
-    ClearFieldList();
-    FIELD(m_nDrawMode);
-    FIELD(m_bNoDialog);
-}
-
 namespace {
 
 constexpr int32_t START_FPS = 60;
@@ -62,12 +57,22 @@ bool StartData() {
     return true;
 }
 
-// The renderer when System.ini asks for a choice: the boot record's. Until the start-up dialog
-// exists its shown answer is taken as confirmed.
-void ChooseRenderer() {
-    if (g_SystemIni.m_nDirect3D < 2) return;
+// The renderer when System.ini asks for a choice: Boot.dat's, asked in the start-up dialog
+// unless the record says not to. A confirmed choice is kept in Boot.dat; when it cannot be saved
+// that is reported and the choice still holds for this run. False: the dialog was cancelled.
+bool ChooseRenderer() {
+    if (g_SystemIni.m_nDirect3D < 2) return true;
     LoadOrKeep(g_BootData, PATH_BOOT);
+    if (!g_BootData.m_bNoDialog) {
+        if (!DialogHost().Boot(g_BootData)) return false;
+        if (!g_BootData.Save(g_strPath[PATH_BOOT])) {
+            std::string why = LastRecordError();
+            if (why.empty()) why = g_strPath[PATH_BOOT];
+            ReportLogBox("%s の保存に失敗！", why.c_str());
+        }
+    }
     g_SystemIni.m_nDirect3D = g_BootData.m_nDrawMode == 1 ? 1 : 0;
+    return true;
 }
 
 void StartSound() {
@@ -144,7 +149,7 @@ int InitGame(const cStartArgs& args, cSceneHost& host) {
     g_bFromEditor = args.bFromEditor ? 1 : 0;
 
     if (!StartData()) return 0;
-    ChooseRenderer();
+    if (!ChooseRenderer()) return 0;  // the start-up dialog was cancelled: the program ends
     const std::string stage = StartStagePath(args, g_SystemIni, g_SystemData);
     g_SystemIni.SetFreeStage(stage);
     host.m_nFps = START_FPS;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "core/record.h"
+#include "gamedata/bootdata.h"
 
 class cSceneHost;
 class cSystemData;
@@ -19,15 +19,6 @@ struct cStartArgs {
     std::string strStage;      // its stage file (CP932); empty: a test play without a stage
 };
 
-// The start-up settings record "user_data\Boot.dat": the renderer chosen at start-up when
-// System.ini asks for it (Direct3D 2), and whether to ask again.
-class cBootData : public cFileData {
-public:
-    int32_t m_nDrawMode = 1;  // 1 Direct3D, 0 DirectDraw
-    int32_t m_bNoDialog = 0;  // non-zero: do not show the start-up dialog
-
-    void RegisterFields(int32_t nVersion) override;
-};
 extern cBootData g_BootData;
 
 extern int g_nWindowMode;        // 1 in a window, 0 full screen
@@ -35,7 +26,9 @@ extern int32_t g_bGameStarted;   // the entry sets it once InitGame succeeded, b
 
 // Brings the game up. Sets the host's start values (frame rate, fade step) and, when a start
 // stage was started, its first screen (m_nScene 6, m_nPrevScene 0, m_bRanking); the game mode and
-// the title choice go to g_AppState. 1: the game can run; 0: start-up failed after its message
+// the title choice go to g_AppState. With System.ini's Direct3D 2 the renderer is Boot.dat's,
+// asked through DialogHost().Boot unless the record says not to. 1: the game can run; 0: start-up
+// failed after its message, or the start-up dialog was cancelled
 // (the caller runs ExitGame and the program exits with status 1).
 int InitGame(const cStartArgs& args, cSceneHost& host);
 

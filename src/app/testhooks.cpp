@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/framework/dialog.h"
 #include "app/gfxstart.h"
 #include "app/mainwindow.h"
 #include "app/scenemgr.h"
@@ -147,6 +148,7 @@ void cTestHooks::Install() {
             if (ev.bClose) m_strRecorded += std::to_string(f) + "+Close\n";
         };
     }
+    FeedWaitingDialogs();
     // Events before the first frame, in the keyboard before the game thread starts.
     if (m_bScript) {
         ApplyEvents(0);
@@ -158,6 +160,16 @@ void cTestHooks::Remove() {
     g_SceneMgr.m_OnPresented = nullptr;
     g_MainWnd.m_OnAppMessage = nullptr;
     g_MainWnd.m_OnPumped = nullptr;
+    SetModalWaitHook(nullptr);
+}
+
+void cTestHooks::FeedWaitingDialogs() {
+    // A dialog holds the frames back: while it waits it takes the script's events one scripted
+    // frame at a time, in order, whatever frame the game stands at.
+    if (m_bScript)
+        SetModalWaitHook([this] {
+            if (m_nNext < m_Script.size()) ApplyEvents(m_Script[m_nNext].nFrame);
+        });
 }
 
 void cTestHooks::ApplyEvents(int64_t nFrame) {

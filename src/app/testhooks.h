@@ -14,7 +14,8 @@
 
 // One event of a key script: "F+KEY" presses KEY before presented frame F is made (after F
 // presents), "F-KEY" releases it, "F=TEXT" types the rest of the line as UTF-8. KEY is an SDL key
-// name, or MouseLeft, MouseRight, or Close (the window's close button).
+// name, or MouseLeft, MouseRight, or Close (the window's close button). While a dialog waits, the
+// script goes on one scripted frame per turn of the dialog's loop, the game's frames held.
 struct cScriptEvent {
     enum eKind { KEY, MOUSE_LEFT, MOUSE_RIGHT, CLOSE, TEXT };
     int64_t nFrame = 0;
@@ -65,6 +66,9 @@ public:
     // Hooks itself into the scene manager and the main window.
     void Install();
     void Remove();
+    // From start-up on (the start-up dialog comes before Install): a waiting dialog takes the
+    // script's events.
+    void FeedWaitingDialogs();
     // Window thread: the events of frame F (and any earlier not yet given), as the pump will see them.
     void ApplyEvents(int64_t nFrame);
     // At the end: --dump and --record-keys; false when a file could not be written.

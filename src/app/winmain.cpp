@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/dialoghost.h"
+#include "app/framework/dialog.h"
 #include "app/gfxstart.h"
 #include "app/instance.h"
 #include "app/mainwindow.h"
@@ -214,7 +215,9 @@ int WinMain(const cCommandLine& cmd) {
     cStartArgs args;
     args.bFromEditor = cmd.bTestPlay;
     args.strStage = g_strCmdLineStage;
+    g_TestHooks.FeedWaitingDialogs();
     if (!InitGame(args, g_SceneMgr)) {
+        SetModalWaitHook(nullptr);
         ExitGame([] { g_SceneMgr.DestroyAll(); });
         if (g_bFromEditor) g_EditorLink.NotifyExit(0);
         SetSceneHost(nullptr);
@@ -283,6 +286,7 @@ int PlayerMain(int argc, char** argv) {
     if (!cmd.strAnswers.empty() &&
         !ReadScript(cmd.strAnswers, [](std::string_view t, std::string& why) { return ParseDialogAnswers(t, ScriptedDialogHost().answers, why); }))
         return 2;
+    if (!cmd.strAnswers.empty()) SetDialogHost(&ScriptedDialogHost());  // the answers given, whatever the display
     for (const auto& [n, path] : cmd.dumps) hooks.m_Dumps[n] = platform::Utf8ToCp932(FromStart(path));
     if (!cmd.strDump.empty()) hooks.m_strDump = platform::Utf8ToCp932(FromStart(cmd.strDump));
     if (!cmd.strRecordKeys.empty()) hooks.m_strRecord = platform::Utf8ToCp932(FromStart(cmd.strRecordKeys));
@@ -317,6 +321,7 @@ int PlayerMain(int argc, char** argv) {
         RemoveRunSummary();
         std::fputs(summary.Text().c_str(), stdout);
     }
+    if (!cmd.strAnswers.empty()) SetDialogHost(nullptr);
     if (!cmd.boxAnswers.empty()) platform::SetMessageBoxService(prevBoxes);
     if (clock.m_pReal) platform::SetClock(prev);
     return rc;

@@ -3,6 +3,7 @@
 // 8-bit palettes), the start stage of a test play, and the records saved at shutdown.
 #include "app/startup.h"
 #include "app/windowdata.h"
+#include "app/windowdialoghost.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,24 @@ void Truncate(const std::string& path, size_t n) {
     testutil::WriteBytes(path, b);
 }
 
+// Answers the start-up question as told and counts the questions.
+class cBootAnswer : public cDialogHost {
+public:
+    int nAnswer = 1;
+    int32_t nDrawMode = 0, bNoDialog = 1;
+    int nAsked = 0;
+    cBootData seen;  // the record the question showed
+    int Name(std::string&) override { return 0; }
+    int ReplaySave(const cReplayData&, std::string&) override { return 0; }
+    int File(int, std::string&) override { return 0; }
+    int Boot(cBootData& b) override {
+        ++nAsked;
+        seen = b;
+        if (nAnswer) b.m_nDrawMode = nDrawMode, b.m_bNoDialog = bNoDialog;
+        return nAnswer;
+    }
+};
+
 class StartupTest : public testutil::LogFixture {
 protected:
     static void SetUpTestSuite() {
@@ -99,6 +118,7 @@ protected:
     void TearDown() override {
         ExitGame();
         SetSceneHost(nullptr);
+        SetDialogHost(nullptr);
         LogFixture::TearDown();
     }
 
@@ -144,10 +164,13 @@ TEST_F(StartupTest, EveryRefusalShowsItsMessageAndChangesNoFile) {
          }, {}, 1, {"System.ini の読み込みに失敗しました！"}},
         {"a damaged Option.dat", [] { Truncate("user_data/Option.dat", 9); }, {}, 1, {}},
         {"a damaged KeyConfig.dat", [] { Truncate("user_data/KeyConfig.dat", 5); }, {}, 1, {}},
-        {"a damaged Boot.dat", [] {
+        {"a damaged Boot.dat asks again, and the question is cancelled", [] {
              Truncate("user_data/Boot.dat", 6);
              SetIni("Direct3D=2\nWindowMode=1\n");
-         }, {}, 1, {}},
+             static cBootAnswer cancel;
+             cancel.nAnswer = 0;
+             SetDialogHost(&cancel);
+         }, {}, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,21 +252,118 @@ TEST_F(StartupTest, TheWindowTakesItsStoredPlace) {
     EXPECT_EQ(h, 480);
 }
 
-// Direct3D=2 asks the boot record: a saved DirectDraw answer starts DirectDraw without a box.
+// The start-up question in the window, answered by keys: DirectDraw, the tick, Enter.
+class cBootByKeys : public cWindowDialogHost {
+public:
+    int Boot(cBootData& b) override {
+        std::string err;
+        if (!platform::WindowOpen(platform::cWindowConfig(), err)) return -1;
+        for (const char* k : {"Tab", "Tab", "Right", "Tab", "Space", "Return"})
+            platform::InjectKey(k, true), platform::InjectKey(k, false);
+        return cWindowDialogHost::Boot(b);
+    }
+};
+
+cBootData BootFile() {
+    cBootData b;
+    b.m_nDrawMode = b.m_bNoDialog = -1;
+    b.Load(g_strPath[PATH_BOOT]);
+    return b;
+}
+
+// Direct3D=2 asks the boot record: a saved DirectDraw answer starts DirectDraw without a question;
+// without the record the question comes with the record's defaults and its answer is kept.
 TEST_F(StartupTest, TheBootRecordChoosesTheRenderer) {
+    cBootAnswer answer;
+    SetDialogHost(&answer);
     SetIni("Direct3D=2\nWindowMode=1\n");
     ASSERT_EQ(InitGame(args, host), 1);
+    EXPECT_EQ(answer.nAsked, 0);
     EXPECT_FALSE(lpDTCon);
     EXPECT_TRUE(lpDDCon);
     EXPECT_EQ(g_SystemIni.m_nDirect3D, 0);
     EXPECT_EQ(g_nWindowMode, 1);
     ExitGame();
-    // Without the record: its default, Direct3D.
+
     fs::remove("user_data/Boot.dat");
     g_BootData = cBootData();
     ASSERT_EQ(InitGame(args, host), 1);
+    EXPECT_EQ(answer.nAsked, 1);
+    EXPECT_EQ(answer.seen.m_nDrawMode, 1);
+    EXPECT_EQ(answer.seen.m_bNoDialog, 0);
+    EXPECT_TRUE(lpDDCon);
+    EXPECT_EQ(BootFile().m_nDrawMode, 0);
+    EXPECT_EQ(BootFile().m_bNoDialog, 1);
+    ExitGame();
+
+    // Asked again and answered Direct3D: the record says so too.
+    cBootData again;
+    again.Save(g_strPath[PATH_BOOT]);
+    g_BootData = cBootData();
+    answer.nDrawMode = 1, answer.bNoDialog = 0;
+    ASSERT_EQ(InitGame(args, host), 1);
+    EXPECT_EQ(answer.nAsked, 2);
     EXPECT_TRUE(lpDTCon);
+    EXPECT_EQ(BootFile().m_nDrawMode, 1);
+}
+
+// Direct3D 0 or 1 leaves the renderer to System.ini: no question, Boot.dat neither read nor written.
+TEST_F(StartupTest, AFixedRendererAsksNothing) {
+    cBootAnswer answer;
+    SetDialogHost(&answer);
+    cBootData ask;  // a record that would ask
+    ASSERT_TRUE(ask.Save(g_strPath[PATH_BOOT]));
+    const std::vector<uint8_t> bytes = testutil::ReadBytes("user_data/Boot.dat");
+    for (int d3d : {0, 1}) {
+        SetIni("Direct3D=" + std::to_string(d3d) + "\nWindowMode=1\n");
+        ASSERT_EQ(InitGame(args, host), 1) << d3d;
+        EXPECT_EQ(lpDTCon != nullptr, d3d == 1) << d3d;
+        ExitGame();
+    }
+    EXPECT_EQ(answer.nAsked, 0);
+    EXPECT_EQ(testutil::ReadBytes("user_data/Boot.dat"), bytes);
+}
+
+// Cancelling the question ends start-up with nothing saved; a record that cannot be saved is
+// reported and the answer still holds for this run.
+TEST_F(StartupTest, TheBootQuestionCancelledOrItsRecordNotSaved) {
+    cBootAnswer answer;
+    SetDialogHost(&answer);
+    SetIni("Direct3D=2\nWindowMode=1\n");
+    fs::remove("user_data/Boot.dat");
+    answer.nAnswer = 0;
+    EXPECT_EQ(InitGame(args, host), 0);
+    EXPECT_FALSE(lpDTCon || lpDDCon);
     EXPECT_FALSE(fs::exists("user_data/Boot.dat"));
+    EXPECT_TRUE(Boxes().empty());
+    ExitGame();
+
+    fs::create_directories("user_data/Boot.dat/in the way");
+    g_BootData = cBootData();
+    answer.nAnswer = 1;
+    ASSERT_EQ(InitGame(args, host), 1);
+    EXPECT_TRUE(lpDDCon);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("の保存に失敗！"), std::string::npos) << platform::Cp932ToUtf8(Boxes()[0]);
+    EXPECT_TRUE(InReport(Boxes()[0]));
+}
+
+// The question in the window, answered by keys: Boot.dat holds {0, 1} and DirectDraw starts.
+TEST_F(StartupTest, TheBootDialogInTheWindowKeepsItsAnswer) {
+    cBootByKeys keys;
+    SetDialogHost(&keys);
+    SetIni("Direct3D=2\nWindowMode=1\n");
+    fs::remove("user_data/Boot.dat");
+    ASSERT_EQ(InitGame(args, host), 1);
+    EXPECT_TRUE(lpDDCon);
+    EXPECT_FALSE(lpDTCon);
+    EXPECT_EQ(BootFile().m_nDrawMode, 0);
+    EXPECT_EQ(BootFile().m_bNoDialog, 1);
+    // The record as datadump prints it.
+    const testutil::CommandResult dump = testutil::RunCommand(ToolsDir() + "/datadump user_data/Boot.dat 2>&1");
+    EXPECT_EQ(dump.status, 0) << dump.out;
+    EXPECT_NE(dump.out.find("\"m_nDrawMode\": 0"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("\"m_bNoDialog\": 1"), std::string::npos) << dump.out;
 }
 
 // 8-bit full-screen DirectDraw: the user's palette variation from Option.dat over the palette

@@ -1,6 +1,7 @@
 // File kinds of the world map, the progress records, the rankings and the user settings.
 #include "core/record_json.h"
 #include "datadump/datadump.h"
+#include "gamedata/bootdata.h"
 #include "gamedata/paths.h"
 #include "gamedata/rankings.h"
 #include "gamedata/recordutil.h"
@@ -52,3 +53,5 @@ DATADUMP_REGISTER(datadump::Kind{"free", [](const std::string& n) { return n == 
                                  LoadDump<cFreeSetting>});
 DATADUMP_REGISTER(datadump::Kind{"window", [](const std::string& n) { return n == "window.dat"; },
                                  LoadDump<cWindowData>});
+DATADUMP_REGISTER(datadump::Kind{"boot", [](const std::string& n) { return n == "boot.dat"; },
+                                 LoadDump<cBootData>});

@@ -104,6 +104,7 @@ bool WriteSystemData(Result& r) {
     sd.m_vScreenBgm = cVec<int32_t>{BGM_TITLE, BGM_MAP, BGM_MAP, BGM_MAP, BGM_TITLE, BGM_TITLE};
     sd.m_nStageCount = SAMPLE_STAGES;  // the stage-number select lists the numbered stages
     sd.m_bSpaceKeyAnyMode = 1;         // Space opens the pause menu in every mode, not only in replays
+    sd.m_bReplaySaveKeys = 1;          // F1 and F2 during a stage ask to save this or the previous play
     if (!sd.Save(g_strPath[PATH_SYSTEM_DATA])) return r.Fail(g_strPath[PATH_SYSTEM_DATA]);
     r.written.push_back(g_strPath[PATH_SYSTEM_DATA]);
     return true;

@@ -61,7 +61,11 @@ std::string TypedToCp932(const std::string& utf8) {
     return out;
 }
 
+std::function<void()> g_ModalWait;
+
 }  // namespace
+
+void SetModalWaitHook(std::function<void()> hook) { g_ModalWait = std::move(hook); }
 
 int DluToPixelX(int n) { return n * 7 / 4; }
 int DluToPixelY(int n) { return n * 3 / 2; }
@@ -163,6 +167,7 @@ int cDialog::DoModal(int) {
         }
         if (!m_bEnded && (ev.bClose || !bAlive)) WndProc(DM_CLOSE, 0, 0);
         if (!m_bEnded && !bAlive) End(0);  // the process is asked to end
+        if (!m_bEnded && g_ModalWait) g_ModalWait();
         if (!m_bEnded && !bDirty) platform::Clock().SleepMs(DIALOG_IDLE_MS);
     }
     WndProc(DM_DESTROY, 0, 0);

@@ -5,6 +5,7 @@
 // program's data.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ enum eDlgMsg : int {
     DM_CLOSE,
     DM_DESTROY,
 };
+
+// Called on each turn of a modal dialog's loop while it waits, after the window's events were
+// taken: a key script feeds the dialog from here. Empty: nothing.
+void SetModalWaitHook(std::function<void()> hook);
 
 // Dialog units to pixels for the dialogs' font.
 int DluToPixelX(int n);  // n x 1.75, truncated
