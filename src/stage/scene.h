@@ -16,9 +16,12 @@ enum : unsigned {
 enum : int32_t {
     SCENE_TITLE = 0,
     SCENE_MAP = 1,
+    SCENE_MAPMENU = 2,
     SCENE_SELECT = 3,
+    SCENE_STAGEFILE = 4,
     SCENE_REPLAYS = 5,
     SCENE_STAGE = 6,
+    SCENE_OPTION = 7,
 };
 
 class cSceneHost {

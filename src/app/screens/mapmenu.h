@@ -9,7 +9,6 @@
 
 class cInputRecord;
 
-constexpr int32_t SCENE_MAPMENU = 2;
 constexpr int32_t MAP_MENU_ENTRIES = 4;
 
 // The menu rows: the shown entries in order, save and automatic saving left out in save mode 2;

@@ -11,7 +11,6 @@
 class cInputRecord;
 struct DDSURFACEDATA;
 
-constexpr int32_t SCENE_OPTION = 7;  // the screen number
 constexpr int32_t OPTION_COUNT = 10;
 
 enum : int32_t {

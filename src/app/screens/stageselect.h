@@ -8,8 +8,6 @@
 
 #include "app/screens/listscreen.h"
 
-constexpr int32_t SCENE_STAGEFILE = 4;
-
 class cStageFileEntry {
 public:
     std::string m_strPath;  // the stage folder and the file name
