@@ -2,6 +2,7 @@
 
 #include "app/closing.h"
 #include "app/dialogrequests.h"
+#include "app/framework/msgboxdlg.h"
 #include "app/instance.h"
 #include "app/scenemgr.h"
 #include "app/startup.h"
@@ -38,6 +39,18 @@ void cRequestServer::KeepPlacement() {
 }
 
 namespace {
+
+struct cBoxRequest {
+    const std::string& text;
+    const std::string& caption;
+    unsigned type;
+};
+
+// The caller waits as for any sent message; a close that stops the threads releases it with 0.
+int SendBox(const std::string& text, const std::string& caption, unsigned type) {
+    const cBoxRequest r{text, caption, type};
+    return int(g_MainWnd.SendMessage(WM_MESSAGEBOX, 0, reinterpret_cast<intptr_t>(&r)));
+}
 
 cRequestServer g_RealServer;
 cRequestServer* g_pServer = &g_RealServer;
@@ -216,6 +229,10 @@ intptr_t cMainWindow::WndProc(unsigned msg, intptr_t wParam, intptr_t lParam) {
     case WM_RESETDEVICE:
         g_pServer->ResetDevice();
         return 0;
+    case WM_MESSAGEBOX: {
+        const cBoxRequest& r = *reinterpret_cast<const cBoxRequest*>(lParam);
+        return platform::ShowMessageBox(r.text, r.caption, r.type);
+    }
     case WM_RANKNAMEDLG:
     case WM_STAGEFILEDLG:
     case WM_REPLAYLOADDLG:
@@ -361,11 +378,13 @@ void InstallShellServices() {
     g_pPrevShell = shell == &g_AppShell ? g_pPrevShell : shell;
     cStageDataServices* prev = SetStageDataServices(&g_ShellStageData);
     g_ShellStageData.m_pInner = prev == &g_ShellStageData ? nullptr : prev;
+    SetWindowBoxSender(SendBox);
     g_bShellInstalled = true;
 }
 
 void RemoveShellServices() {
     if (!g_bShellInstalled) return;
+    SetWindowBoxSender(nullptr);
     SetSoundRequests(nullptr, nullptr);
     // The graphics wrapper's own services serve the shutdown.
     SetShell(g_pPrevShell);

@@ -24,6 +24,7 @@ enum : unsigned {
     WM_RESETDEVICE = 1124,
     WM_APP = 0x8000,
     WM_FRAMESHOWN = WM_APP + 1,  // test hook: a present waits until the window showed it
+    WM_MESSAGEBOX = WM_APP + 2,  // a box asked off the window thread; lParam: its cBoxRequest
 };
 
 enum : int { VK_ESCAPE = 0x1B };
@@ -123,6 +124,7 @@ void ResumeThreads();
 unsigned GameLoop(void*);
 
 // PlaySe and RequestBgm become requests to the window thread, the core's PostMainWindow posts
-// to it, and the stage loader keeps the window thread's messages moving while it reads there.
+// to it, the stage loader keeps the window thread's messages moving while it reads there, and a
+// message box asked on another thread is sent to the window thread to be drawn in the window.
 void InstallShellServices();
 void RemoveShellServices();

@@ -1,11 +1,14 @@
 // Message boxes drawn in the window, answered by SDL events under the dummy video driver.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "app/closing.h"
 #include "app/framework/dialog.h"
 #include "app/framework/msgboxdlg.h"
+#include "app/mainwindow.h"
+#include "platform/clock.h"
 #include "media/graphics/graphics.h"
 #include "platform/window.h"
 #include "support/sha256.h"
@@ -84,6 +87,52 @@ TEST_F(WindowBoxTest, ABoxAskedOffTheWindowThreadGoesToTheFallback) {
     t.join();
     EXPECT_EQ(pressed, IDNO);
     ASSERT_EQ(scripted.shown.size(), 1u);
+}
+
+unsigned AskYesNo(void* p) {
+    *static_cast<std::atomic<int>*>(p) = platform::ShowMessageBox("t", "c", platform::MB_YESNO);
+    return 0;
+}
+
+// A worker's box goes to the window thread and is drawn there; the worker waits as parked, so a
+// suspension asked meanwhile does not wait for it. Once the window is gone, the old service.
+TEST_F(WindowBoxTest, ABoxAskedOnAnotherThreadIsDrawnInTheWindowAndGivesTheButton) {
+    g_MainWnd.Create();
+    InstallShellServices();
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    SetModalWaitHook([&] {
+        if (!shown.empty()) return;
+        platform::WindowLastFrame(shown, w, h);
+        Key("Right"), Key("Return");
+    });
+    std::atomic<int> pressed{0};
+    cThread asker;
+    ASSERT_EQ(asker.Start(AskYesNo, &pressed), 1);
+    platform::Clock().SleepMs(20);
+    const uint64_t t0 = platform::Clock().Millis();
+    asker.Suspend();
+    EXPECT_LT(platform::Clock().Millis() - t0, 500u) << "the suspension waited for the asking thread";
+    asker.Resume();
+    for (int i = 0; i < 5000 && !pressed; ++i) {
+        g_MainWnd.Serve();
+        platform::Clock().SleepMs(1);
+    }
+    asker.Wait();
+    SetModalWaitHook(nullptr);
+    EXPECT_EQ(pressed.load(), IDNO);
+    EXPECT_TRUE(scripted.shown.empty());
+    ASSERT_EQ(shown.size(), 640u * 480u);
+    EXPECT_NE(shown[240 * 640 + 320], 0xFF000000u) << "the box is in the window's picture";
+
+    RemoveShellServices();
+    g_MainWnd.Destroy();
+    pressed = 0;
+    scripted.answers.push_back(IDNO);
+    ASSERT_EQ(asker.Start(AskYesNo, &pressed), 1);
+    asker.Wait();
+    EXPECT_EQ(pressed.load(), IDNO);
+    EXPECT_EQ(scripted.shown.size(), 1u);
 }
 
 TEST_F(WindowBoxTest, TheQuitBoxsFirstFrame) {

@@ -1,6 +1,7 @@
 #include "app/framework/msgboxdlg.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -104,6 +105,7 @@ private:
 std::unique_ptr<cWindowBoxes> g_pBoxes;
 platform::IMessageBoxService* g_pBefore = nullptr;
 std::thread::id g_WindowThread;
+std::atomic<WindowBoxSender> g_pSender{nullptr};
 
 }  // namespace
 
@@ -116,10 +118,15 @@ int WindowMessageBox(const std::string& text, const std::string& caption, unsign
 }
 
 int cWindowBoxes::Show(const std::string& text, const std::string& caption, unsigned type) {
-    if (!platform::WindowIsOpen() || std::this_thread::get_id() != g_WindowThread)
-        return m_pFallback ? m_pFallback->Show(text, caption, type) : ButtonsOf(type).front().nId;
-    return WindowMessageBox(text, caption, type);
+    if (platform::WindowIsOpen()) {
+        if (std::this_thread::get_id() == g_WindowThread) return WindowMessageBox(text, caption, type);
+        if (WindowBoxSender send = g_pSender.load())
+            if (int pressed = send(text, caption, type)) return pressed;
+    }
+    return m_pFallback ? m_pFallback->Show(text, caption, type) : ButtonsOf(type).front().nId;
 }
+
+void SetWindowBoxSender(WindowBoxSender send) { g_pSender = send; }
 
 void InstallWindowBoxes() {
     if (g_pBoxes) return;

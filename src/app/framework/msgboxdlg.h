@@ -10,8 +10,9 @@
 
 class cWindowBoxes : public platform::IMessageBoxService {
 public:
-    // fallback: the service used when there is no window or the box is asked off the window
-    // thread (SDL's box before the window exists); without one such a box answers its first button.
+    // fallback: the service used when there is no window, or when a box asked off the window
+    // thread finds no sender or the sender cannot have it shown (SDL's box before the window
+    // exists); without one such a box answers its first button.
     explicit cWindowBoxes(platform::IMessageBoxService* fallback) : m_pFallback(fallback) {}
     int Show(const std::string& text, const std::string& caption, unsigned type) override;
 
@@ -26,5 +27,10 @@ int WindowMessageBox(const std::string& text, const std::string& caption, unsign
 // Makes the in-window boxes the service from now on, the present one their fallback; call on
 // the window thread once the window is open. UninstallWindowBoxes puts the earlier one back.
 void InstallWindowBoxes();
+// A box asked off the window thread goes through the sender, which has it shown on the window
+// thread and returns the button, or 0 when the window did not take it. Install it only while
+// the window thread serves what is sent to it; nullptr: none.
+using WindowBoxSender = int (*)(const std::string& text, const std::string& caption, unsigned type);
+void SetWindowBoxSender(WindowBoxSender send);
 void UninstallWindowBoxes();
 bool WindowBoxesInstalled();
