@@ -10,6 +10,7 @@
 #include "app/scenemgr.h"
 #include "platform/fs.h"
 #include "platform/keyboard.h"
+#include "platform/window.h"
 
 cTestHooks g_TestHooks;
 
@@ -139,17 +140,10 @@ void cTestHooks::Install() {
         ApplyEvents(wParam);
         g_MainWnd.PumpWindow();
     };
-    if (!m_strRecord.empty()) {
-        g_MainWnd.m_OnPumped = [this](const platform::cWindowEvents& ev) {
-            const long long f = g_SceneMgr.m_nPresented.load();
-            for (const auto& [name, bDown] : ev.keys) m_strRecorded += std::to_string(f) + (bDown ? "+" : "-") + name + "\n";
-            for (const auto& [bRight, bDown] : ev.mouse)
-                m_strRecorded += std::to_string(f) + (bDown ? "+" : "-") + (bRight ? "MouseRight" : "MouseLeft") + "\n";
-            if (ev.bClose) m_strRecorded += std::to_string(f) + "+Close\n";
-        };
-    }
+    if (!m_strRecord.empty()) g_MainWnd.m_OnPumped = [this](const platform::cWindowEvents& ev) { Record(ev, false); };
     FeedWaitingDialogs();
     // Events before the first frame, in the keyboard before the game thread starts.
+    m_bGameFed = true;
     if (m_bScript) {
         ApplyEvents(0);
         g_MainWnd.PumpWindow();
@@ -161,6 +155,7 @@ void cTestHooks::Remove() {
     g_MainWnd.m_OnAppMessage = nullptr;
     g_MainWnd.m_OnPumped = nullptr;
     SetModalWaitHook(nullptr);
+    SetModalPumpHook(nullptr);
 }
 
 void cTestHooks::FeedWaitingDialogs() {
@@ -170,6 +165,46 @@ void cTestHooks::FeedWaitingDialogs() {
         SetModalWaitHook([this] {
             if (m_nNext < m_Script.size()) ApplyEvents(m_Script[m_nNext].nFrame);
         });
+    if (!m_strRecord.empty()) SetModalPumpHook([this](const platform::cWindowEvents& ev) { Record(ev, true); });
+}
+
+// A key script gives a waiting dialog one scripted frame per turn, after the frames the game
+// has been given: each turn of a dialog that took something gets a frame of its own, and what
+// the game takes after the dialog comes after them.
+void cTestHooks::Record(const platform::cWindowEvents& ev, bool bDialog) {
+    int64_t f = g_SceneMgr.m_nPresented.load();
+    if (bDialog) f = m_bGameFed ? f + 1 : 0;
+    f = std::max(f, m_nRecordFloor);
+    std::string turn;
+    auto add = [&](char sign, const std::string& what) { turn += std::to_string(f) + sign + what + "\n"; };
+    for (const platform::cUiEvent& u : ev.ui) {
+        switch (u.kind) {
+        case platform::cUiEvent::KEY_DOWN:
+            // A held key repeats: a dialog takes every repeat as a press, the game only the first.
+            if (m_Held.insert(u.key).second || bDialog) add('+', u.key);
+            break;
+        case platform::cUiEvent::KEY_UP:
+            m_Held.erase(u.key);
+            add('-', u.key);
+            break;
+        case platform::cUiEvent::TEXT:
+            if (!u.text.empty()) add('=', u.text);
+            break;
+        case platform::cUiEvent::MOUSE_DOWN:
+        case platform::cUiEvent::MOUSE_UP:
+            add(u.kind == platform::cUiEvent::MOUSE_DOWN ? '+' : '-', u.bRight ? "MouseRight" : "MouseLeft");
+            break;
+        default: break;  // a composition: only what it commits counts
+        }
+    }
+    // Closing a dialog's window ends it as Escape does; the script's Close is the game window's.
+    if (ev.bClose) {
+        if (bDialog) add('+', "Escape"), add('-', "Escape");
+        else add('+', "Close");
+    }
+    if (turn.empty()) return;
+    m_strRecorded += turn;
+    if (bDialog) m_nRecordFloor = f + 1;
 }
 
 void cTestHooks::ApplyEvents(int64_t nFrame) {

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
+
+namespace platform { struct cWindowEvents; }
 
 // One event of a key script: "F+KEY" presses KEY before presented frame F is made (after F
 // presents), "F-KEY" releases it, "F=TEXT" types the rest of the line as UTF-8. KEY is an SDL key
@@ -76,7 +79,12 @@ public:
 
 private:
     size_t m_nNext = 0;
+    bool m_bGameFed = false;          // the game has been given the events of its frame 0
+    int64_t m_nRecordFloor = 0;       // the lowest frame the next recorded event may carry
+    std::set<std::string> m_Held;     // keys recorded down and not yet up
     void OnPresented(int64_t nFrame);
+    // What a pump took from the window, as script events (bDialog: a waiting dialog's pump).
+    void Record(const platform::cWindowEvents& ev, bool bDialog);
 };
 
 extern cTestHooks g_TestHooks;

@@ -1,6 +1,7 @@
 // The player on the sample game with a key script that answers its dialogs: F1 during play asks to
 // save this play in the replay-save dialog, and the replay written loads in datadump; the
-// start-up dialog chooses the renderer and keeps the choice in Boot.dat.
+// start-up dialog chooses the renderer and keeps the choice in Boot.dat; a run recorded with
+// --record-keys plays again with what was typed in a dialog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +100,29 @@ TEST_F(DialogRunTest, TheStartUpDialogAnsweredByTheScript) {
     }
     fs::remove(boot);
     testutil::WriteText(game + "/System.ini", ini);
+}
+
+// The options' ranking name: the script types in the name dialog well after it opened (a
+// dialog takes one scripted frame per turn), Backspace between two texts, then leaves the
+// options. The recording plays again to the same name and the same frame.
+TEST_F(DialogRunTest, ARecordedRunReplaysWhatWasTypedInTheNameDialog) {
+    const std::string rec = s_tmp->Path() + "/name_rec.keys";
+    auto run = [&](const std::string& game, const std::string& script, const std::string& extra) {
+        const std::string dir = s_tmp->Path() + "/" + game;
+        EXPECT_EQ(testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir).status, 0);
+        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + ToolsDir() + "/../src/app/player --project " +
+                                dir + " --seed 1 --fast --script-keys " + script + " --dump-frame 240:" + dir + "/f.ppm --frames 250 " +
+                                extra + " >/dev/null 2>&1";
+        EXPECT_EQ(testutil::RunCommand(cmd).status, 0) << cmd;
+        const auto dump = testutil::RunCommand(ToolsDir() + "/datadump --project " + dir + " 'user_data\\Option.dat' | grep RankName");
+        return dump.out + testutil::RunCommand("sha256sum " + dir + "/f.ppm | cut -c1-64").out;
+    };
+    const std::string first = run("typed", std::string(PLAYER_APP_TESTS) + "/scripts/rank_name.keys", "--record-keys " + rec);
+    // "\u3042\u304b\u304d": the first text less its last character, then the second.
+    EXPECT_NE(first.find("\"m_strRankName\": \"\xE3\x81\x82\xE3\x81\x8B\xE3\x81\x8D\""), std::string::npos) << first;
+    const std::string recorded = testutil::ReadText(rec);
+    EXPECT_NE(recorded.find("=\xE3\x81\x82\xE3\x81\x84\n"), std::string::npos) << recorded;
+    EXPECT_EQ(run("replayed", rec, ""), first) << recorded;
 }
 
 }  // namespace

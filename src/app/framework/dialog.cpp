@@ -62,10 +62,13 @@ std::string TypedToCp932(const std::string& utf8) {
 }
 
 std::function<void()> g_ModalWait;
+std::function<void(const platform::cWindowEvents&)> g_ModalPump;
 
 }  // namespace
 
 void SetModalWaitHook(std::function<void()> hook) { g_ModalWait = std::move(hook); }
+
+void SetModalPumpHook(std::function<void(const platform::cWindowEvents&)> hook) { g_ModalPump = std::move(hook); }
 
 int DluToPixelX(int n) { return n * 7 / 4; }
 int DluToPixelY(int n) { return n * 3 / 2; }
@@ -148,6 +151,7 @@ int cDialog::DoModal(int) {
         }
         platform::cWindowEvents ev;
         bool bAlive = platform::WindowPumpEvents(ev);
+        if (g_ModalPump) g_ModalPump(ev);
         if (ev.bExposed) platform::WindowReshow();
         bDirty = !ev.ui.empty();
         for (const platform::cUiEvent& u : ev.ui) {

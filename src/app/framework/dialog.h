@@ -96,6 +96,10 @@ enum eDlgMsg : int {
 // Called on each turn of a modal dialog's loop while it waits, after the window's events were
 // taken: a key script feeds the dialog from here. Empty: nothing.
 void SetModalWaitHook(std::function<void()> hook);
+namespace platform { struct cWindowEvents; }
+// Called with what each turn of a modal dialog's loop took from the window (a recorder keeps
+// it). Empty: nothing.
+void SetModalPumpHook(std::function<void(const platform::cWindowEvents&)> hook);
 
 // Dialog units to pixels for the dialogs' font.
 int DluToPixelX(int n);  // n x 1.75, truncated
