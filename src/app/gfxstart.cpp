@@ -6,6 +6,7 @@
 
 #include "app/framework/canvas.h"
 #include "app/framework/msgboxdlg.h"
+#include "app/testhooks.h"
 #include "app/windowdata.h"
 #include "core/envreport.h"
 #include "core/log.h"
@@ -65,9 +66,12 @@ bool StartGraphics(cScreenMode& mode) {
     wc.bVSync = mode.nVSync != 0;
     std::string err;
     if (!platform::WindowOpen(wc, err)) ReportLogF("Window Err %s", err.c_str());  // frames still go to the dump
-    // Dialogs and boxes are drawn in the window from now on; headless runs keep their scripted boxes.
+    // Dialogs and boxes are drawn in the window from now on, as the dialogs are: with a display or
+    // a key script (the same frames under the dummy driver). Other headless runs keep their
+    // scripted boxes, and boxes given their answers take them whatever the display.
     SetDialogLook(SystemDialogLook());
-    if (platform::WindowIsOpen() && platform::HasDisplay()) InstallWindowBoxes();
+    if (platform::WindowIsOpen() && !g_TestHooks.m_bBoxAnswers && (platform::HasDisplay() || g_TestHooks.m_bScript))
+        InstallWindowBoxes();
     SetPresentSink([](const uint32_t* argb, int w, int h) {
         g_vLastFrame.assign(argb, argb + size_t(w) * size_t(h));
         g_nLastW = w, g_nLastH = h;

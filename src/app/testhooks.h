@@ -59,6 +59,7 @@ class cTestHooks {
 public:
     std::vector<cScriptEvent> m_Script;
     bool m_bScript = false;               // --script-keys given: presents wait for the window
+    bool m_bBoxAnswers = false;           // --box-answers: boxes answered from the list, whatever the display
     std::map<int64_t, std::string> m_Dumps;  // frame -> file (CP932 path)
     std::string m_strDump;                // the last frame shown, at the end
     std::string m_strRecord;              // --record-keys file

@@ -287,6 +287,7 @@ int PlayerMain(int argc, char** argv) {
         !ReadScript(cmd.strAnswers, [](std::string_view t, std::string& why) { return ParseDialogAnswers(t, ScriptedDialogHost().answers, why); }))
         return 2;
     if (!cmd.strAnswers.empty()) SetDialogHost(&ScriptedDialogHost());  // the answers given, whatever the display
+    hooks.m_bBoxAnswers = !cmd.boxAnswers.empty();
     for (const auto& [n, path] : cmd.dumps) hooks.m_Dumps[n] = platform::Utf8ToCp932(FromStart(path));
     if (!cmd.strDump.empty()) hooks.m_strDump = platform::Utf8ToCp932(FromStart(cmd.strDump));
     if (!cmd.strRecordKeys.empty()) hooks.m_strRecord = platform::Utf8ToCp932(FromStart(cmd.strRecordKeys));
