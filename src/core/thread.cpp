@@ -22,6 +22,7 @@ struct cThreadState {
     std::deque<cMsg> queue;
     std::atomic<int> nSuspend{0};  // changed under m; read without it for the fast path
     int nParked = 0;               // > 0 while at a safe point or blocked on another thread
+    bool bStarted = false;         // the cThread holds the thread: its routine may run
     bool bFinished = false;        // the routine has returned
 };
 
@@ -98,6 +99,10 @@ bool WaitFinished(cThreadState& s, std::chrono::milliseconds timeout) {
 }
 
 void ThreadBody(std::shared_ptr<cThreadState> s, ThreadProc proc, void* arg) {
+    {
+        std::unique_lock lk(s->m);
+        s->cv.wait(lk, [&] { return s->bStarted; });
+    }
     t_Self.p = s;
     proc(arg);
     platform::ReleaseThreadData();
@@ -128,10 +133,15 @@ int cThread::Start(ThreadProc proc, void* arg) {
         s->thread = std::thread(ThreadBody, s, proc, arg);
     } catch (const std::system_error&) {
         Unregister(*s);
+        m_dwThreadId = 0;
         return 0;
     }
     m_dwThreadId = s->id;
-    m_hThread = std::move(s);
+    m_hThread = s;
+    // Only now may the routine run: it may look its thread object up.
+    std::lock_guard lk(s->m);
+    s->bStarted = true;
+    s->cv.notify_all();
     return 1;
 }
 

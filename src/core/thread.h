@@ -22,8 +22,8 @@ public:
     cThread(const cThread&) = delete;
     cThread& operator=(const cThread&) = delete;
 
-    // 1 started, 0 failed (the object then holds no thread). A thread still held is left
-    // running, without being stopped.
+    // 1 started, 0 failed (the object then holds no thread, id 0). A thread still held is left
+    // running, without being stopped. The id and the handle are set before the routine runs.
     int Start(ThreadProc proc, void* arg);
     // Until the routine has returned; the caller keeps reaching safe points meanwhile.
     void Wait();

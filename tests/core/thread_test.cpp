@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "core/log.h"
 #include "core/services.h"
@@ -263,6 +265,51 @@ TEST_F(ThreadTest, BlockedThreadCountsAsParkedAndParksWhenItReturns) {
     th.Resume();
     EXPECT_TRUE(WaitUntil([&] { return b.bAfter.load(); }));
     th.Exit();
+}
+
+// A routine that looks its thread object up first thing: the id and the handle must be there.
+struct cOwnId {
+    cThread* th = nullptr;
+    std::atomic<bool> bFound{false};
+    static unsigned Run(void* p) {
+        auto* o = static_cast<cOwnId*>(p);
+        o->bFound = o->th->m_dwThreadId == GetCurrentThreadId() && o->th->IsRunning();
+        return 1;
+    }
+};
+
+// Threads that keep every core busy while they exist.
+class cBusyCores {
+public:
+    cBusyCores() {
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+            m_Threads.emplace_back([this] {
+                while (!m_bStop) std::this_thread::yield();
+            });
+    }
+    ~cBusyCores() {
+        m_bStop = true;
+        for (std::thread& t : m_Threads) t.join();
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::vector<std::thread> m_Threads;
+};
+
+TEST_F(ThreadTest, TheRoutineFindsItsThreadObjectFilledIn) {
+    // A loaded machine widens the gap between the start and a late store into the object.
+    cBusyCores busy;
+    int nMissed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        cThread th;
+        cOwnId o;
+        o.th = &th;
+        ASSERT_EQ(th.Start(cOwnId::Run, &o), 1);
+        th.Wait();
+        nMissed += !o.bFound;
+    }
+    EXPECT_EQ(nMissed, 0);
 }
 
 TEST_F(ThreadTest, StartAgainAfterTheThreadEnded) {
