@@ -9,6 +9,7 @@
 #include "core/thread.h"
 #include "gamedata/rankings.h"
 #include "gamedata/replay.h"
+#include "gamedata/replayfiles.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/usersettings.h"
@@ -210,9 +211,26 @@ void cStageScene::RegisterRankingByKey() {
 }
 
 void cStageScene::AdvanceReplay(int32_t bManual, int32_t nStep) {
-    // The replay list comes with replay playback; without one the same replay plays again.
-    (void)bManual, (void)nStep;
-    g_SaveData.RestoreVars(1);
+    // Playback orders 0 and 1 go on to the next replay of the list, 2 plays the same again.
+    const int32_t nOrder = g_UserOption.m_nReplayOrder;
+    const int32_t s = bManual ? nStep : (nOrder == 0 || nOrder == 1) ? 1 : 0;
+    const int32_t n = int32_t(g_vReplayFile.size());
+    if (n == 0 || s == 0) {
+        g_SaveData.RestoreVars(1);
+        return;
+    }
+    int32_t& index = g_ReplaySetting.m_nIndex;
+    for (int32_t i = 0; i < n; ++i) {
+        index += s;
+        if (index >= n || index < 0) index = index < 0 ? n - 1 : 0;
+        const cFileEntry& e = g_vReplayFile[size_t(index)];
+        if (!FileExists(e.m_strPath)) continue;
+        g_ReplaySetting.m_strFile = e.m_strName;
+        g_Stage.m_strPath = e.m_strPath;
+        m_bLoadReplay = 1;
+        return;
+    }
+    TakeFatalPath();
 }
 
 void cStageScene::StateClear() {

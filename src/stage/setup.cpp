@@ -74,6 +74,11 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
             TakeFatalPath();
             return;
         }
+        if (IsReplayPlayback() && m_bLoadReplay) {
+            m_bLoadReplay = 0;
+            LoadBackgrounds(st.m_vecBackground);
+            if (!LoadBackgroundSurfaces()) return;
+        }
         RestoreStageSettings();
     }
 

@@ -56,6 +56,8 @@ extern int32_t g_bFreeStageStart;
 // recording, 1 (the frame ends without drawing). AutoSaveReplay: the save at the end of an
 // attempt.
 int32_t CheckReplaySaveKeys();
+// Reloads the eight background surfaces; false, with the fatal path taken, on a failure.
+bool LoadBackgroundSurfaces();
 void AutoSaveReplay();
 // Appends the words of input record 0 to this attempt's recording.
 void RecordReplayFrame();

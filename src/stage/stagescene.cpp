@@ -46,12 +46,12 @@ bool LoadSurfaces(const int* list, int n) {
     return false;
 }
 
+}  // namespace
+
 bool LoadBackgroundSurfaces() {
     static const int list[] = {56, 57, 58, 59, 60, 61, 62, 63};
     return LoadSurfaces(list, 8);
 }
-
-}  // namespace
 
 cStageScene::cStageScene() {
     m_vecRankPos.assign(RANK_KINDS, -1);

@@ -133,6 +133,7 @@ public:
     cVec<int32_t> m_vecRankValue;
     std::string m_strRankName;
     int32_t m_bRankRegistered = 0;
+    int32_t m_bLoadReplay = 0;  // playback moved on to another replay: SetupStage loads its pictures
     int32_t m_bShowStatus = 0;
     cVec<cCmd> m_vecPauseCmd;
 };

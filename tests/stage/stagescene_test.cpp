@@ -9,6 +9,7 @@
 
 #include "flow/recording_presenter.h"
 #include "gamedata/replay.h"
+#include "gamedata/replayfiles.h"
 #include "gamedata/database.h"
 #include "gamedata/effect_runtime.h"
 #include "gamedata/savedata.h"
@@ -389,6 +390,46 @@ TEST_F(StageSceneTest, NextSceneAfterClearByTitleChoice) {
         EXPECT_EQ(scene->NextSceneAfterClear(), c.scene) << c.choice << " " << c.nextStage;
         EXPECT_EQ(g_SaveData.m_nSubStage, 1) << c.choice;
     }
+}
+
+// After a replay the list steps on by the playback order, past files gone since the scan; with
+// none left the fatal path is taken.
+TEST_F(StageSceneTest, AdvanceReplayStepsThroughTheReplayList) {
+    testutil::TempDir tmp;
+    const std::string a = tmp.Path() + "/a.rplm_997", b = tmp.Path() + "/b.rplm_997", c = tmp.Path() + "/c.rplm_997";
+    testutil::WriteText(a, "x");
+    testutil::WriteText(c, "x");
+    NewScene().SetupStage(0, 1);
+    g_vReplayFile = {{a, "a.rplm_997"}, {b, "b.rplm_997"}, {c, "c.rplm_997"}};
+    struct Case {
+        int32_t order, manual, step, index;  // playback order, AdvanceReplay's arguments, the index before
+        int32_t next;                         // the index after; -1: the same replay again
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 2},  {1, 0, 0, 2, 0},  // the missing b is passed over; past the end wraps
+        {2, 0, 0, 0, -1},                  // the same replay again
+        {2, 1, -1, 0, 2}, {2, 1, 1, 0, 2},  // manual steps, back below 0 to the last
+    };
+    for (const Case& k : cases) {
+        g_UserOption.m_nReplayOrder = k.order;
+        g_ReplaySetting.m_nIndex = k.index;
+        g_ReplaySetting.m_strFile = "old";
+        g_Stage.m_strPath = "old";
+        scene->m_bLoadReplay = 0;
+        scene->AdvanceReplay(k.manual, k.step);
+        const std::string want = k.next < 0 ? "old" : g_vReplayFile[size_t(k.next)].m_strPath;
+        EXPECT_EQ(g_Stage.m_strPath, want) << k.order << " " << k.step << " " << k.index;
+        EXPECT_EQ(g_ReplaySetting.m_nIndex, k.next < 0 ? k.index : k.next);
+        EXPECT_EQ(g_ReplaySetting.m_strFile, k.next < 0 ? "old" : g_vReplayFile[size_t(k.next)].m_strName);
+        EXPECT_EQ(scene->m_bLoadReplay, k.next < 0 ? 0 : 1);
+    }
+    g_UserOption.m_nReplayOrder = 0;
+    g_vReplayFile = {{b, "b.rplm_997"}};
+    g_bAbort = 0;
+    scene->AdvanceReplay(0, 0);
+    EXPECT_TRUE(g_bAbort);
+    g_bAbort = 0;
+    g_vReplayFile.clear();
 }
 
 TEST_F(StageSceneTest, TheFirstPlayFrameReadsTheFirstPolledInput) {

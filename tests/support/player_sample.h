@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/testutil.h"
 
@@ -27,6 +28,43 @@ protected:
         s_tmp = nullptr;
     }
     static inline testutil::TempDir* s_tmp = nullptr;
+
+    // The displays a run is made under: the dummy driver, and a window under Xvfb where it is
+    // installed.
+    static std::vector<std::string> Displays() {
+        std::vector<std::string> d = {"SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"};
+        if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
+            d.push_back("SDL_AUDIODRIVER=dummy xvfb-run -a env -u SDL_VIDEODRIVER");
+        return d;
+    }
+    struct cFrames {
+        int status = -1;
+        std::string shas;  // per frame dumped, its SHA-256 and a line end
+    };
+    // The player on a fresh copy of the sample in the suite's folder NAME, under a display
+    // prefix, with a key script for nFrames; the frames given are dumped into that folder.
+    static cFrames RunOnCopy(const std::string& display, const std::string& name, const std::string& keys, int nFrames,
+                             const std::vector<int>& frames, const std::string& extra = "") {
+        const std::string dir = s_tmp->Path() + "/" + name;
+        std::string dumps, sums = "true";
+        for (int f : frames) {
+            const std::string file = dir + "/f" + std::to_string(f) + ".ppm";
+            dumps += " --dump-frame " + std::to_string(f) + ":" + file;
+            sums += " && sha256sum " + file + " | cut -c1-64";
+        }
+        cFrames out;
+        out.status = testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir + " && " + display +
+                                          " timeout 120 " + ToolsDir() + "/../src/app/player --project " + dir +
+                                          " --seed 1 --fast --script-keys " + keys + " --frames " + std::to_string(nFrames) +
+                                          extra + dumps + " >/dev/null 2>&1")
+                         .status;
+        out.shas = testutil::RunCommand(sums).out;
+        return out;
+    }
+    // A file of the copy NAME as datadump prints it.
+    static std::string DumpOf(const std::string& name, const std::string& file) {
+        return testutil::RunCommand(ToolsDir() + "/datadump --project " + s_tmp->Path() + "/" + name + " '" + file + "' 2>&1").out;
+    }
 };
 
 }  // namespace playersample
