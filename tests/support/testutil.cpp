@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "core/log.h"
+#include "platform/clock.h"
 
 namespace testutil {
 
@@ -46,6 +47,15 @@ void WriteText(const std::string& path, const std::string& text) {
 std::string ReadText(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+bool WaitFor(const std::function<bool()>& done, uint64_t nDeadlineMs) {
+    const uint64_t t0 = platform::Clock().Millis();
+    while (!done()) {
+        if (platform::Clock().Millis() - t0 > nDeadlineMs) return false;
+        platform::Clock().SleepMs(2);
+    }
+    return true;
 }
 
 CommandResult RunCommand(const std::string& cmd) {
