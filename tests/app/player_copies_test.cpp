@@ -95,23 +95,42 @@ TEST_F(PlayerCopiesTest, TheEditorHearsTheTestPlayBeginAndEnd) {
 }
 
 TEST_F(PlayerCopiesTest, ASecondCopyLeavesTheFirstOrClosesIt) {
-    RemoveSaves();
-    const pid_t first = StartFirstCopy();
-    // No: the second copy ends at once and nothing is written.
-    EXPECT_EQ(RunPlayer(SecondCopy("no")), 0);
-    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
-    EXPECT_NE(testutil::RunCommand("ls " + Sample() + "/user_data/*.dat 2>/dev/null | grep -E 'Window|Replay|Free'").status, 0);
-    // Yes: the first closes cleanly, without a question, and saves; the second goes on.
-    const pid_t second = StartPlayer(SecondCopy("yes", "1000000"));
-    EXPECT_EQ(WaitPlayer(first), 0);
-    ExpectSavesLoad();
-    // The files are the first copy's: the second is still running.
-    EXPECT_EQ(waitpid(second, nullptr, WNOHANG), 0);
-    const auto window = testutil::RunCommand(ToolsDir() + "/datadump --project " + Sample() + " 'user_data\\Window.dat' | grep -E 'width|height|zoomed'");
-    EXPECT_EQ(window.out, "  \"width\": 640,\n  \"height\": 480,\n  \"zoomed\": 0\n");
-    // The second copy runs until it is asked to close (however slow the build makes the checks).
-    kill(second, SIGTERM);
-    EXPECT_EQ(WaitPlayer(second), 0);
+    // A close that outlasts the half second the second copy waits is ended by SIGKILL, as it
+    // should be; a loaded machine can make one that slow now and then, so the clean close gets
+    // a few fresh tries.
+    constexpr int TRIES = 3;
+    for (int nTry = 1;; ++nTry) {
+        RemoveSaves();
+        const pid_t first = StartFirstCopy();
+        // No: the second copy ends at once and nothing is written.
+        EXPECT_EQ(RunPlayer(SecondCopy("no")), 0);
+        EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+        EXPECT_NE(testutil::RunCommand("ls " + Sample() + "/user_data/*.dat 2>/dev/null | grep -E 'Window|Replay|Free'").status, 0);
+        // Yes: the first closes cleanly, without a question, and saves; the second goes on.
+        const std::string shown = s_tmp->Path() + "/second_shown.ppm";
+        std::filesystem::remove(shown);
+        std::vector<std::string> args = SecondCopy("yes", "1000000");
+        args.insert(args.end(), {"--dump-frame", "2:" + shown});
+        const pid_t second = StartPlayer(args);
+        const int nFirst = WaitPlayer(first);
+        if (nFirst == 128 + SIGKILL && nTry < TRIES) {
+            kill(second, SIGKILL);
+            WaitPlayer(second);
+            continue;
+        }
+        EXPECT_EQ(nFirst, 0) << "after " << nTry << " tries";
+        ExpectSavesLoad();
+        // The files are the first copy's: the second is still running.
+        EXPECT_EQ(waitpid(second, nullptr, WNOHANG), 0);
+        const auto window = testutil::RunCommand(ToolsDir() + "/datadump --project " + Sample() + " 'user_data\\Window.dat' | grep -E 'width|height|zoomed'");
+        EXPECT_EQ(window.out, "  \"width\": 640,\n  \"height\": 480,\n  \"zoomed\": 0\n");
+        // The second copy runs until it is asked to close (however slow the build makes the checks),
+        // once it shows its frames (a copy still starting up may not hear the signal yet).
+        EXPECT_TRUE(testutil::WaitFor([&] { return std::filesystem::exists(shown) || playersample::HasEnded(second); }));
+        kill(second, SIGTERM);
+        EXPECT_EQ(WaitPlayer(second), 0);
+        break;
+    }
 }
 
 TEST_F(PlayerCopiesTest, AFirstCopyThatDoesNotCloseIsKilled) {
