@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include <iterator>
 
 #include "core/log.h"
-#include "platform/clock.h"
 
 namespace testutil {
 
@@ -49,11 +49,22 @@ std::string ReadText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+// The real monotonic time: a test may have a fake clock installed.
+uint64_t RealMillis() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
+}
+
+}  // namespace
+
 bool WaitFor(const std::function<bool()>& done, uint64_t nDeadlineMs) {
-    const uint64_t t0 = platform::Clock().Millis();
+    const uint64_t t0 = RealMillis();
     while (!done()) {
-        if (platform::Clock().Millis() - t0 > nDeadlineMs) return false;
-        platform::Clock().SleepMs(2);
+        if (RealMillis() - t0 > nDeadlineMs) return false;
+        usleep(1000);
     }
     return true;
 }
