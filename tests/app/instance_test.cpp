@@ -85,7 +85,8 @@ TEST_F(SecondCopy, AForeignPidInTheLockIsNeverSignalled) {
         _exit(127);
     }
     ASSERT_GT(stranger, 0);
-    usleep(100000);  // let exec happen
+    // Until its exec it is a copy of this program.
+    ASSERT_TRUE(testutil::WaitFor([&] { return !platform::IsSameProgram(stranger); }));
     pid_t first = testutil::ForkLockHolder(GAME_LOCK_FILE, true, stranger);
     ASSERT_GT(first, 0);
     boxes.answers = {platform::IDYES};

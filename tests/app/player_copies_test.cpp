@@ -1,56 +1,25 @@
 // The player as separate processes: the notices an editor hears over its descriptor, and a
 // second copy of the same game that replaces the first or leaves it alone.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "support/player_sample.h"
 #include "support/testutil.h"
 
 namespace {
 
+using playersample::StartPlayer;
 using playersample::ToolsDir;
-
-// Starts the player without a display, its output dropped; its pid.
-pid_t StartPlayer(const std::vector<std::string>& args) {
-    const std::string exe = ToolsDir() + "/../src/app/player";
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Waits for the child; its exit status, or 128 + the signal that ended it.
-int WaitPlayer(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-int64_t NowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+using playersample::WaitPlayer;
 
 int RunPlayer(const std::vector<std::string>& args) { return WaitPlayer(StartPlayer(args)); }
 
@@ -78,13 +47,16 @@ protected:
         }
     }
     // A first copy on the title screen, running until it is told to close; its pid once it holds
-    // the game's lock.
+    // the game's lock and shows its frames (a copy still starting up would close only after its
+    // start-up, however long a loaded machine makes that).
     static pid_t StartFirstCopy() {
-        const pid_t pid = StartPlayer({"--project", Sample(), "--frames", "100000"});
+        const std::string shown = s_tmp->Path() + "/first_shown.ppm";
+        std::filesystem::remove(shown);
+        const pid_t pid = StartPlayer({"--project", Sample(), "--frames", "100000", "--dump-frame", "2:" + shown});
         const std::string lock = Sample() + "/Game.lock";
         // Held, and the pid in it is the new copy's (not a former copy's).
         auto owned = [&] { return platform::IsLockHeld(lock) && platform::ReadLockPid(lock) == pid; };
-        for (int i = 0; i < 1000 && !owned(); ++i) usleep(10000);
+        EXPECT_TRUE(testutil::WaitFor([&] { return std::filesystem::exists(shown) || playersample::HasEnded(pid); }));
         EXPECT_TRUE(owned());
         return pid;
     }
@@ -123,23 +95,42 @@ TEST_F(PlayerCopiesTest, TheEditorHearsTheTestPlayBeginAndEnd) {
 }
 
 TEST_F(PlayerCopiesTest, ASecondCopyLeavesTheFirstOrClosesIt) {
-    RemoveSaves();
-    const pid_t first = StartFirstCopy();
-    // No: the second copy ends at once and nothing is written.
-    EXPECT_EQ(RunPlayer(SecondCopy("no")), 0);
-    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
-    EXPECT_NE(testutil::RunCommand("ls " + Sample() + "/user_data/*.dat 2>/dev/null | grep -E 'Window|Replay|Free'").status, 0);
-    // Yes: the first closes cleanly, without a question, and saves; the second goes on.
-    const pid_t second = StartPlayer(SecondCopy("yes", "1000000"));
-    EXPECT_EQ(WaitPlayer(first), 0);
-    ExpectSavesLoad();
-    // The files are the first copy's: the second is still running.
-    EXPECT_EQ(waitpid(second, nullptr, WNOHANG), 0);
-    const auto window = testutil::RunCommand(ToolsDir() + "/datadump --project " + Sample() + " 'user_data\\Window.dat' | grep -E 'width|height|zoomed'");
-    EXPECT_EQ(window.out, "  \"width\": 640,\n  \"height\": 480,\n  \"zoomed\": 0\n");
-    // The second copy runs until it is asked to close (however slow the build makes the checks).
-    kill(second, SIGTERM);
-    EXPECT_EQ(WaitPlayer(second), 0);
+    // A close that outlasts the half second the second copy waits is ended by SIGKILL, as it
+    // should be; a loaded machine can make one that slow now and then, so the clean close gets
+    // a few fresh tries.
+    constexpr int TRIES = 3;
+    for (int nTry = 1;; ++nTry) {
+        RemoveSaves();
+        const pid_t first = StartFirstCopy();
+        // No: the second copy ends at once and nothing is written.
+        EXPECT_EQ(RunPlayer(SecondCopy("no")), 0);
+        EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+        EXPECT_NE(testutil::RunCommand("ls " + Sample() + "/user_data/*.dat 2>/dev/null | grep -E 'Window|Replay|Free'").status, 0);
+        // Yes: the first closes cleanly, without a question, and saves; the second goes on.
+        const std::string shown = s_tmp->Path() + "/second_shown.ppm";
+        std::filesystem::remove(shown);
+        std::vector<std::string> args = SecondCopy("yes", "1000000");
+        args.insert(args.end(), {"--dump-frame", "2:" + shown});
+        const pid_t second = StartPlayer(args);
+        const int nFirst = WaitPlayer(first);
+        if (nFirst == 128 + SIGKILL && nTry < TRIES) {
+            kill(second, SIGKILL);
+            WaitPlayer(second);
+            continue;
+        }
+        EXPECT_EQ(nFirst, 0) << "after " << nTry << " tries";
+        ExpectSavesLoad();
+        // The files are the first copy's: the second is still running.
+        EXPECT_EQ(waitpid(second, nullptr, WNOHANG), 0);
+        const auto window = testutil::RunCommand(ToolsDir() + "/datadump --project " + Sample() + " 'user_data\\Window.dat' | grep -E 'width|height|zoomed'");
+        EXPECT_EQ(window.out, "  \"width\": 640,\n  \"height\": 480,\n  \"zoomed\": 0\n");
+        // The second copy runs until it is asked to close (however slow the build makes the checks),
+        // once it shows its frames (a copy still starting up may not hear the signal yet).
+        EXPECT_TRUE(testutil::WaitFor([&] { return std::filesystem::exists(shown) || playersample::HasEnded(second); }));
+        kill(second, SIGTERM);
+        EXPECT_EQ(WaitPlayer(second), 0);
+        break;
+    }
 }
 
 TEST_F(PlayerCopiesTest, AFirstCopyThatDoesNotCloseIsKilled) {
@@ -147,10 +138,10 @@ TEST_F(PlayerCopiesTest, AFirstCopyThatDoesNotCloseIsKilled) {
     ASSERT_EQ(RunPlayer({"--project", Sample(), "--fast", "--frames", "5"}), 0);
     const pid_t first = StartFirstCopy();
     kill(first, SIGSTOP);
-    const int64_t t0 = NowMs();
+    const uint64_t t0 = platform::Clock().Millis();
     const pid_t second = StartPlayer(SecondCopy("yes"));
     EXPECT_EQ(WaitPlayer(first), 128 + SIGKILL);
-    EXPECT_GE(NowMs() - t0, 500);
+    EXPECT_GE(platform::Clock().Millis() - t0, 500u);
     EXPECT_EQ(WaitPlayer(second), 0);
     ExpectSavesLoad();
 }

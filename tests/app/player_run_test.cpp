@@ -1,8 +1,10 @@
 // The player itself on the sample game: a test play of stage 1 driven by a key script, without
 // a display and, where Xvfb exists, in a real window; the picture of frame 240 is the golden one.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -71,11 +73,15 @@ TEST_F(PlayerRunTest, StageplayInTheWindowShowsWhatTheHeadlessRunDraws) {
 TEST_F(PlayerRunTest, SigtermInPlayClosesWithoutAQuestionAndSavesTheSettings) {
     const std::string dir = s_tmp->Path() + "/sample";
     testutil::RunCommand("rm -f " + dir + "/user_data/Replay.dat " + dir + "/user_data/Free.dat");
-    // No frame limit: only the signal ends the run, as a normal close (status 0).
-    const auto r = testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 3 " +
-                                        ToolsDir() + "/../src/app/player --project " + dir +
-                                        " --test-play 'data\\stgm\\c01-1' >/dev/null 2>&1; echo $?");
-    EXPECT_EQ(r.out, "0\n");
+    // No frame limit: only the signal ends the run, as a normal close (status 0). It comes once
+    // the play shows its frames, however long a loaded machine takes to get there.
+    const std::string shown = s_tmp->Path() + "/sigterm_shown.ppm";
+    std::filesystem::remove(shown);
+    const pid_t pid = playersample::StartPlayer({"--project", dir, "--test-play", "data\\stgm\\c01-1", "--dump-frame", "30:" + shown});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(testutil::WaitFor([&] { return std::filesystem::exists(shown) || playersample::HasEnded(pid); }));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(playersample::WaitPlayer(pid), 0);
     EXPECT_EQ(testutil::RunCommand("test -s " + dir + "/user_data/Replay.dat && test -s " + dir + "/user_data/Free.dat").status, 0);
 }
 

@@ -1,7 +1,10 @@
 // Slot files survive the player being killed while it saves: a key script saves again and again
-// from the map menu, alternating slots 1 and 2, and the player gets SIGKILL at random moments;
-// after every kill each slot file still loads (the old save or the new one, never a torn one).
+// from the map menu, alternating slots 1 and 2, and the player gets SIGKILL at random moments of
+// those saves; after every kill each slot file still loads (the old save or the new one, never a
+// torn one).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -13,7 +16,9 @@
 
 namespace {
 
+using playersample::StartPlayer;
 using playersample::ToolsDir;
+using playersample::WaitPlayer;
 
 // From the map menu's open slot list, n rounds of: decide the slot, Yes, then one row down or up.
 std::string SaveRounds(int nStart, int n) {
@@ -37,6 +42,13 @@ protected:
                keys + " --frames " + std::to_string(nFrames) + " >/dev/null 2>&1";
     }
     static std::string SlotFile(int n) { return s_tmp->Path() + "/sample/user_data/story/Story0" + std::to_string(n) + ".dat"; }
+    // When slots 1 and 2 were last written (any save changes one of them).
+    static std::vector<std::filesystem::file_time_type> SlotTimes() {
+        std::vector<std::filesystem::file_time_type> v;
+        std::error_code ec;
+        for (int n : {1, 2}) v.push_back(std::filesystem::last_write_time(SlotFile(n), ec));
+        return v;
+    }
 };
 
 TEST_F(SaveKillTest, EverySlotFileLoadsAfterAKillDuringTheSaves) {
@@ -48,25 +60,35 @@ TEST_F(SaveKillTest, EverySlotFileLoadsAfterAKillDuringTheSaves) {
     // Continue from slot 1 into the same list, then hundreds of rounds.
     testutil::WriteText(again, "60+Down 62-Down 65+Z 67-Z 75+Z 77-Z\n125+X 127-X\n170+Z 172-Z\n" + SaveRounds(185, 400));
 
-    std::mt19937 random(20241);  // fixed: the same moments on every run
-    std::uniform_int_distribution<int> ms(600, 4000);
-    int nChanged = 0;
-    for (int kill = 0; kill < 8; ++kill) {
-        const std::vector<uint8_t> before = testutil::ReadBytes(SlotFile(1));
-        const int nMs = ms(random);
-        const auto r = testutil::RunCommand(env + "timeout -s KILL " + std::to_string(nMs / 1000.0) + " " + Player(again, 100000));
-        EXPECT_NE(r.status, 0) << "the player ended by itself before " << nMs << " ms";
-        if (testutil::ReadBytes(SlotFile(1)) != before) ++nChanged;
+    // The kill moments follow the saves the run is seen to make, not the clock: a loaded machine
+    // starts the player late, but every kill still lands among the saves.
+    std::mt19937 random(20241);
+    std::uniform_int_distribution<int> saves(2, 6), us(0, 20000);
+    for (int nRun = 0; nRun < 8; ++nRun) {
+        const int nSaves = saves(random), nUs = us(random);
+        const pid_t pid = StartPlayer({"--project", s_tmp->Path() + "/sample", "--seed", "1", "--fast", "--script-keys", again,
+                                       "--frames", "100000"});
+        ASSERT_GT(pid, 0);
+        std::vector<std::filesystem::file_time_type> last = SlotTimes();
+        int nSeen = 0;
+        const bool bSaving = testutil::WaitFor([&] {
+            const auto now = SlotTimes();
+            if (now != last) ++nSeen, last = now;
+            return nSeen >= nSaves || playersample::HasEnded(pid);
+        });
+        usleep(useconds_t(nUs));  // somewhere in the save after those
+        kill(pid, SIGKILL);
+        EXPECT_TRUE(bSaving);
+        EXPECT_EQ(WaitPlayer(pid), 128 + SIGKILL) << "the player ended by itself before " << nSaves << " saves were seen";
         for (int n : {1, 2}) {
             const auto dump = testutil::RunCommand(ToolsDir() + "/datadump --project " + s_tmp->Path() +
                                                    "/sample 'user_data\\story\\Story0" + std::to_string(n) + ".dat' 2>&1");
-            EXPECT_EQ(dump.status, 0) << "slot " << n << " after a kill at " << nMs << " ms:\n" << dump.out.substr(0, 400);
+            EXPECT_EQ(dump.status, 0) << "slot " << n << " after a kill " << nUs << " us after save " << nSaves << ":\n"
+                                      << dump.out.substr(0, 400);
             EXPECT_NE(dump.out.find("\"m_nSlot\": " + std::to_string(n - 1) + ","), std::string::npos) << "slot " << n;
         }
         EXPECT_FALSE(std::filesystem::exists(SlotFile(3)));
     }
-    // The kills came while saving, not all before the saves began (the save time is the clock's).
-    EXPECT_GT(nChanged, 0);
 }
 
 }  // namespace

@@ -14,16 +14,6 @@
 
 namespace {
 
-// Waits for a condition with a generous bound; true when it came.
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 // A routine that follows the stop protocol: polls its queue, counts its passes, ends on WM_QUIT.
 struct cLoop {
     std::atomic<int> nPasses{0};
@@ -67,7 +57,7 @@ TEST_F(ThreadTest, ExitStopsAThreadThatPollsItsMessages) {
     ASSERT_EQ(th.Start(cLoop::Run, &loop), 1);
     EXPECT_TRUE(th.IsRunning());
     EXPECT_NE(th.m_dwThreadId, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return loop.nPasses > 2; }));
+    ASSERT_TRUE(testutil::WaitFor([&] { return loop.nPasses > 2; }));
     th.Exit();
     EXPECT_FALSE(th.IsRunning());
     EXPECT_TRUE(loop.bQuit);
@@ -169,7 +159,7 @@ TEST_F(ThreadTest, SuspendParksAtASafePointUntilResumed) {
     cLoop loop;
     cThread th;
     ASSERT_EQ(th.Start(cLoop::Run, &loop), 1);
-    ASSERT_TRUE(WaitUntil([&] { return loop.nPasses > 2; }));
+    ASSERT_TRUE(testutil::WaitFor([&] { return loop.nPasses > 2; }));
 
     // Counted: two suspensions need two resumes.
     EXPECT_EQ(th.Suspend(), 1);
@@ -181,7 +171,7 @@ TEST_F(ThreadTest, SuspendParksAtASafePointUntilResumed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(loop.nPasses, n);
     EXPECT_EQ(th.Resume(), 1);
-    EXPECT_TRUE(WaitUntil([&] { return loop.nPasses > n + 2; }));
+    EXPECT_TRUE(testutil::WaitFor([&] { return loop.nPasses > n + 2; }));
     EXPECT_EQ(th.Resume(), 1);  // resuming a running thread is harmless
     th.Exit();
     EXPECT_TRUE(loop.bQuit);
@@ -191,7 +181,7 @@ TEST_F(ThreadTest, ExitOnASuspendedThreadLetsItSeeTheQuit) {
     cLoop loop;
     cThread th;
     ASSERT_EQ(th.Start(cLoop::Run, &loop), 1);
-    ASSERT_TRUE(WaitUntil([&] { return loop.nPasses > 0; }));
+    ASSERT_TRUE(testutil::WaitFor([&] { return loop.nPasses > 0; }));
     th.Suspend();
     th.Suspend();
     th.Exit();
@@ -223,7 +213,7 @@ TEST_F(ThreadTest, ThreadIgnoringTheQuitIsGivenUp) {
         EXPECT_EQ(testutil::ReadText("EC_Game.txt"), "Exit A\nExit B\nExit C\nExit D\nExit E\n");
     }
     deaf->bRelease = true;
-    EXPECT_TRUE(WaitUntil([&] { return deaf->bEnded.load(); }));
+    EXPECT_TRUE(testutil::WaitFor([&] { return deaf->bEnded.load(); }));
     delete deaf;
 }
 
@@ -254,7 +244,7 @@ TEST_F(ThreadTest, BlockedThreadCountsAsParkedAndParksWhenItReturns) {
     } b;
     cThread th;
     ASSERT_EQ(th.Start(cBlocked::Run, &b), 1);
-    ASSERT_TRUE(WaitUntil([&] { return b.bInside.load(); }));
+    ASSERT_TRUE(testutil::WaitFor([&] { return b.bInside.load(); }));
     auto t0 = std::chrono::steady_clock::now();
     th.Suspend();
     // The blocked thread does not hold the suspension up (the bound would be a second).
@@ -263,7 +253,7 @@ TEST_F(ThreadTest, BlockedThreadCountsAsParkedAndParksWhenItReturns) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(b.bAfter);
     th.Resume();
-    EXPECT_TRUE(WaitUntil([&] { return b.bAfter.load(); }));
+    EXPECT_TRUE(testutil::WaitFor([&] { return b.bAfter.load(); }));
     th.Exit();
 }
 

@@ -60,12 +60,7 @@ TEST(ProcessLock, OnlyThisProgramCountsAsACopy) {
     }
     ASSERT_GT(other, 0);
     // Until exec the child is this program; afterwards it is not.
-    bool bOther = false;
-    for (int i = 0; i < 200 && !bOther; ++i) {
-        bOther = !platform::IsSameProgram(other);
-        if (!bOther) usleep(5000);
-    }
-    EXPECT_TRUE(bOther);
+    EXPECT_TRUE(testutil::WaitFor([&] { return !platform::IsSameProgram(other); }));
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
     EXPECT_FALSE(platform::IsSameProgram(0));

@@ -1,6 +1,9 @@
 // The player's run tests: the tools built beside them and one sample game per test suite.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -13,6 +16,38 @@ namespace playersample {
 inline std::string ToolsDir() {
     const char* dir = std::getenv("PLAYER_TOOLS_DIR");
     return dir ? dir : "tools";
+}
+
+// Starts the player without a display, its output dropped; its pid.
+inline pid_t StartPlayer(const std::vector<std::string>& args) {
+    const std::string exe = ToolsDir() + "/../src/app/player";
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for the child; its exit status, or 128 + the signal that ended it.
+inline int WaitPlayer(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Whether the child has ended (it is left to be waited for).
+inline bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
 }
 
 // mksample's game in a temporary folder (s_tmp->Path() + "/sample") for the suite's tests.

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -46,6 +47,26 @@ void WriteText(const std::string& path, const std::string& text) {
 std::string ReadText(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+namespace {
+
+// The real monotonic time: a test may have a fake clock installed.
+uint64_t RealMillis() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
+}
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& done, uint64_t nDeadlineMs) {
+    const uint64_t t0 = RealMillis();
+    while (!done()) {
+        if (RealMillis() - t0 > nDeadlineMs) return false;
+        usleep(1000);
+    }
+    return true;
 }
 
 CommandResult RunCommand(const std::string& cmd) {

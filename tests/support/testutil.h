@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct CommandResult {
     std::string out;
 };
 CommandResult RunCommand(const std::string& cmd);
+
+// Polls until done() holds; false only after a deadline far beyond any load's delay. A test waits
+// on the event this way, never a fixed time.
+bool WaitFor(const std::function<bool()>& done, uint64_t nDeadlineMs = 120000);
 
 // An address-space limit means nothing under AddressSanitizer, which reserves terabytes of
 // shadow memory: tests of memory use skip there.

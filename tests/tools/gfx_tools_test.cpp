@@ -154,13 +154,12 @@ struct cXwd {
 TEST_F(GfxTools, WindowOnAVirtualScreenShowsTheDumpedFrame) {
     if (!Have("xvfb-run") || !Have("xwd")) GTEST_SKIP() << "xvfb-run or xwd is not installed (scripts/deps.sh adds xvfb and x11-apps)";
     SetIni(s_sample->dir, "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=0\n");
-    // Grab the screen once a second while the player runs: a loaded machine can be slow to
-    // start it or to map its window, and one grab that shows the whole frame is enough.
-    const int kGrabs = 8;
+    // Grab the screen once a second for as long as the player runs: a loaded machine can be slow
+    // to start it or to map its window, and one grab that shows the whole frame is enough.
     std::string dump = s_sample->root + "/x.ppm", grab = s_sample->root + "/x";
     std::string cmd = "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 800x600x24' sh -c \"" + Player() + " --project '" +
-                      s_sample->dir + "' --frames 720 --dump '" + dump + "' & sleep 2; for i in 1 2 3 4 5 6 7 8; do xwd -root -silent > '" + grab +
-                      "'\\$i.xwd; sleep 1; done; wait\" 2>&1";
+                      s_sample->dir + "' --frames 720 --dump '" + dump + "' & p=\\$!; i=0; while kill -0 \\$p 2>/dev/null; do sleep 1; i=\\$((i+1)); xwd -root -silent > '" +
+                      grab + "'\\$i.xwd; done; wait\" 2>&1";
     testutil::CommandResult r = testutil::RunCommand(cmd);
     ASSERT_EQ(r.status, 0) << r.out;
     cPpm p;
@@ -173,7 +172,7 @@ TEST_F(GfxTools, WindowOnAVirtualScreenShowsTheDumpedFrame) {
     // frame counter, which changes from frame to frame.
     std::string seen;
     bool shown = false;
-    for (int g = 1; g <= kGrabs && !shown; ++g) {
+    for (int g = 1; !shown && std::filesystem::exists(grab + std::to_string(g) + ".xwd"); ++g) {
         cXwd x;
         ASSERT_TRUE(x.Read(grab + std::to_string(g) + ".xwd")) << "grab " << g << " is not a 24- or 32-bit xwd";
         int found = 0, ox = 0, oy = 0;
