@@ -73,7 +73,7 @@ cRequestServer* cMainWindow::SetServer(cRequestServer* p) {
 }
 
 void cMainWindow::Create() {
-    SetPlacement(640, 480, 100, 100, 640, 480, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, false, false, false, 0, 0);
+    SetPlacement(640, 480, 100, 100, 640, 480, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, false, false, false, 0, 0);
     Init(0, 0, &g_WndGroup);
     m_bLayoutDone = true;  // PlaceGameWindow places and zooms the game's window
     m_dwThreadId = GetCurrentThreadId();

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/dialoghost.h"
+#include "app/framework/canvas.h"
 #include "app/gfxstart.h"
 #include "core/format.h"
 #include "core/log.h"
@@ -64,6 +65,7 @@ bool ChooseRenderer() {
     if (g_SystemIni.m_nDirect3D < 2) return true;
     LoadOrKeep(g_BootData, PATH_BOOT);
     if (!g_BootData.m_bNoDialog) {
+        SetDialogLook(SystemDialogLook());  // the system data is there: the game's face and window bitmap
         if (!DialogHost().Boot(g_BootData)) return false;
         if (!g_BootData.Save(g_strPath[PATH_BOOT])) {
             std::string why = LastRecordError();

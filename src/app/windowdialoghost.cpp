@@ -16,8 +16,8 @@ int cWindowDialogHost::Name(std::string& sName) {
     return dlg.DoModal() == IDOK ? 1 : 0;
 }
 
-int cWindowDialogHost::ReplaySave(const cReplayData&, std::string& sPath) {
-    cReplaySaveDlg dlg(sPath, g_Stage.m_strPath, g_nReqReplayBuf == 1, g_bEnglish != 0);
+int cWindowDialogHost::ReplaySave(const cReplayData& play, std::string& sPath) {
+    cReplaySaveDlg dlg(sPath, g_Stage.m_strPath, &play == &g_ReplayPrev, g_bEnglish != 0);
     return dlg.DoModal() == IDOK && !sPath.empty() ? 1 : 0;
 }
 

@@ -94,6 +94,7 @@ void WindowClose() {
     if (g_Win.tex) SDL_DestroyTexture(g_Win.tex);
     if (g_Win.ren) SDL_DestroyRenderer(g_Win.ren);
     if (g_Win.win) SDL_DestroyWindow(g_Win.win);
+    if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_FlushEvent(SDL_WINDOWEVENT);  // nothing left for a window that is gone
     g_Win = cWindowState();
 }
 
@@ -341,6 +342,12 @@ void InjectWindowClose() {
     ev.type = SDL_WINDOWEVENT;
     ev.window.windowID = g_Win.win ? SDL_GetWindowID(g_Win.win) : 0;
     ev.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&ev);
+}
+
+void InjectQuit() {
+    SDL_Event ev{};
+    ev.type = SDL_QUIT;
     SDL_PushEvent(&ev);
 }
 

@@ -65,6 +65,7 @@ void InjectText(const std::string& utf8);
 void InjectComposition(const std::string& utf8);
 void InjectMouse(int px, int py, bool bDown, bool bRight = false, int nClicks = 1);
 void InjectWindowClose();  // the window's close button
+void InjectQuit();         // a quit asked of the process, as SIGTERM gives it
 // Shows the last frame shown again.
 void WindowReshow();
 // The client area as the last show left it (ARGB8888, w x h); false without a window.

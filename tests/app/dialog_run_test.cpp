@@ -66,6 +66,18 @@ TEST_F(DialogRunTest, F1SavesThePlayUnderTheNameChosenInTheDialog) {
     }
 }
 
+// SIGTERM while the replay-save dialog waits for an answer ends the dialog and then the program, as
+// a close nobody is asked about (status 0); a lost quit would leave it running until the kill.
+TEST_F(DialogRunTest, SigtermDuringADialogClosesTheProgram) {
+    const std::string script = s_tmp->Path() + "/unanswered.keys";
+    testutil::WriteText(script, "0+Right\n100+F1\n101-F1\n");
+    const auto r = testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM -k 20 3 " +
+                                        ToolsDir() + "/../src/app/player --project " + s_tmp->Path() +
+                                        "/sample --test-play 'data\\stgm\\c01-1' --fast --script-keys " + script +
+                                        " >/dev/null 2>&1; echo $?");
+    EXPECT_EQ(r.out, "0\n");
+}
+
 // System.ini asks for the start-up dialog; the script answers it before the first frame:
 // DirectDraw, do not ask again, start. Boot.dat keeps it; cancelling ends the program with 1.
 TEST_F(DialogRunTest, TheStartUpDialogAnsweredByTheScript) {

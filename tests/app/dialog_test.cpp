@@ -204,6 +204,39 @@ public:
     void OnFocusLost() override { ++nFocusLost; }
 };
 
+// A close or a quit of the process ends the dialog, and the windows below it (an outer dialog,
+// then the main window) still get it: the game does not run on after it.
+TEST_F(DialogTest, ACloseEndsTheDialogAndReachesTheWindowsBelow) {
+    struct Case {
+        const char* name;
+        void (*inject)();
+        bool bNested;
+    };
+    const Case cases[] = {
+        {"window close", platform::InjectWindowClose, false},
+        {"quit", platform::InjectQuit, false},
+        {"quit in a dialog over a dialog", platform::InjectQuit, true},
+    };
+    for (const Case& c : cases) {
+        cProbeDlg inner, outer;
+        inner.script = [&](cProbeDlg&) { c.inject(); };
+        int nInner = -1;
+        outer.script = c.bNested ? std::function<void(cProbeDlg&)>([&](cProbeDlg&) { nInner = inner.DoModal(); })
+                                 : inner.script;
+        EXPECT_EQ(outer.DoModal(), 0) << c.name;
+        if (c.bNested) {
+            EXPECT_EQ(nInner, 0) << c.name;
+        }
+        platform::cWindowEvents ev;
+        const bool bAlive = platform::WindowPumpEvents(ev);
+        EXPECT_EQ(ev.bClose, c.inject == platform::InjectWindowClose) << c.name;
+        EXPECT_EQ(ev.bQuit, c.inject == platform::InjectQuit) << c.name;
+        EXPECT_EQ(bAlive, !ev.bQuit) << c.name;
+        platform::WindowPumpEvents(ev = {});
+        EXPECT_FALSE(ev.bClose || ev.bQuit) << c.name << ": passed on once";
+    }
+}
+
 TEST(DialogCommand, ReachesTheFirstControlWhoseKindTakesTheCode) {
     cDialog d;
     cCountCtrl label(CTRL_LABEL, 7), first(CTRL_EDIT, 7), second(CTRL_EDIT, 7), other(CTRL_EDIT, 8);

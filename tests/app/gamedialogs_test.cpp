@@ -164,6 +164,32 @@ TEST_F(GameDialogTest, ReplaySaveTextsByLanguageAndPlay) {
     }
 }
 
+// The in-window host asks about the recording it is given, whatever the last request said.
+TEST_F(GameDialogTest, TheReplaySaveQuestionIsAboutTheRecordingGiven) {
+    // The picture a modal loop shows on its first turn; Escape then cancels it.
+    auto shown = [](const std::function<int()>& run) {
+        std::vector<uint32_t> px;
+        SetModalWaitHook([&px] {
+            int w = 0, h = 0;
+            if (px.empty() && platform::WindowLastFrame(px, w, h)) Keys({"Escape"});
+        });
+        EXPECT_EQ(run(), 0);
+        SetModalWaitHook(nullptr);
+        return px;
+    };
+    std::string path;
+    const auto prev = shown([&] { return cReplaySaveDlg(path, g_Stage.m_strPath, true, false).DoModal(); });
+    const auto cur = shown([&] { return cReplaySaveDlg(path, g_Stage.m_strPath, false, false).DoModal(); });
+    ASSERT_NE(prev, cur);
+    const int32_t nBuf = g_nReqReplayBuf;
+    for (const int32_t req : {0, 1}) {
+        g_nReqReplayBuf = req;
+        EXPECT_EQ(shown([&] { return cWindowDialogHost().ReplaySave(g_ReplayPrev, path); }), prev) << req;
+        EXPECT_EQ(shown([&] { return cWindowDialogHost().ReplaySave(g_ReplayThis, path); }), cur) << req;
+    }
+    g_nReqReplayBuf = nBuf;
+}
+
 TEST_F(GameDialogTest, TheChooserListsTheModesFilesSortedAndTakesAName) {
     for (const char* f : {"data/stgm/b.stgm_997", "data/stgm/a.stgm_100", "data/stgm/C.STGM_997", "data/stgm/d.txt",
                           "user_data/rplm/r.rplm_996", "user_data/rplm/s.rplm_997"})

@@ -2,6 +2,7 @@
 // files left as they were, the settings that reach the game (fonts, replay options, renderer,
 // 8-bit palettes), the start stage of a test play, and the records saved at shutdown.
 #include "app/startup.h"
+#include "app/framework/canvas.h"
 #include "app/windowdata.h"
 #include "app/windowdialoghost.h"
 
@@ -255,7 +256,9 @@ TEST_F(StartupTest, TheWindowTakesItsStoredPlace) {
 // The start-up question in the window, answered by keys: DirectDraw, the tick, Enter.
 class cBootByKeys : public cWindowDialogHost {
 public:
+    cDialogLook look;  // the look the question was drawn in
     int Boot(cBootData& b) override {
+        look = DialogLook();
         std::string err;
         if (!platform::WindowOpen(platform::cWindowConfig(), err)) return -1;
         for (const char* k : {"Tab", "Tab", "Right", "Tab", "Space", "Return"})
@@ -354,7 +357,15 @@ TEST_F(StartupTest, TheBootDialogInTheWindowKeepsItsAnswer) {
     SetDialogHost(&keys);
     SetIni("Direct3D=2\nWindowMode=1\n");
     fs::remove("user_data/Boot.dat");
+    cDialogLook odd;
+    odd.strFace = "odd", odd.nFontHeight = 99, odd.strFrameBmp.clear();
+    SetDialogLook(odd);
     ASSERT_EQ(InitGame(args, host), 1);
+    // The question already has the game's look: the system data's face, the window surface's bitmap.
+    const cDialogLook game = SystemDialogLook();
+    EXPECT_EQ(keys.look.strFace, game.strFace);
+    EXPECT_EQ(keys.look.nFontHeight, game.nFontHeight);
+    EXPECT_EQ(keys.look.strFrameBmp, game.strFrameBmp);
     EXPECT_TRUE(lpDDCon);
     EXPECT_FALSE(lpDTCon);
     EXPECT_EQ(BootFile().m_nDrawMode, 0);

@@ -135,6 +135,7 @@ int cDialog::DoModal(int) {
     if (m_nFocus < 0) MoveFocus(1);
     cCanvas canvas;
     bool bDirty = true;  // painted again only after input: nothing moves by itself
+    bool bClosed = false, bQuit = false;  // what the last turn's pump saw
     while (!m_bEnded) {
         if (bDirty) {
             canvas.px = frozen;
@@ -152,6 +153,7 @@ int cDialog::DoModal(int) {
         platform::cWindowEvents ev;
         bool bAlive = platform::WindowPumpEvents(ev);
         if (g_ModalPump) g_ModalPump(ev);
+        bClosed = ev.bClose, bQuit = ev.bQuit;
         if (ev.bExposed) platform::WindowReshow();
         bDirty = !ev.ui.empty();
         for (const platform::cUiEvent& u : ev.ui) {
@@ -174,6 +176,10 @@ int cDialog::DoModal(int) {
         if (!m_bEnded && g_ModalWait) g_ModalWait();
         if (!m_bEnded && !bDirty) platform::Clock().SleepMs(DIALOG_IDLE_MS);
     }
+    // A close that ended the dialog was meant for the windows below it too: it goes back on the
+    // queue, and the next loop to pump (an outer dialog, the main window) gets it.
+    if (bClosed) platform::InjectWindowClose();
+    if (bQuit) platform::InjectQuit();
     WndProc(DM_DESTROY, 0, 0);
     m_vItems.clear();
     m_nFocus = -1;
