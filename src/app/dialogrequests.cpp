@@ -14,6 +14,7 @@
 #include "stage/replay.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
+#include "stagedata/stage_load.h"
 
 std::atomic<int32_t> g_bReqStageDlg{0};
 std::atomic<int32_t> g_bReqReplayLoadDlg{0};
@@ -95,7 +96,11 @@ void ServeName() {
 bool ServeStageFile() {
     std::string path;
     if (!DialogHost().File(0, path)) return false;
-    if (StartStageFile(path, 0)) return true;
+    {
+        // A damaged file too gets only the loader's message: the title stays.
+        cDamageNotFatal keepTitle;
+        if (StartStageFile(path, 0)) return true;
+    }
     // The loader has shown why.
     ReportLogF("%s : the stage could not be started", path.c_str());
     return false;

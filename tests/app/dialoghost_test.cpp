@@ -101,6 +101,9 @@ protected:
 };
 
 TEST_F(DialogRequestTest, FileAndReplaySaveRequests) {
+    std::vector<uint8_t> damaged = stagebytes::Stage().File(DATA_VERSION);
+    damaged.resize(damaged.size() - 9);
+    testutil::WriteBytes("data/stgm/bad.stgm", damaged);
     struct Case {
         const char* answers;
         unsigned msg;
@@ -113,6 +116,7 @@ TEST_F(DialogRequestTest, FileAndReplaySaveRequests) {
         {"file data/stgm/one.stgm", WM_STAGEFILEDLG, 0, 1, 0, ""},
         {"cancel", WM_STAGEFILEDLG, 0, 0, 0, ""},
         {"file data/stgm/none.stgm", WM_STAGEFILEDLG, 0, 0, 0, "data/stgm/none.stgm の読み込みに失敗しました！"},
+        {"file data/stgm/bad.stgm", WM_STAGEFILEDLG, 0, 0, 0, "bad.stgm が破損しています！"},
         {"name ABC", WM_STAGEFILEDLG, 0, 0, 0, ""},  // an answer of another kind cancels
         {"file user_data/rplm/saved.rplm_997", WM_REPLAYLOADDLG, 0, 1, 0, ""},
         {"", WM_REPLAYLOADDLG, 0, 0, 0, ""},  // no answer left
@@ -164,7 +168,7 @@ TEST_F(DialogRequestTest, FileAndReplaySaveRequests) {
     // Every question reached the report log.
     size_t nAsked = 0;
     for (const std::string& line : ReportLines()) nAsked += line.rfind("dialog: file ", 0) == 0 && line.find('[') != std::string::npos;
-    EXPECT_EQ(nAsked, 11u);
+    EXPECT_EQ(nAsked, 12u);
 }
 
 TEST_F(DialogRequestTest, TheRankingNameIsTheOptionsOrTheStageScreens) {

@@ -125,13 +125,16 @@ TEST_F(TitleTest, NewGameNeverTakesAUsedOrUnreadableSlot) {
     g_SystemData.m_vLifeInit.assign(4, 5);
     g_SystemData.m_vLifeUnlimited.assign(4, 0);
     g_WorldMap.m_nStartX = 3;
+    g_WorldMap.m_nStartY = 2;
+    g_SaveData.m_nPrevMapX = g_SaveData.m_nPrevMapY = 40;
     Decide(&cTitle::NewGame, 3);
     EXPECT_EQ(sounds.played, std::vector<int>{1});
     EXPECT_EQ(title.m_nState, 4);
     EXPECT_EQ(host.m_nNextScene, 1);
     EXPECT_EQ(g_SaveData.m_nSlot, 3);
     EXPECT_EQ(g_SaveData.m_bAutoSave, 1);
-    EXPECT_EQ(g_SaveData.m_nMapX, 3);
+    EXPECT_EQ(std::pair(g_SaveData.m_nMapX, g_SaveData.m_nMapY), std::pair(3, 2));
+    EXPECT_EQ(std::pair(g_SaveData.m_nPrevMapX, g_SaveData.m_nPrevMapY), std::pair(3, 2));  // a step back stays here
     EXPECT_EQ(g_SaveData.m_nLifeInit, 5);
     EXPECT_EQ(g_SaveData.m_nLife, 4);
 }
@@ -166,6 +169,50 @@ TEST_F(TitleTest, SingleSlotContinueLoadsSlotZeroAtOnceWithoutTheDecideSound) {
     EXPECT_EQ(g_SaveData.m_nSlot, 0);
     EXPECT_EQ(g_SaveData.m_bAutoSave, 1);
     EXPECT_EQ(title.m_nState, 4);
+}
+
+TEST_F(TitleTest, SingleSlotFileThatCannotBeReadIsNeverTakenByANewGame) {
+    g_SystemData.m_nSaveMode = 2;
+    ASSERT_EQ(g_SaveData.SaveSlot(0), 1);
+    const std::vector<uint8_t> good = testutil::ReadBytes("user_data/story/Story01.dat");
+    std::vector<uint8_t> newer = good;
+    newer[0] = 0xE6;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* log;  // the loader's line, or ""
+    } cases[] = {{"damaged", std::vector<uint8_t>(good.begin(), good.end() - 9), "の読み込みに失敗！"}, {"newer", newer, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::WriteBytes("user_data/story/Story01.dat", c.bytes);
+        g_SaveData = cSaveData();
+        g_SaveData.m_nScore = 12;
+        cTitle t;
+        t.Enter();  // the rows offer continue, not a new game
+        EXPECT_EQ(std::vector<int32_t>(t.m_nEntry, t.m_nEntry + t.m_nEntries), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+        auto loaderLines = [&] {
+            size_t n = 0;
+            for (const std::string& line : ReportLines()) n += *c.log && line.find(c.log) != std::string::npos;
+            return n;
+        };
+        const size_t before = loaderLines();
+        for (auto state : {&cTitle::NewGame, &cTitle::Continue}) {
+            g_MenuCursor.Push(0);  // as the menu does before either
+            t.m_nState = state == &cTitle::NewGame ? 2 : 3;
+            t.m_nSubState = 0;
+            sounds.played.clear();
+            cInputRecord in;
+            (t.*state)(in);
+            EXPECT_EQ(sounds.played, std::vector<int>{3});
+            EXPECT_EQ(t.m_nState, 1);
+            EXPECT_EQ(g_MenuCursor.m_vSlot.Size(), 1);
+        }
+        EXPECT_EQ(loaderLines() > before, *c.log != 0);  // continue gave the loader's message
+        EXPECT_EQ(g_SaveData.m_nScore, 12);
+        EXPECT_EQ(g_SaveData.m_bAutoSave, 0);
+        EXPECT_EQ(host.m_nNextScene, 0);
+        EXPECT_EQ(testutil::ReadBytes("user_data/story/Story01.dat"), c.bytes);
+    }
 }
 
 TEST_F(TitleTest, CancelledStageDialogKeepsTheMenu) {

@@ -12,9 +12,11 @@
 #include "gamedata/saveslots.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/worldmap.h"
+#include "core/record.h"
 #include "media/input/input_record.h"
 #include "media/gfx_fixture.h"
 #include "media/graphics/ddtypes.h"
+#include "stagedata/stage_bytes.h"
 #include "support/testutil.h"
 
 namespace {
@@ -295,6 +297,47 @@ TEST_F(MapSceneTest, AForcedStageThatCannotBeLoadedStepsTheWalkerBack) {
     EXPECT_EQ(again.m_nState, 1);
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(Cell(), std::pair(1, 2));
+}
+
+TEST_F(MapSceneTest, ADamagedStageFileGetsItsBoxAndTheWalkerStepsBackOntoTheMap) {
+    std::vector<uint8_t> damaged = stagebytes::Stage().File(DATA_VERSION);
+    damaged.resize(damaged.size() - 9);
+    std::filesystem::create_directories("stage");
+    testutil::WriteBytes("stage/damaged.stgm_997", damaged);
+    g_WorldMap.m_vPoint.At(1).m_vStageRef.At(0).m_strFile = "stage/damaged.stg";
+    auto expectBoxes = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(boxes.shown.size(), 2u);  // the loader's, then the map's
+        EXPECT_NE(boxes.shown[0].text.find("破損"), std::string::npos);
+        EXPECT_NE(boxes.shown[1].text.find("stage/damaged.stg"), std::string::npos);
+        EXPECT_FALSE(g_bAbort);
+        boxes.shown.clear();
+    };
+
+    // Forced at the fade-in, coming from a cell off the map (a damaged slot's): back onto it.
+    g_SaveData.m_nMapX = 1;
+    g_SaveData.m_nMapY = 2;
+    g_SaveData.m_nPrevMapX = 50;
+    g_SaveData.m_nPrevMapY = -3;
+    g_SceneMgr.m_nPrevScene = SCENE_TITLE;
+    scene.Enter();
+    scene.m_nState = 0;
+    for (int i = 0; i < 1000 && scene.m_nState == 0; ++i) scene.FadeIn();
+    EXPECT_EQ(scene.m_nState, 1);
+    expectBoxes("forced");
+    EXPECT_EQ(Cell(), std::pair(4, 0));
+    EXPECT_EQ(std::pair(g_SaveData.m_nMapX, g_SaveData.m_nMapY), std::pair(4, 0));
+
+    // In the question: the box, and yes cannot start it.
+    Place(1, 1);
+    Frame(DIR_DOWN, 0);
+    ASSERT_EQ(scene.m_nState, 2);
+    Frame(0, 0);
+    expectBoxes("question");
+    g_MenuCursor.m_pCur->row = 0;
+    Frame(0, 1);
+    EXPECT_EQ(scene.m_nState, 1);
+    EXPECT_EQ(Cell(), std::pair(1, 1));
 }
 
 TEST_F(MapSceneTest, Button3TogglesTheRankingOnlyWhereRankingsAreOn) {

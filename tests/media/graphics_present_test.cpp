@@ -164,18 +164,28 @@ TEST_F(PresentTest, HbtPaletteRotatesOrRepeatsRowsAndKeepsTheLastEntry) {
     ASSERT_TRUE(DDLoadPaletteFromFile(ref, "pal.bmp"));
     g_palDisplay[255] = PALETTEENTRY{1, 2, 3, 0};
 
-    ASSERT_TRUE(LoadHbtPalette(11));
-    EXPECT_EQ(asked.back(), "bmp\\hbt\\hbt11.dat");
-    for (int i = 16; i <= 207; ++i) {
-        int from = 16 + (i - 16 + 176) % 192;
-        EXPECT_EQ(g_palDisplay[i].peRed, ref[from].peRed) << i;
-        EXPECT_EQ(g_palDisplay[i].peBlue, ref[from].peBlue) << i;
+    // Below 12 the rows 1-12 turn by v rows; from 12 each is a copy of row v - 11.
+    const struct {
+        int v;
+        int (*from)(int i);
+    } cases[] = {
+        {11, [](int i) { return 16 + (i - 16 + 176) % 192; }},
+        {0, [](int i) { return i; }},  // after 11: read again, not turned on
+        {12, [](int i) { return 16 + i % 16; }},
+        {23, [](int i) { return 192 + i % 16; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.v);
+        ASSERT_TRUE(LoadHbtPalette(c.v));
+        EXPECT_EQ(asked.back(), "bmp\\hbt\\hbt" + std::string(c.v < 10 ? "0" : "") + std::to_string(c.v) + ".dat");
+        for (int i = 0; i < 255; ++i) {
+            const int from = i >= 16 && i <= 207 ? c.from(i) : i;
+            EXPECT_EQ(g_palDisplay[i].peRed, ref[from].peRed) << i;
+            EXPECT_EQ(g_palDisplay[i].peGreen, ref[from].peGreen) << i;
+            EXPECT_EQ(g_palDisplay[i].peBlue, ref[from].peBlue) << i;
+        }
+        EXPECT_EQ(g_palDisplay[255].peRed, 1);
     }
-    EXPECT_EQ(g_palDisplay[255].peRed, 1);
-
-    ASSERT_TRUE(LoadHbtPalette(12));
-    for (int i = 16; i <= 207; ++i) EXPECT_EQ(g_palDisplay[i].peGreen, ref[16 + i % 16].peGreen) << i;
-    EXPECT_EQ(g_palDisplay[0].peRed, ref[0].peRed);
 
     SetBlendTableLoader(nullptr);  // the file is missing
     EXPECT_FALSE(LoadHbtPalette(3));

@@ -62,8 +62,8 @@ bool IsSlotTaken(int32_t nSlot) { return IsSlotSaved(nSlot) || platform::Exists(
 int32_t StartNewGame() {
     cSaveData& sd = g_SaveData;
     sd.ResetProgress(g_SystemData.m_nStageCount);
-    sd.m_nMapX = g_WorldMap.m_nStartX;
-    sd.m_nMapY = g_WorldMap.m_nStartY;
+    sd.m_nMapX = sd.m_nPrevMapX = g_WorldMap.m_nStartX;
+    sd.m_nMapY = sd.m_nPrevMapY = g_WorldMap.m_nStartY;
     sd.m_nRound = 0;
     if (ModeValue(g_SystemData.m_vLifeUnlimited, 0)) {
         sd.m_nLifeInit = sd.m_nLife = LIVES_UNLIMITED;
@@ -117,7 +117,8 @@ void cTitle::Enter() {
     }
     g_MenuCursor.Reset();
     if (sys.m_nSaveMode == 2) ScanSaveSlots(g_vSaveSlot);
-    m_nEntries = BuildTitleRows(sys.m_vTitleMenu, sys.m_nSaveMode, IsSlotSaved(0), m_nEntry);
+    // An unreadable Story01.dat counts as a save: continue then tells why it cannot be loaded.
+    m_nEntries = BuildTitleRows(sys.m_vTitleMenu, sys.m_nSaveMode, IsSlotTaken(0), m_nEntry);
     CURSORSLOT& cur = *g_MenuCursor.m_pCur;
     if (g_bFreeStageStart) {
         cur.row = 0;
@@ -281,6 +282,11 @@ void cTitle::StartStory(int32_t nSlot) {
 void cTitle::NewGame(cInputRecord& in) {
     if (m_nSubState == 0) {
         const int32_t nMode = g_SystemData.m_nSaveMode;
+        if (nMode == 2 && IsSlotTaken(0)) {
+            PlaySe(SE_BUZZER);
+            BackToMenu();
+            return;
+        }
         if (nMode == 0 || nMode == 2) {
             StartStory(nMode == 2 ? 0 : -1);
             return;
@@ -306,8 +312,9 @@ void cTitle::Continue(cInputRecord& in) {
     }
     if (!bSingle && !SlotList(in)) return;
     const int32_t nSlot = bSingle ? 0 : g_MenuCursor.m_pCur->row;
-    // The file may have gone or changed since the scan: a failed load is an empty slot.
-    if (!IsSlotSaved(nSlot) || !g_SaveData.LoadSlot(nSlot)) {
+    // The file may have gone or changed since the scan: a failed load (its reason logged) is an
+    // empty slot.
+    if (!g_SaveData.LoadSlot(nSlot)) {
         PlaySe(SE_BUZZER);
         if (bSingle) BackToMenu();  // no list to stay in
         return;

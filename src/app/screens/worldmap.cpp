@@ -68,6 +68,24 @@ int32_t InfoX(int32_t nChars, bool bRanking) {
     return x;
 }
 
+// Puts the walker on a cell brought onto the map (a damaged slot may hold any cell).
+void PutWalker(int32_t x, int32_t y) {
+    Cursor().col = std::clamp(x, 0, std::max(0, g_WorldMap.m_nWidth - 1));
+    Cursor().row = std::clamp(y, 0, std::max(0, g_WorldMap.m_nHeight - 1));
+}
+
+// Loads a map point's stage. A file that cannot be loaded, damaged ones too, gets the box and
+// play goes on: the caller steps the walker back.
+int32_t LoadMapStage(const std::string& file) {
+    int32_t ok = 0;
+    {
+        cDamageNotFatal keepMap;
+        ok = LoadStageFile(file, 1, &g_StageSnap, &g_HeroDef);
+    }
+    if (!ok) ErrorBoxF(kLoadFailed, file.c_str());
+    return ok;
+}
+
 bool RankingOn() { return g_SystemData.m_vRankSetting.InRange(0) && g_SystemData.m_vRankSetting.At(0).m_bOn; }
 
 }  // namespace
@@ -127,8 +145,7 @@ void cMapScene::StoreMapCell() {
 }
 
 void cMapScene::StepBack() {
-    Cursor().col = g_SaveData.m_nPrevMapX;
-    Cursor().row = g_SaveData.m_nPrevMapY;
+    PutWalker(g_SaveData.m_nPrevMapX, g_SaveData.m_nPrevMapY);
     g_MenuCursor.Mirror();
     SetView();
     LookUp();
@@ -147,9 +164,7 @@ void cMapScene::Enter() {
     }
     g_MenuCursor.Reset();
     g_SaveData.CalcTotalScore();
-    // A cell from a damaged slot is brought onto the map.
-    Cursor().col = std::clamp(g_SaveData.m_nMapX, 0, std::max(0, g_WorldMap.m_nWidth - 1));
-    Cursor().row = std::clamp(g_SaveData.m_nMapY, 0, std::max(0, g_WorldMap.m_nHeight - 1));
+    PutWalker(g_SaveData.m_nMapX, g_SaveData.m_nMapY);
     Cursor().x = WALKER_X;
     Cursor().y = WALKER_Y;
     g_MenuCursor.Mirror();
@@ -310,8 +325,7 @@ void cMapScene::EnterStage() {
     if (m_nSubState == 0) {
         Media().PlaySe(SE_DECIDE);
         const std::string file = m_lpStageRef ? m_lpStageRef->m_strFile : std::string();
-        s_bStageLoaded = LoadStageFile(file, 1, &g_StageSnap, &g_HeroDef);
-        if (!s_bStageLoaded) ErrorBoxF(kLoadFailed, file.c_str());
+        s_bStageLoaded = LoadMapStage(file);
         Cursor().row = 1;
         g_MenuCursor.Mirror();
         m_nSubState = 1;
@@ -360,7 +374,7 @@ void cMapScene::FadeIn() {
             }
         } else if (g_SceneMgr.m_nPrevScene != 2 && !IsPassable(r)) {
             // A stage that may not be passed is played at once.
-            if (LoadStageFile(r->m_strFile, 1, &g_StageSnap, &g_HeroDef)) {
+            if (LoadMapStage(r->m_strFile)) {
                 PrepareStage();
                 g_SaveData.m_nPrevMapX = Cursor().col;
                 g_SaveData.m_nPrevMapY = Cursor().row;
@@ -369,8 +383,7 @@ void cMapScene::FadeIn() {
                 g_SceneMgr.m_nNextScene = SCENE_STAGE;
                 return;
             }
-            // It cannot be loaded: the box, and the walker steps back as the question does.
-            ErrorBoxF(kLoadFailed, r->m_strFile.c_str());
+            // It cannot be loaded: the walker steps back as the question does.
             StepBack();
             StoreMapCell();
         }
