@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct cWindowState {
     int w = 640, h = 480;
     bool bFull = false;
     bool bQuit = false;
+    // A close or quit that a pump which reports nothing took: the next reporting pump gives it.
+    bool bPendingClose = false, bPendingQuit = false;
 };
 cWindowState g_Win;
 
@@ -140,6 +143,8 @@ cMouseSample g_Mouse;
 cMouseSample MouseSample() { return g_Mouse; }
 
 bool WindowPumpEvents(cWindowEvents& out) {
+    out.bClose = std::exchange(g_Win.bPendingClose, false) || out.bClose;
+    out.bQuit = std::exchange(g_Win.bPendingQuit, false) || out.bQuit;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         KeyboardOnEvent(ev);
@@ -206,7 +211,11 @@ bool WindowPumpEvents(cWindowEvents& out) {
 
 bool WindowPump() {
     cWindowEvents ev;
-    return WindowPumpEvents(ev);
+    const bool bAlive = WindowPumpEvents(ev);
+    // Start-up pumps while it loads: a SIGTERM or a close then must not be lost.
+    g_Win.bPendingClose = ev.bClose;
+    g_Win.bPendingQuit = ev.bQuit;
+    return bAlive;
 }
 
 void WindowReshow() { ShowFrame(true); }

@@ -24,7 +24,7 @@ bool WindowIsOpen();
 // Any thread: the finished frame (ARGB8888, w x h) to show at the next pump.
 void WindowSubmitFrame(const uint32_t* argb, int w, int h);
 // Window thread: drains the event queue and shows the latest submitted frame. False once the
-// window was asked to close.
+// window was asked to close. A close or quit it drains is kept for the next WindowPumpEvents.
 bool WindowPump();
 // One input event for the in-window dialogs, in the order they came.
 struct cUiEvent {

@@ -237,6 +237,21 @@ TEST_F(DialogTest, ACloseEndsTheDialogAndReachesTheWindowsBelow) {
     }
 }
 
+// Start-up pumps without looking (the loading picture): a close or a quit it drains still reaches
+// the main window's first pump, once.
+TEST_F(DialogTest, ACloseDrainedByAStartUpPumpReachesTheNextPump) {
+    for (void (*inject)() : {platform::InjectWindowClose, platform::InjectQuit}) {
+        inject();
+        platform::WindowPump();
+        platform::cWindowEvents ev;
+        platform::WindowPumpEvents(ev);
+        EXPECT_EQ(ev.bClose, inject == platform::InjectWindowClose);
+        EXPECT_EQ(ev.bQuit, inject == platform::InjectQuit);
+        platform::WindowPumpEvents(ev = {});
+        EXPECT_FALSE(ev.bClose || ev.bQuit) << "passed on once";
+    }
+}
+
 TEST(DialogCommand, ReachesTheFirstControlWhoseKindTakesTheCode) {
     cDialog d;
     cCountCtrl label(CTRL_LABEL, 7), first(CTRL_EDIT, 7), second(CTRL_EDIT, 7), other(CTRL_EDIT, 8);
