@@ -4,6 +4,7 @@
 
 #include "app/dialoghost.h"
 #include "app/mainwindow.h"
+#include "app/namedlg.h"
 #include "core/log.h"
 #include "core/services.h"
 #include "core/thread.h"
@@ -26,7 +27,6 @@ std::atomic<int32_t> g_bReplaySaveDone{0};
 
 namespace {
 
-constexpr int32_t TITLE_CHOICE_OPTIONS = 5;
 
 // The done flag is cleared before the request goes out: an answer that comes at once is kept.
 template <class F>
@@ -69,14 +69,6 @@ bool SaveRecording(intptr_t nBuf, const std::string& path) {
     return false;
 }
 
-// The name the dialog edits: the options' registered name when the options screen asks, else
-// the stage screen's new ranking entry; none without either.
-std::string* BoundRankName() {
-    if (g_AppState.m_nTitleChoice == TITLE_CHOICE_OPTIONS) return &g_UserOption.m_strRankName;
-    if (cStageScene* p = StageScene()) return &p->m_strRankName;
-    return nullptr;
-}
-
 // The name entry holds three characters (a double-byte one counts once) on one line.
 constexpr int NAME_CHARS = 3;
 
@@ -88,7 +80,7 @@ std::string CutName(const std::string& name) {
 }
 
 void ServeName() {
-    std::string* p = BoundRankName();
+    std::string* p = NameDlgBinding();
     std::string name = p ? *p : std::string();
     if (DialogHost().Name(name) && p) *p = CutName(name);
 }

@@ -17,12 +17,15 @@ const cDlgTemplate NAME_DLG = {cNameDlg::IDD,
                                 {cNameDlg::IDC_LABEL, CTRL_LABEL, "登録名(3文字まで)", 15, 15, 56, 16, 0}}};
 
 // Three characters: a total of 4, lines of 3, one line, counted in characters.
+constexpr int32_t TITLE_CHOICE_OPTIONS = 5;  // the title's options entry
 constexpr int NAME_MAX_TEXT = 4, NAME_MAX_LINE = 3, NAME_MAX_LINES = 1;
 
 }  // namespace
 
+// The options' registered name when the options screen asks, else the stage screen's new ranking
+// entry; none without either.
 std::string* NameDlgBinding() {
-    if (g_AppState.m_nTitleChoice == 5) return &g_UserOption.m_strRankName;
+    if (g_AppState.m_nTitleChoice == TITLE_CHOICE_OPTIONS) return &g_UserOption.m_strRankName;
     if (cStageScene* p = StageScene()) return &p->m_strRankName;
     return nullptr;
 }
