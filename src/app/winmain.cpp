@@ -27,7 +27,6 @@ namespace {
 
 constexpr const char* APP_VERSION = "997";  // the data version, as text
 constexpr size_t MAX_SCRIPT_BYTES = size_t(16) << 20;
-constexpr unsigned INACTIVE_WAIT_MS = 16;  // how long an inactive window thread waits for a message
 
 const char USAGE[] =
     "usage: player [--project DIR] [--report] [--test-play STAGEFILE] [--frames N] [--dump OUT.ppm]\n"
@@ -241,10 +240,7 @@ int RunGame(const std::function<void()>& afterLoop) {
         ReportLog("thGame Start Err");
         g_MainWnd.WndProc(WM_DESTROY, 0, 0);
     }
-    while (g_MainWnd.Serve()) {
-        g_MainWnd.DispatchRequests();
-        if (!g_bActive) WaitMessage(INACTIVE_WAIT_MS);
-        SleepMs(1);
+    while (g_MainWnd.LoopPass()) {
     }
     const bool bStuck = bStarted && !g_bGameLoopEnded;
     g_TestHooks.Remove();

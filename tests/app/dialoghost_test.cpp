@@ -53,6 +53,7 @@ protected:
                         &g_bNameDlgDone, &g_bReplaySaveDone})
             *f = 0;
         g_MainWnd.Create();
+        g_bActive = 1;
         SetDialogHost(&host);
         // A playable stage and a replay of it to load.
         testutil::WriteBytes("data/stgm/one.stgm", stagebytes::Stage().File(DATA_VERSION));
@@ -67,6 +68,7 @@ protected:
         StopWatchdog();
         SetDialogHost(nullptr);
         g_MainWnd.Destroy();
+        g_bActive = 0;
         g_bClosing = 0;
         g_Stage.SetDefaults();
         LogFixture::TearDown();
@@ -215,6 +217,21 @@ TEST_F(DialogRequestTest, OneRaisedRequestPerIdlePassInItsOrder) {
     EXPECT_EQ(g_bReqStageDlg + g_bReqReplayLoadDlg + g_bReqReplayFileDlg, 0);
 }
 
+// The message loop serves requests only while the application is active.
+TEST_F(DialogRequestTest, AnInactiveWindowServesNoRequest) {
+    cRecordingDialogs rec;
+    SetDialogHost(&rec);
+    g_bActive = 0;
+    g_bReqStageDlg = 1;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(g_MainWnd.LoopPass());
+    EXPECT_TRUE(rec.modes.empty());
+    EXPECT_EQ(g_bReqStageDlg.load(), 1);
+    g_bActive = 1;
+    EXPECT_TRUE(g_MainWnd.LoopPass());
+    EXPECT_EQ(rec.modes, std::vector<int>{0});
+    EXPECT_EQ(g_bReqStageDlg.load(), 0);
+}
+
 struct cAsker {
     int32_t result = -1;
     std::atomic<bool> bEnded{false};
@@ -231,11 +248,7 @@ TEST_F(DialogRequestTest, TheGameThreadWaitsForTheWindowThreadsIdlePass) {
     host.answers = Answers("file user_data/rplm/saved.rplm_997");
     cAsker asker;
     ASSERT_EQ(thGame.Start(AskReplayLoad, &asker), 1);
-    while (!asker.bEnded && !g_bClosing) {
-        g_MainWnd.Serve();
-        g_MainWnd.DispatchRequests();
-        SleepMs(1);
-    }
+    while (!asker.bEnded && !g_bClosing) g_MainWnd.LoopPass();
     thGame.Wait();
     EXPECT_EQ(asker.result, 1);
     EXPECT_EQ(g_Stage.m_strPath, "user_data/rplm/saved.rplm_997");
