@@ -16,6 +16,7 @@
 #include "app/testhooks.h"
 #include "core/envreport.h"
 #include "core/log.h"
+#include "core/services.h"
 #include "core/thread.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
@@ -199,6 +200,7 @@ int WinMain(const cCommandLine& cmd) {
     g_strCmdLineStage = cmd.bTestPlay ? platform::Utf8ToCp932(cmd.strTestStage) : std::string();
     g_bActive = 0;
     g_bClosing = 0;
+    g_bAbort = 0;
     g_EditorLink.m_fd = cmd.bTestPlay ? cmd.nEditorFd : -1;
     // One copy per game folder, from before the window to after the shutdown.
     platform::cProcessLock lock;
@@ -251,7 +253,8 @@ int RunGame(const std::function<void()>& afterLoop) {
     g_MainWnd.Destroy();
     const bool bWritten = g_TestHooks.Finish();
     if (!bWritten) std::fprintf(stderr, "player: cannot write %s\n", platform::Cp932ToUtf8(g_TestHooks.m_strError).c_str());
-    const int rc = bWritten ? g_MainWnd.m_nQuitCode : 1;
+    // A run that ended on the fatal path failed, as a failed start-up does.
+    const int rc = bWritten && !g_bAbort ? g_MainWnd.m_nQuitCode : 1;
     // A game thread that would not stop cannot be waited for: the files are closed, so end here.
     if (bStuck) {
         std::fflush(nullptr);

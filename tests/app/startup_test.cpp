@@ -198,19 +198,37 @@ TEST_F(StartupTest, EveryRefusalShowsItsMessageAndChangesNoFile) {
     }
 }
 
-// The exit statuses of the program itself: 1 after a failed start, 0 otherwise; the message is
-// printed under the dummy driver.
-TEST_F(StartupTest, ThePlayerExitsOneAfterAFailedStart) {
-    const std::string player = ToolsDir() + "/../src/app/player --project . --frames 1 2>&1";
-    testutil::CommandResult r = testutil::RunCommand(player);
-    EXPECT_EQ(r.status, 0) << r.out;
-    Truncate("user_data/Option.dat", 9);
-    r = testutil::RunCommand(player);
-    EXPECT_EQ(r.status, 0) << r.out;
-    fs::remove("data/System.dat");
-    r = testutil::RunCommand(player);
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find(platform::Cp932ToUtf8("data\\System.dat の読み込みに失敗…")), std::string::npos) << r.out;
+// The exit statuses of the program itself: 1 after a failed start or a run ended on the fatal
+// path (a picture of the title missing), 0 otherwise; the message is printed under the dummy
+// driver and the report log names the file. Each damage adds to the ones before.
+TEST_F(StartupTest, ThePlayerExitsOneAfterAFailedStartOrTheFatalPath) {
+    struct Case {
+        const char* name;
+        void (*damage)();
+        int status;
+        const char* box;     // printed, or ""
+        const char* report;  // a line of the report log, or ""
+    };
+    const Case cases[] = {
+        {"as written", [] {}, 0, "", ""},
+        {"a truncated Option.dat", [] { Truncate("user_data/Option.dat", 9); }, 0, "", ""},
+        {"the title's picture missing", [] { fs::remove("bmp/Accessory.bmp"); }, 1, "bmp\\Accessory.bmp の読み込みに失敗！",
+         "LoadImage Err bmp\\Accessory.bmp (cannot open the file)"},
+        {"no System.dat", [] { fs::remove("data/System.dat"); }, 1, "data\\System.dat の読み込みに失敗…", ""},
+    };
+    const std::string player = ToolsDir() + "/../src/app/player --project . --frames 100 2>&1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        const testutil::CommandResult r = testutil::RunCommand(player);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        if (*c.box) {
+            EXPECT_NE(r.out.find(platform::Cp932ToUtf8(c.box)), std::string::npos) << r.out;
+        }
+        if (*c.report) {
+            EXPECT_TRUE(InReport(c.report));
+        }
+    }
 }
 
 TEST_F(StartupTest, FontsAndSoundExistAfterStartUp) {
