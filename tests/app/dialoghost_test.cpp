@@ -126,11 +126,11 @@ TEST_F(DialogRequestTest, FileAndReplaySaveRequests) {
         {"file", WM_REPLAYFILEDLG, 0, 1, 1, ""},  // the offered name
         {"file user_data/rplm/mine.rplm_997", WM_REPLAYFILEDLG, 1, 1, 1, ""},
         {"cancel", WM_REPLAYFILEDLG, 0, 0, 0, ""},
-        {"file nodir/x.rplm_997", WM_REPLAYFILEDLG, 0, 0, 0, "nodir/x.rplm_997 の保存に失敗！"},
+        {"file nodir/x.rplm_997", WM_REPLAYFILEDLG, 0, 0, 0, "nodir/x.rplm_997: cannot be created の保存に失敗！"},
         {"replaysave", WM_REPLAYSAVEDLG, 0, 0, 1, ""},
         {"replaysave cleared", WM_REPLAYSAVEDLG, 1, 0, 1, ""},
         {"cancel", WM_REPLAYSAVEDLG, 0, 0, 0, ""},
-        {"replaysave nodir/y.rplm_997", WM_REPLAYSAVEDLG, 0, 0, 0, "nodir/y.rplm_997 の保存に失敗！"},
+        {"replaysave nodir/y.rplm_997", WM_REPLAYSAVEDLG, 0, 0, 0, "nodir/y.rplm_997: cannot be created の保存に失敗！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.answers) + " / " + std::to_string(c.msg));
@@ -155,6 +155,9 @@ TEST_F(DialogRequestTest, FileAndReplaySaveRequests) {
         if (*c.box) {
             ASSERT_EQ(boxes.shown.size(), 1u);
             EXPECT_NE(boxes.shown[0].text.find(c.box), std::string::npos) << boxes.shown[0].text;
+            if (c.newReplays == 0 && (c.msg == WM_REPLAYFILEDLG || c.msg == WM_REPLAYSAVEDLG)) {
+                EXPECT_EQ(ReportLines().back(), boxes.shown[0].text);  // a failed save: the log's text
+            }
         } else {
             EXPECT_TRUE(boxes.shown.empty());
         }
