@@ -242,8 +242,7 @@ int RunGame(const std::function<void()>& afterLoop) {
         ReportLog("thGame Start Err");
         g_MainWnd.WndProc(WM_DESTROY, 0, 0);
     }
-    while (g_MainWnd.LoopPass()) {
-    }
+    while (g_MainWnd.LoopPass()) continue;
     const bool bStuck = bStarted && !g_bGameLoopEnded;
     g_TestHooks.Remove();
     RemoveShellServices();
