@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/services.h"
 #include "core/thread.h"
+#include "gamedata/recordutil.h"
 #include "gamedata/replay.h"
 #include "gamedata/usersettings.h"
 #include "media/graphics/graphics.h"
@@ -64,8 +65,8 @@ bool SaveRecording(intptr_t nBuf, const std::string& path) {
         ReportLogF("replay saved as %s", path.c_str());
         return true;
     }
-    ReportLog(Recording(nBuf).LastError());
-    ErrorBoxF("%s の保存に失敗！", path.c_str());
+    const std::string why = Recording(nBuf).LastError();
+    ReportSaveFailure(why.empty() ? path : why);
     return false;
 }
 

@@ -40,6 +40,8 @@ void cRequestServer::KeepPlacement() {
 
 namespace {
 
+constexpr unsigned INACTIVE_WAIT_MS = 16;  // how long an inactive window thread waits for a message
+
 struct cBoxRequest {
     const std::string& text;
     const std::string& caption;
@@ -244,6 +246,15 @@ intptr_t cMainWindow::WndProc(unsigned msg, intptr_t wParam, intptr_t lParam) {
         if (msg >= WM_APP && m_OnAppMessage) m_OnAppMessage(msg, wParam, lParam);
         return 0;
     }
+}
+
+bool cMainWindow::LoopPass() {
+    if (!Serve()) return false;
+    // An inactive window serves no requests: the game's dialogs wait until it is active again.
+    if (g_bActive) DispatchRequests();
+    else WaitMessage(INACTIVE_WAIT_MS);
+    SleepMs(1);
+    return true;
 }
 
 bool cMainWindow::DispatchRequests() {

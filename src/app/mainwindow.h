@@ -70,6 +70,10 @@ public:
     // Window thread, the idle pass: at most one raised file-dialog request becomes its message
     // (the stage file, then the replay load, then the replay save). Always true.
     bool DispatchRequests();
+    // Window thread: one pass of the program's message loop: Serve, then with the application
+    // active the idle pass, inactive a wait for the next message; then 1 ms of sleep. False once
+    // WM_QUIT came.
+    bool LoopPass();
 
     // Zoom of a game in a window (whole factors of 640 x 480): the largest that fits the work
     // area, the one the client area shows, a zoom keeping the horizontal centre and the top edge,

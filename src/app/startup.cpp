@@ -9,6 +9,7 @@
 #include "flow/param_link.h"
 #include "gamedata/database.h"
 #include "gamedata/paths.h"
+#include "gamedata/recordutil.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/systemini.h"
@@ -67,11 +68,7 @@ bool ChooseRenderer() {
     if (!g_BootData.m_bNoDialog) {
         SetDialogLook(SystemDialogLook());  // the system data is there: the game's face and window bitmap
         if (!DialogHost().Boot(g_BootData)) return false;
-        if (!g_BootData.Save(g_strPath[PATH_BOOT])) {
-            std::string why = LastRecordError();
-            if (why.empty()) why = g_strPath[PATH_BOOT];
-            ReportLogBox("%s の保存に失敗！", why.c_str());
-        }
+        SaveOrReport(g_BootData, g_strPath[PATH_BOOT]);
     }
     g_SystemIni.m_nDirect3D = g_BootData.m_nDrawMode == 1 ? 1 : 0;
     return true;

@@ -39,12 +39,10 @@ void PlaceGameWindow(int nWindowMode) {
         platform::WindowSetClientSize(p.w, p.h);
     } else if (p.nZoom > 0) {
         platform::WindowSetZoom(p.nZoom);
-    } else if (p.bMove) {
-        platform::WindowZoom(std::max(platform::WindowMaxZoom(), 1));
     } else {
-        int z = std::max(platform::WindowMaxZoom(), 1);
-        platform::WindowSetZoom(z);
-        platform::WindowSetPosition((ww - 640 * z) / 2, (wh - 480 * z) / 2);
+        // The largest zoom that fits, centred on the desktop, as the main window's ZoomMax does.
+        platform::WindowZoom(std::max(platform::WindowMaxZoom(), 1));
+        platform::WindowCenter();
     }
     if (p.bMaximize) platform::WindowMaximize();
 }

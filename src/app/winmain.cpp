@@ -16,6 +16,7 @@
 #include "app/testhooks.h"
 #include "core/envreport.h"
 #include "core/log.h"
+#include "core/services.h"
 #include "core/thread.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr const char* APP_VERSION = "997";  // the data version, as text
 constexpr size_t MAX_SCRIPT_BYTES = size_t(16) << 20;
-constexpr unsigned INACTIVE_WAIT_MS = 16;  // how long an inactive window thread waits for a message
 
 const char USAGE[] =
     "usage: player [--project DIR] [--report] [--test-play STAGEFILE] [--frames N] [--dump OUT.ppm]\n"
@@ -200,6 +200,7 @@ int WinMain(const cCommandLine& cmd) {
     g_strCmdLineStage = cmd.bTestPlay ? platform::Utf8ToCp932(cmd.strTestStage) : std::string();
     g_bActive = 0;
     g_bClosing = 0;
+    g_bAbort = 0;
     g_EditorLink.m_fd = cmd.bTestPlay ? cmd.nEditorFd : -1;
     // One copy per game folder, from before the window to after the shutdown.
     platform::cProcessLock lock;
@@ -241,11 +242,7 @@ int RunGame(const std::function<void()>& afterLoop) {
         ReportLog("thGame Start Err");
         g_MainWnd.WndProc(WM_DESTROY, 0, 0);
     }
-    while (g_MainWnd.Serve()) {
-        g_MainWnd.DispatchRequests();
-        if (!g_bActive) WaitMessage(INACTIVE_WAIT_MS);
-        SleepMs(1);
-    }
+    while (g_MainWnd.LoopPass()) continue;
     const bool bStuck = bStarted && !g_bGameLoopEnded;
     g_TestHooks.Remove();
     RemoveShellServices();
@@ -255,7 +252,8 @@ int RunGame(const std::function<void()>& afterLoop) {
     g_MainWnd.Destroy();
     const bool bWritten = g_TestHooks.Finish();
     if (!bWritten) std::fprintf(stderr, "player: cannot write %s\n", platform::Cp932ToUtf8(g_TestHooks.m_strError).c_str());
-    const int rc = bWritten ? g_MainWnd.m_nQuitCode : 1;
+    // A run that ended on the fatal path failed, as a failed start-up does.
+    const int rc = bWritten && !g_bAbort ? g_MainWnd.m_nQuitCode : 1;
     // A game thread that would not stop cannot be waited for: the files are closed, so end here.
     if (bStuck) {
         std::fflush(nullptr);

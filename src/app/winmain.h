@@ -37,13 +37,14 @@ bool ParseCommandLine(int argc, char** argv, cCommandLine& cmd, std::string& err
 int StartLogs();
 
 // The window thread's life after the logs: start-up, the game thread, the message loop and the
-// shutdown. 0 after a normal close, 1 after a failed start.
+// shutdown. 0 after a normal close, 1 after a failed start or a run ended on the fatal path.
 int WinMain(const cCommandLine& cmd);
 
 // After a successful start-up, on the window thread: the game thread runs the scene manager's
 // frames while this thread serves the window until it is gone; afterLoop runs once both have
-// stopped, then the shutdown. The WM_QUIT code, or 1 when a file of the test hooks could not be
-// written. A game thread that would not stop ends the process here (quick_exit).
+// stopped, then the shutdown. The WM_QUIT code, or 1 when the run ended on the fatal path or a
+// file of the test hooks could not be written. A game thread that would not stop ends the
+// process here (quick_exit).
 int RunGame(const std::function<void()>& afterLoop = nullptr);
 
 // The whole program; its exit code.

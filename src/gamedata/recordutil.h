@@ -1,9 +1,13 @@
 // Helpers shared by the user-data records.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/record.h"
 
-// Saves a record atomically; a failure goes to the run log with its reason.
+// A save that failed, why naming the file and the reason: the run log and a box get the same
+// text, and the caller goes on.
+void ReportSaveFailure(const std::string& why);
+// Saves a record atomically; a failure is reported as above.
 int SaveOrReport(cFileData& rec, std::string_view path);

@@ -92,8 +92,9 @@ void cStageScene::AddStageTotals() {
     const int32_t d = g_SystemData.m_nExtraLifeScore;
     if (s.m_nLife == LIVES_UNLIMITED || !g_SystemData.m_bExtraLife || d == 0) return;
     const int64_t n = int64_t(s.m_nScore) / d - nOld / d;
-    for (int64_t i = 0; i < n && s.m_nLife < LIVES_MAX; ++i) {
-        ++s.m_nLife;
+    // Every life earned is announced, also those the cap of 99 swallows.
+    for (int64_t i = 0; i < n; ++i) {
+        s.m_nLife = int32_t(std::min<int64_t>(int64_t(s.m_nLife) + 1, LIVES_MAX));
         Media().PlaySe(SE_EXTRA_LIFE);
         cMessageWndInit init;
         init.nKind = 3;

@@ -8,7 +8,7 @@
 #include "media/input/input_record.h"
 
 constexpr int32_t LIVES_UNLIMITED = 999999;
-constexpr int32_t LIVES_MAX = 99;            // extra lives stop here
+constexpr int32_t LIVES_MAX = 99;            // extra lives add up to this at most
 constexpr int32_t PLAY_TIME_MAX = 599999;    // hundredths of a second
 constexpr int32_t BANNER_FRAMES = 80;        // a banner shows while its counter is below this
 constexpr int32_t CLEAR_COUNTER_DONE = 200;  // the clear display may be left from here on

@@ -53,6 +53,7 @@ protected:
                         &g_bNameDlgDone, &g_bReplaySaveDone})
             *f = 0;
         g_MainWnd.Create();
+        g_bActive = 1;
         SetDialogHost(&host);
         // A playable stage and a replay of it to load.
         testutil::WriteBytes("data/stgm/one.stgm", stagebytes::Stage().File(DATA_VERSION));
@@ -67,6 +68,7 @@ protected:
         StopWatchdog();
         SetDialogHost(nullptr);
         g_MainWnd.Destroy();
+        g_bActive = 0;
         g_bClosing = 0;
         g_Stage.SetDefaults();
         LogFixture::TearDown();
@@ -124,11 +126,11 @@ TEST_F(DialogRequestTest, FileAndReplaySaveRequests) {
         {"file", WM_REPLAYFILEDLG, 0, 1, 1, ""},  // the offered name
         {"file user_data/rplm/mine.rplm_997", WM_REPLAYFILEDLG, 1, 1, 1, ""},
         {"cancel", WM_REPLAYFILEDLG, 0, 0, 0, ""},
-        {"file nodir/x.rplm_997", WM_REPLAYFILEDLG, 0, 0, 0, "nodir/x.rplm_997 の保存に失敗！"},
+        {"file nodir/x.rplm_997", WM_REPLAYFILEDLG, 0, 0, 0, "nodir/x.rplm_997: cannot be created の保存に失敗！"},
         {"replaysave", WM_REPLAYSAVEDLG, 0, 0, 1, ""},
         {"replaysave cleared", WM_REPLAYSAVEDLG, 1, 0, 1, ""},
         {"cancel", WM_REPLAYSAVEDLG, 0, 0, 0, ""},
-        {"replaysave nodir/y.rplm_997", WM_REPLAYSAVEDLG, 0, 0, 0, "nodir/y.rplm_997 の保存に失敗！"},
+        {"replaysave nodir/y.rplm_997", WM_REPLAYSAVEDLG, 0, 0, 0, "nodir/y.rplm_997: cannot be created の保存に失敗！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.answers) + " / " + std::to_string(c.msg));
@@ -153,6 +155,9 @@ TEST_F(DialogRequestTest, FileAndReplaySaveRequests) {
         if (*c.box) {
             ASSERT_EQ(boxes.shown.size(), 1u);
             EXPECT_NE(boxes.shown[0].text.find(c.box), std::string::npos) << boxes.shown[0].text;
+            if (c.newReplays == 0 && (c.msg == WM_REPLAYFILEDLG || c.msg == WM_REPLAYSAVEDLG)) {
+                EXPECT_EQ(ReportLines().back(), boxes.shown[0].text);  // a failed save: the log's text
+            }
         } else {
             EXPECT_TRUE(boxes.shown.empty());
         }
@@ -215,6 +220,21 @@ TEST_F(DialogRequestTest, OneRaisedRequestPerIdlePassInItsOrder) {
     EXPECT_EQ(g_bReqStageDlg + g_bReqReplayLoadDlg + g_bReqReplayFileDlg, 0);
 }
 
+// The message loop serves requests only while the application is active.
+TEST_F(DialogRequestTest, AnInactiveWindowServesNoRequest) {
+    cRecordingDialogs rec;
+    SetDialogHost(&rec);
+    g_bActive = 0;
+    g_bReqStageDlg = 1;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(g_MainWnd.LoopPass());
+    EXPECT_TRUE(rec.modes.empty());
+    EXPECT_EQ(g_bReqStageDlg.load(), 1);
+    g_bActive = 1;
+    EXPECT_TRUE(g_MainWnd.LoopPass());
+    EXPECT_EQ(rec.modes, std::vector<int>{0});
+    EXPECT_EQ(g_bReqStageDlg.load(), 0);
+}
+
 struct cAsker {
     int32_t result = -1;
     std::atomic<bool> bEnded{false};
@@ -231,11 +251,7 @@ TEST_F(DialogRequestTest, TheGameThreadWaitsForTheWindowThreadsIdlePass) {
     host.answers = Answers("file user_data/rplm/saved.rplm_997");
     cAsker asker;
     ASSERT_EQ(thGame.Start(AskReplayLoad, &asker), 1);
-    while (!asker.bEnded && !g_bClosing) {
-        g_MainWnd.Serve();
-        g_MainWnd.DispatchRequests();
-        SleepMs(1);
-    }
+    while (!asker.bEnded && !g_bClosing) g_MainWnd.LoopPass();
     thGame.Wait();
     EXPECT_EQ(asker.result, 1);
     EXPECT_EQ(g_Stage.m_strPath, "user_data/rplm/saved.rplm_997");

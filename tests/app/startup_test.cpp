@@ -118,6 +118,7 @@ protected:
     }
     void TearDown() override {
         ExitGame();
+        platform::DesktopWorkAreaOverride(0, 0);
         SetSceneHost(nullptr);
         SetDialogHost(nullptr);
         LogFixture::TearDown();
@@ -197,19 +198,37 @@ TEST_F(StartupTest, EveryRefusalShowsItsMessageAndChangesNoFile) {
     }
 }
 
-// The exit statuses of the program itself: 1 after a failed start, 0 otherwise; the message is
-// printed under the dummy driver.
-TEST_F(StartupTest, ThePlayerExitsOneAfterAFailedStart) {
-    const std::string player = ToolsDir() + "/../src/app/player --project . --frames 1 2>&1";
-    testutil::CommandResult r = testutil::RunCommand(player);
-    EXPECT_EQ(r.status, 0) << r.out;
-    Truncate("user_data/Option.dat", 9);
-    r = testutil::RunCommand(player);
-    EXPECT_EQ(r.status, 0) << r.out;
-    fs::remove("data/System.dat");
-    r = testutil::RunCommand(player);
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find(platform::Cp932ToUtf8("data\\System.dat の読み込みに失敗…")), std::string::npos) << r.out;
+// The exit statuses of the program itself: 1 after a failed start or a run ended on the fatal
+// path (a picture of the title missing), 0 otherwise; the message is printed under the dummy
+// driver and the report log names the file. Each damage adds to the ones before.
+TEST_F(StartupTest, ThePlayerExitsOneAfterAFailedStartOrTheFatalPath) {
+    struct Case {
+        const char* name;
+        void (*damage)();
+        int status;
+        const char* box;     // printed, or ""
+        const char* report;  // a line of the report log, or ""
+    };
+    const Case cases[] = {
+        {"as written", [] {}, 0, "", ""},
+        {"a truncated Option.dat", [] { Truncate("user_data/Option.dat", 9); }, 0, "", ""},
+        {"the title's picture missing", [] { fs::remove("bmp/Accessory.bmp"); }, 1, "bmp\\Accessory.bmp の読み込みに失敗！",
+         "LoadImage Err bmp\\Accessory.bmp (cannot open the file)"},
+        {"no System.dat", [] { fs::remove("data/System.dat"); }, 1, "data\\System.dat の読み込みに失敗…", ""},
+    };
+    const std::string player = ToolsDir() + "/../src/app/player --project . --frames 100 2>&1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        const testutil::CommandResult r = testutil::RunCommand(player);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        if (*c.box) {
+            EXPECT_NE(r.out.find(platform::Cp932ToUtf8(c.box)), std::string::npos) << r.out;
+        }
+        if (*c.report) {
+            EXPECT_TRUE(InReport(c.report));
+        }
+    }
 }
 
 TEST_F(StartupTest, FontsAndSoundExistAfterStartUp) {
@@ -239,18 +258,28 @@ TEST_F(StartupTest, SystemIniReplayValuesReachTheUserOptions) {
     for (int row : {6, 7, 8}) EXPECT_EQ(g_SystemData.m_vOptionMenu.At(row).m_bEnabled, 1) << row;
 }
 
-// A windowed start takes the stored corner and zoom of "user_data\Window.dat".
+// A windowed start takes the stored corner and zoom of "user_data\Window.dat"; a stored size that
+// is no whole zoom gives the largest zoom centred on the desktop.
 TEST_F(StartupTest, TheWindowTakesItsStoredPlace) {
-    cWindowData wd;
-    wd.x = 50, wd.y = 60, wd.width = 640, wd.height = 480;
-    ASSERT_TRUE(wd.Save(WINDOW_DATA_FILE));
-    ASSERT_EQ(InitGame(args, host), 1);
-    int x = 0, y = 0, w = 0, h = 0;
-    ASSERT_TRUE(platform::WindowClientRect(x, y, w, h));
-    EXPECT_EQ(x, 50);
-    EXPECT_EQ(y, 60);
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
+    struct Case {
+        int x, y, w, h;
+        std::vector<int> rect;  // the client area after start-up
+    } cases[] = {
+        {50, 60, 640, 480, {50, 60, 640, 480}},
+        {5, 5, 1000, 750, {192, 144, 640, 480}},
+    };
+    platform::DesktopWorkAreaOverride(1024, 768);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        cWindowData wd;
+        wd.x = c.x, wd.y = c.y, wd.width = c.w, wd.height = c.h;
+        ASSERT_TRUE(wd.Save(WINDOW_DATA_FILE));
+        ASSERT_EQ(InitGame(args, host), 1);
+        std::vector<int> rect(4);
+        EXPECT_TRUE(platform::WindowClientRect(rect[0], rect[1], rect[2], rect[3]));
+        EXPECT_EQ(rect, c.rect);
+        ExitGame();
+    }
 }
 
 // The start-up question in the window, answered by keys: DirectDraw, the tick, Enter.

@@ -3,7 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "gamedata/paths.h"
+#include "gamedata/recordutil.h"
+#include "gamedata/usersettings.h"
 #include "platform/clock.h"
 #include "saves_fixture.h"
 
@@ -103,6 +107,38 @@ TEST_F(SaveSlotTest, FailedSaveIsLoggedAndListUnchanged) {
     EXPECT_EQ(g_SaveData.SaveSlot(1), 0);
     EXPECT_FALSE(std::filesystem::exists("user_data/story/Story02.dat"));
     EXPECT_EQ(testutil::ReadText("Report_Game.txt").find("Story02.dat"), std::string::npos);
+}
+
+// Every user record the game writes in play: a save that cannot be written (a folder in the way
+// of its temporary file) shows a box with the text the run log gets, returns 0 and leaves the
+// game state as it was.
+TEST_F(SaveSlotTest, EveryFailedSaveShowsTheLogsTextInABox) {
+    struct Case {
+        const char* name;
+        std::string path;  // the file the save writes
+        int32_t (*save)();
+    };
+    const Case cases[] = {
+        {"a slot", MakeSlotFileName(1), [] { return g_SaveData.SaveSlot(1); }},
+        {"Challenge.dat", g_strPath[PATH_CHALLENGE_RECORD], [] { return g_SaveData.SaveChallenge(); }},
+        {"a ranking file", MakeRankFilePath(1, "data\\stgm\\s1.", 0, 0, 0),
+         [] { return SaveRankFile(g_RankFile, 1, "data\\stgm\\s1.", 0, 0, 0); }},
+        {"Option.dat", g_strPath[PATH_OPTION], [] { return SaveOrReport(g_UserOption, g_strPath[PATH_OPTION]); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        std::string tmp = c.path + ".tmp~";
+        std::replace(tmp.begin(), tmp.end(), '\\', '/');
+        std::filesystem::create_directories(tmp + "/in the way");
+        EXPECT_EQ(c.save(), 0);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, c.path + ": cannot be created の保存に失敗！");
+        EXPECT_EQ(boxes.shown[0].caption, "エラー");
+        EXPECT_EQ(ReportLines().back(), boxes.shown[0].text);
+    }
+    EXPECT_EQ(g_vSaveSlot.At(1).m_bPresent, 0);
+    EXPECT_EQ(g_bAbort, 0);
 }
 
 // A save that runs into a full disk (here: the file-size limit) fails and leaves the slot's

@@ -342,6 +342,7 @@ protected:
         for (const std::string& line : presenter.log) n += line.rfind("modal kind=4", 0) == 0;
         return n;
     }
+    long Sounds(int n) const { return std::count(presenter.log.begin(), presenter.log.end(), "se " + std::to_string(n)); }
     cRecordingPresenter presenter;
 };
 
@@ -355,11 +356,13 @@ TEST_F(ExtraLifeTest, TwoLivesAtOnceEachWithItsNotice) {
     EXPECT_EQ(Notices(), 2);
 }
 
-TEST_F(ExtraLifeTest, NoNoticeOnceNoLifeCanBeAddedNorWithUnlimitedLives) {
+// Each life earned gets its sound and notice, also past the cap of 99, where the count stays;
+// unlimited lives earn none.
+TEST_F(ExtraLifeTest, EveryLifeEarnedIsAnnouncedAndTheCountStopsAt99) {
     struct Case {
         int32_t lives, notices, after;
     };
-    for (const Case& c : {Case{98, 1, 99}, Case{99, 0, 99}, Case{999999, 0, 999999}}) {
+    for (const Case& c : {Case{3, 3, 6}, Case{98, 3, 99}, Case{99, 3, 99}, Case{999999, 0, 999999}}) {
         presenter.log.clear();
         g_SaveData.m_nLife = c.lives;
         g_SaveData.m_nScore = 0;
@@ -367,6 +370,7 @@ TEST_F(ExtraLifeTest, NoNoticeOnceNoLifeCanBeAddedNorWithUnlimitedLives) {
         scene->AddStageTotals();
         EXPECT_EQ(g_SaveData.m_nLife, c.after) << c.lives;
         EXPECT_EQ(Notices(), c.notices) << c.lives;
+        EXPECT_EQ(Sounds(16), c.notices) << c.lives;
     }
 }
 

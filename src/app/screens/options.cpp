@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "core/services.h"
 #include "gamedata/paths.h"
+#include "gamedata/recordutil.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/usersettings.h"
 #include "media/graphics/effects.h"
@@ -322,7 +323,7 @@ void cOptionMenu::FadeOut() {
     if (!host.FadeStep(0)) return;
     if (Shell().IsGraphicsStarted()) DDFillPal(&g_sdBackBuffer, 16);
     UpdateBgmManager();
-    g_UserOption.Save(g_strPath[PATH_OPTION]);
+    SaveOrReport(g_UserOption, g_strPath[PATH_OPTION]);
     g_MenuCursor.Reset();
     host.m_nScene = host.m_nNextScene;
     host.m_nPrevScene = SCENE_OPTION;
