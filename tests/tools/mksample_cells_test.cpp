@@ -39,7 +39,7 @@ const cCell kShellCells[] = {
     {"bmp\\Accessory.bmp", 64, 16, 16, 16, "50: the list screens' scroll-bar thumb"},
     {"bmp\\Accessory.bmp", 80, 16, 16, 16, "50: the list screens' scroll-bar track"},
     {"bmp\\Accessory.bmp", 0, 48, 16, 16, "50: the world map's lives icon"},
-    {"bmp\\Accessory.bmp", 16, 48, 16, 16, "50: a ranking table's new row"},
+    {"bmp\\Accessory.bmp", 16, 48, 16, 16, "50: a new ranking row (the ranking table, the clear's totals)"},
     {"bmp\\Accessory.bmp", 0, 64, 32, 32, "50: the walker facing down, step 1"},
     {"bmp\\Accessory.bmp", 32, 64, 32, 32, "50: the walker facing down, step 2"},
     {"bmp\\Accessory.bmp", 64, 64, 32, 32, "50: the walker facing up, step 1"},
