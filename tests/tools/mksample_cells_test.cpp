@@ -23,7 +23,8 @@ struct cCell {
 // The cells of the menu screens and the dialogs, by surface.
 const cCell kShellCells[] = {
     {"bmp\\Loading.bmp", 0, 0, 640, 480, "45: the loading picture"},
-    {"bmp\\Window.bmp", 0, 0, 640, 480, "46: the windows' background (a window takes its corner at its own size), the dialogs'"},
+    {"bmp\\Window.bmp", 0, 0, 640, 480,
+     "46: the windows' background (a window takes its corner at its own size), the dialogs'"},
     {"bmp\\Title.bmp", 0, 0, 640, 480, "48: the title picture"},
     {"bmp\\GameMode.bmp", 0, 0, 0, 32, "49: title menu entry 0, new game"},
     {"bmp\\GameMode.bmp", 0, 32, 0, 32, "49: title menu entry 1, continue"},

@@ -66,7 +66,9 @@ void DrawArt(cImage& img, int x, int y, int w, int h, const Art& art, const std:
                     painted[size_t(py) * size_t(w) + size_t(px)] = 1;
                 }
         }
-    auto at = [&](int px, int py) { return px >= 0 && py >= 0 && px < w && py < h && painted[size_t(py) * size_t(w) + size_t(px)]; };
+    auto at = [&](int px, int py) {
+        return px >= 0 && py >= 0 && px < w && py < h && painted[size_t(py) * size_t(w) + size_t(px)];
+    };
     for (int py = 0; py < h; ++py)
         for (int px = 0; px < w; ++px)
             if (!at(px, py) && (at(px - 1, py) || at(px + 1, py) || at(px, py - 1) || at(px, py + 1)))
@@ -189,7 +191,8 @@ const Art kLegsSide[2] = {Rows(".....nn..nn.....\n"
                                "......nnn.......\n"
                                ".....nnnn.......")};
 
-const std::vector<Ink> kHeroInks = {{'+', kRed}, {'#', kSkin}, {'k', kBlack}, {'b', kBlue}, {'n', kBrown}, {'h', kBrown}};
+const std::vector<Ink> kHeroInks = {{'+', kRed},  {'#', kSkin},  {'k', kBlack},
+                                    {'b', kBlue}, {'n', kBrown}, {'h', kBrown}};
 
 // ---- the world map ----
 
@@ -280,32 +283,32 @@ struct SymbolInk {
     Rgb main, second;
 };
 const SymbolInk kSymbolInks[26] = {
-    {kRed, kRed},                           // a heart
-    {kGold, kGold},                         // b star
-    {kGold, kOrange},                       // c coin
-    {kGold, kGold},                         // d key
-    {kGreen, kGreen},                       // e up
-    {kGreen, kGreen},                       // f down
-    {kGreen, kGreen},                       // g left
-    {kGreen, kGreen},                       // h right
-    {Rgb{150, 120, 255}, kWhite},           // i note
-    {kLight, kBrown},                       // j sword
-    {kBlue, kGold},                         // k shield
-    {kOrange, kGold},                       // l sun
-    {Rgb{255, 240, 120}, kWhite},           // m moon
-    {Rgb{80, 160, 255}, kWhite},            // n drop
-    {kGreen, kGreen},                       // o ring
-    {kRed, kRed},                           // p cross
-    {kOrange, kOrange},                     // q triangle
-    {kBlue, kBlue},                         // r square
-    {Rgb{80, 230, 230}, kWhite},            // s diamond
-    {Rgb{255, 120, 190}, kGold},            // t flower
-    {Rgb{235, 235, 225}, kWhite},           // u skull
-    {Rgb{70, 70, 90}, kOrange},             // v bomb
-    {kRed, kGray},                          // w flag
-    {Rgb{230, 190, 130}, kRed},             // x house
-    {kGold, kGold},                         // y bolt
-    {kGold, kRed},                          // z crown
+    {kRed, kRed},                  // a heart
+    {kGold, kGold},                // b star
+    {kGold, kOrange},              // c coin
+    {kGold, kGold},                // d key
+    {kGreen, kGreen},              // e up
+    {kGreen, kGreen},              // f down
+    {kGreen, kGreen},              // g left
+    {kGreen, kGreen},              // h right
+    {Rgb{150, 120, 255}, kWhite},  // i note
+    {kLight, kBrown},              // j sword
+    {kBlue, kGold},                // k shield
+    {kOrange, kGold},              // l sun
+    {Rgb{255, 240, 120}, kWhite},  // m moon
+    {Rgb{80, 160, 255}, kWhite},   // n drop
+    {kGreen, kGreen},              // o ring
+    {kRed, kRed},                  // p cross
+    {kOrange, kOrange},            // q triangle
+    {kBlue, kBlue},                // r square
+    {Rgb{80, 230, 230}, kWhite},   // s diamond
+    {Rgb{255, 120, 190}, kGold},   // t flower
+    {Rgb{235, 235, 225}, kWhite},  // u skull
+    {Rgb{70, 70, 90}, kOrange},    // v bomb
+    {kRed, kGray},                 // w flag
+    {Rgb{230, 190, 130}, kRed},    // x house
+    {kGold, kGold},                // y bolt
+    {kGold, kRed},                 // z crown
 };
 
 // The symbols' rows, read from the bands: a blank line ends a band.
@@ -376,7 +379,7 @@ void DrawShellAccessories(cImage& img) {
 
 cImage WorldMapChipPicture() {
     cImage img(256, 256);
-    img.Fill(0, 0, 32, 32, Rgb{60, 180, 60});  // chip 0, meadow
+    img.Fill(0, 0, 32, 32, Rgb{60, 180, 60});    // chip 0, meadow
     img.Fill(32, 0, 32, 32, Rgb{170, 110, 50});  // chip 1, road, bordered above and below
     img.Fill(32, 0, 32, 1, kBrown);
     img.Fill(32, 31, 32, 1, kBrown);
