@@ -22,6 +22,7 @@ struct cCell {
 
 // The cells of the menu screens and the dialogs, by surface.
 const cCell kShellCells[] = {
+    {"bmp\\Debug.bmp", 0, 48, 80, 16, "1: the frame-rate overlay's digits"},
     {"bmp\\Loading.bmp", 0, 0, 640, 480, "45: the loading picture"},
     {"bmp\\Window.bmp", 0, 0, 640, 480,
      "46: the windows' background (a window takes its corner at its own size), the dialogs'"},
@@ -54,6 +55,7 @@ const cCell kShellCells[] = {
     {"bmp\\WorldMapChip.bmp", 64, 0, 32, 32, "53: chip 2, the sample map's sea"},
     {"bmp\\WorldEvent.bmp", 0, 0, 32, 32, "54: a stage point to play (picture row 0)"},
     {"bmp\\WorldEvent.bmp", 32, 0, 32, 32, "54: a cleared stage point (picture row 0)"},
+    {"bmp\\WorldBack.bmp", 0, 0, 640, 480, "55: the world map's background, when the map asks for it"},
 };
 
 // Every cell on the lists: the symbol sheet's (surface 51) are its row 0 in the message font's
