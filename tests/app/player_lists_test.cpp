@@ -42,7 +42,7 @@ TEST_F(PlayerListsTest, ChallengePlaysTheFirstStageAndComesBackWithItCleared) {
     testutil::RunCommand("rm -f " + Sample() + "/user_data/challenge/Challenge.dat");
     const auto r = Run("challenge1.keys", 1300, "1300:challenge");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "484090be5a923b5cad3ad430a419d7032d7746f3bf4538e8a8c570e9f6f4c425\n");
+    EXPECT_EQ(r.out, "7b599e0987497bbb358d9ff36c8675aa46748ce997bb217dcfee0781ed09b004\n");
     const std::string rec = Dump("user_data\\challenge\\Challenge.dat");
     EXPECT_NE(rec.find("\"m_vStageRec\": [\n    {\n      \"m_nFirst\": 1,\n      \"m_nSecond\": 100\n    },\n    {\n"
                        "      \"m_nFirst\": 0,\n      \"m_nSecond\": 0\n    }\n  ]"),
@@ -55,7 +55,7 @@ TEST_F(PlayerListsTest, FreePlayStartsTheSecondStageFile) {
     const auto r = Run("free2.keys", 250, "125:list 250:stage");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
-              "fb6abb9c7b39437aea0f2c42819664be2758ba050b64164225eea1d79ee25699\n"
+              "141172e6c9c451069d71b13be83f538b0962973bd5d56f373f40bd27a27a2a25\n"
               "7856e6725422e7062535fe03767547c9f5a027075d4ff5e1cfbba8c2e4d55c52\n");
     EXPECT_EQ(Dump("user_data\\Free.dat"), "{\n  \"m_nIndex\": 1,\n  \"m_nReserved\": 0,\n  \"m_strFile\": \"c02-1.stgm_997\"\n}\n");
 }

@@ -13,7 +13,7 @@ namespace {
 
 // Frame 128: the list of two, the cursor back on the refused file (checked by eye). Frame 720:
 // the clear display of the replay, 100 points.
-constexpr const char* LIST_SHA256 = "c260c781ace8da7dc46f360b42499033d110f7caf576504c014e5f691de00308";
+constexpr const char* LIST_SHA256 = "53e8eff3b08613ed5af78010b2ebae6511be3f068294ac7b5f4980af8902a9e7";
 constexpr const char* CLEAR_SHA256 = "caef5023385fe398420957f2465b85810d98fb35bde0b58efa2580fc6c58d107";
 
 // Down four times to the title's replay entry, decide; decide on the first file (refused), down,

@@ -18,18 +18,21 @@ namespace {
 using playersample::ToolsDir;
 
 // Frames of the script, checked by eye:
-//   60 the title with its menu strips;
-//   110 the map at the start cell, both stage points red;
-//   741 stage 1 cleared: "CLEAR!" and the result window, 100 points;
+//   60 the title with its seven labelled menu strips and the cursor on "NEW GAME";
+//   110 the walker at the start cell, both stage points red targets, the lives window at the top
+//       right;
+//   741 stage 1 cleared: "CLEAR!" and the result window, 100 points, each line marked as a new
+//       ranking row;
 //   1775 the map menu's slot list after the save: slots 1 and 2 dated 2024/01/02 03:04, the
 //        cursor on slot 2;
-//   1850 the map again after the menu, stage 1's point yellow, the walker two cells past it.
+//   1850 the map again after the menu, stage 1's point gold with a check, the walker two
+//        cells past it, facing right.
 const std::map<int, std::string> kGoldens = {
-    {60, "9ae15b010772063faa94991aefef32d5f0d06ecbb054e7ec41162d8aa4f8449f"},
-    {110, "c9bee17f052f6cf92baa054b95e51fead9a19ca72c7dd56ca2634cf83b03aca7"},
-    {741, "3c9e50a71f8660403a2dacd511b86a3b40b4951695dd45bf09c638921630b264"},
-    {1775, "f730ac418fe3b92b5cab45a4d53964d99b4660d23d1c3e31fc42bc0c1a8e646a"},
-    {1850, "f62d0a38416f696c3f4ef4be691141aababf94e4c1bb91893c790361b15ebfb4"},
+    {60, "87cf822e11d8681dfebc89e2c0ae9163f253bc8936fc47e825520b718c71812e"},
+    {110, "518096e26079468e2ceece3833c3b62f1c47657aed9333dd231f6bc6c739196f"},
+    {741, "c74de4f29b536a4397c45ecacd7e69c95b98f09192378252a3a8b1309014a5bd"},
+    {1775, "0faab3b938718ba4b923f2d52458cd685d3676218a16d03a006f3cda7ab3ef41"},
+    {1850, "ebbcf0a563eb41d29c4ef13db29408892eaa450982e53bc98073c156eb794404"},
 };
 constexpr int kFrames = 1860;
 

@@ -42,7 +42,7 @@ protected:
 //   1290 the replay list: "2024_0102_030405_c01-1_CLEAR_.rplm_997" under the cursor;
 //   1900 the replay at its clear: "CLEAR!", 100 and 100 in the status bar.
 TEST_F(TitleEntriesRunTest, AClearSavedWithF1PlaysBackFromTheReplayList) {
-    const std::string expected = "c8e367385e57ef96f1d32d6355c87b72e6c73097403184db88aaebab102457b5\n"
+    const std::string expected = "c47defe8cc4fcc9054c22d45a598b0e7e61bdde3cc4498448c126691d3b6eb78\n"
                                  "e3b3ef2d1fdd7f5466beab3b97e5b847e20de2d3685291f335b892589b69e522\n";
     const std::string file = "2024_0102_030405_c01-1_CLEAR_.rplm_997";
     RunEverywhere("replay", "replay_clear.keys", 1900, {1290, 1900}, expected, " --local-time 2024-01-02T03:04:05",
@@ -55,12 +55,12 @@ TEST_F(TitleEntriesRunTest, AClearSavedWithF1PlaysBackFromTheReplayList) {
 }
 
 // Options: BGM from 7 down to 4, then the ranking name "ABC" typed into the name dialog; back to
-// the title. Frames, checked by eye: 171 BGM at 4, the cursor on the ranking name, still "aaa"
-// (the message font draws a to z from the sample's symbol sheet);
+// the title. Frames, checked by eye: 171 BGM at 4, the cursor on the ranking name, still "aaa",
+// shown as three hearts (the message font draws a to z from the sample's symbol sheet);
 // 190 the name "ABC" after the dialog.
 TEST_F(TitleEntriesRunTest, OptionsKeepTheMusicLevelAndTheNameTypedInTheDialog) {
-    const std::string expected = "87b81c868da09699460c6b24af05cae0e01bfca732a860c3d35674e6d56734ad\n"
-                                 "29248bccb0b68fe61d7d13bd66ec08c48a0b8b1ad9d6dcbd794c993fcab334bf\n";
+    const std::string expected = "242b4dea466c3fe8b467c1dc760674624c95bb3cd6b3bef66b36105c69a5e972\n"
+                                 "5a41c1201c357006fb573ab96ff6c05e5a07ee4878b455aace2ac25a7c8f69a6\n";
     RunEverywhere("options", "options_name.keys", 260, {171, 190}, expected, "", [](const std::string& name) {
         const std::string dump = DumpOf(name, "user_data\\Option.dat");
         EXPECT_NE(dump.find("\"m_nBgmLevel\": 4,"), std::string::npos) << dump;

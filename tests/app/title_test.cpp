@@ -230,8 +230,8 @@ TEST_F(TitleTest, CancelledStageDialogKeepsTheMenu) {
 }
 
 // Frame 60 of the sample game's title, headless (checked by eye: the title picture with the
-// game-mode picture's strips as menu rows at x 192, "STORY" on top).
-constexpr const char* TITLE_SHA256 = "9ae15b010772063faa94991aefef32d5f0d06ecbb054e7ec41162d8aa4f8449f";
+// game-mode picture's seven labels as menu rows from x 240, "NEW GAME" on top, the cursor beside it).
+constexpr const char* TITLE_SHA256 = "87cf822e11d8681dfebc89e2c0ae9163f253bc8936fc47e825520b718c71812e";
 
 TEST(TitleFrame, SampleTitleHeadless) {
     const char* dir = std::getenv("PLAYER_TOOLS_DIR");

@@ -204,20 +204,12 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         img.Text(212, 200, "A MORVIQUE GAME", kNavy, 2);
         save("bmp\\Title.bmp", img);
     }
-    {
-        cImage img(256, 256);
-        img.Text(8, 8, "STORY", kWhite, 2);
-        img.Text(8, 40, "CHALLENGE", kWhite, 2);
-        img.Text(8, 72, "FREE", kWhite, 2);
-        save("bmp\\GameMode.bmp", img);
-    }
-    {  // accessory sheet: 16 x 16 cursors at (16, 48) and (64, 0); the status bar's icons in row 32
+    save("bmp\\GameMode.bmp", GameModePicture());
+    {  // accessory sheet: the menu pieces (DrawShellAccessories); the status bar's icons in row 32
        // (score, stage score, HP, SP, lives), its 50 x 16 gauge frames and fills from row 128
        // (HP at x 0, SP at x 64: frame, fill, low fill); the characters' 50 x 2 gauge pieces from
        // row 208 (empty, fill, warning, loss, gain)
         cImage img(256, 256);
-        for (int cx : {16, 64})
-            for (int i = 0; i < 8; ++i) img.Fill(cx + i, (cx == 16 ? 48 : 0) + 4 + i / 2, 8 - i, 8, kYellow);
         img.Disc(8, 40, 6, kYellow);
         img.Disc(24, 40, 6, kOrange);
         img.Disc(40, 40, 6, kRed);
@@ -235,18 +227,10 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
             img.Fill(0, 208 + i * 2, 50, 2, rows[i]);
             img.Fill(64, 208 + i * 2, 50, 2, i == 1 ? kBlue : rows[i]);
         }
+        DrawShellAccessories(img);
         save("bmp\\Accessory.bmp", img);
     }
-    {  // symbol sheet: gauge pieces 50 x 2 from row 208 (empty, fill, warning, loss, gain)
-        cImage img(256, 256);
-        const Rgb rows[5] = {kGray, kGreen, kRed, kOrange, kSky};
-        for (int i = 0; i < 5; ++i) {
-            img.Fill(0, 208 + i * 2, 50, 2, rows[i]);
-            img.Fill(64, 208 + i * 2, 50, 2, i == 1 ? kBlue : rows[i]);
-        }
-        img.Text(0, 0, "0123456789", kWhite);
-        save("bmp\\Symbol.bmp", img);
-    }
+    save("bmp\\Symbol.bmp", SymbolPicture());
     {  // word sheet: the stage banner (0, 0) with the stage number's 32 x 32 digits in row 128, the
        // start banner (160, 0), replay (0, 32), clear (0, 64), game over (0, 96), the timer's digits
        // in row 160
@@ -263,15 +247,8 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         save("bmp\\Word.bmp", img);
     }
     {  // world map: chips, point pictures, background
-        cImage chips(256, 256);
-        chips.Fill(0, 0, 32, 32, kGrass);
-        chips.Fill(32, 0, 32, 32, kDirt);
-        chips.Fill(64, 0, 32, 32, kBlue);
-        save("bmp\\WorldMapChip.bmp", chips);
-        cImage ev(256, 64);
-        ev.Disc(16, 16, 10, kRed);
-        ev.Disc(48, 16, 10, kYellow);
-        save("bmp\\WorldEvent.bmp", ev);
+        save("bmp\\WorldMapChip.bmp", WorldMapChipPicture());
+        save("bmp\\WorldEvent.bmp", WorldEventPicture());
         cImage back(640, 480, kSky);
         back.Fill(0, 300, 640, 180, kGrass);
         save("bmp\\WorldBack.bmp", back);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "mksample/assets.h"
+
 namespace mksample {
 
 // File names (program paths relative to the project folder) that the data files refer to.
@@ -13,5 +15,18 @@ extern const char* const kMusic[2];           // the stage music: MIDI and Ogg
 // Writes every media file below the project folder dir (native path). Returns the files written
 // (relative program paths); err tells what failed.
 bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written, std::string& err);
+
+// The pictures of the menu screens (media_shell.cpp).
+// bmp\GameMode.bmp: the title menu's labels, one 32-pixel strip per title-menu entry in entry order.
+cImage GameModePicture();
+// The menu pieces of bmp\Accessory.bmp: the cursors and marks in the top rows, the scroll bar, the
+// lives icon and the world map's walker.
+void DrawShellAccessories(cImage& img);
+// bmp\WorldMapChip.bmp: the world map's chips (meadow, road, sea); bmp\WorldEvent.bmp: its stage
+// points (to play, cleared).
+cImage WorldMapChipPicture();
+cImage WorldEventPicture();
+// bmp\Symbol.bmp: the 16 x 16 symbols that the message font draws for the letters a to z.
+cImage SymbolPicture();
 
 }  // namespace mksample
