@@ -31,24 +31,31 @@ void cRunSummary::AfterPresent(int64_t nFrame) {
         if (m_bFollowing) CloseAttempt();
         return;
     }
-    if (!m_bFollowing) {
+    // Every set-up starts an attempt: a retry, the next stage, the next replay. A miss answered
+    // by the continue question or game over starts none.
+    const bool bSetUp = !m_bFollowing || scene->m_nSetups != m_nSetups;
+    m_nSetups = scene->m_nSetups;
+    if (m_bFollowing && !m_Outcome.m_bDecided) {
+        if (!bSetUp) {
+            if (m_Outcome.AfterFrame(scene, nFrame)) m_vAttempt.push_back(Current());
+        } else {
+            // The frame set up the next attempt: the end of a miss decides this one; otherwise
+            // it stays undecided with the time and score of its last frame.
+            cStageOutcome ended = m_Outcome;
+            if (ended.AfterFrame(scene, nFrame)) m_Outcome = ended;
+            m_vAttempt.push_back(Current());
+        }
+    }
+    if (bSetUp) {
         m_Outcome = cStageOutcome();
         m_Outcome.Before(*scene);
+        m_strStage = platform::Cp932ToUtf8(g_Stage.m_strPath);
         m_bFollowing = true;
-        return;
     }
-    if (m_Outcome.m_bDecided) {
-        // After a miss the stage starts the next attempt; after the clear nothing more is followed.
-        if (!m_Outcome.m_bMiss) return;
-        m_Outcome = cStageOutcome();
-        m_Outcome.Before(*scene);
-        return;
-    }
-    if (m_Outcome.AfterFrame(scene, nFrame)) m_vAttempt.push_back(Current());
 }
 
 cRunSummary::cAttempt cRunSummary::Current() const {
-    return {platform::Cp932ToUtf8(g_Stage.m_strPath), m_Outcome.m_szOutcome, m_Outcome.m_nTime, m_Outcome.m_nScore};
+    return {m_strStage, m_Outcome.m_szOutcome, m_Outcome.m_nTime, m_Outcome.m_nScore};
 }
 
 void cRunSummary::CloseAttempt() {

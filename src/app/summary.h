@@ -28,6 +28,8 @@ private:
     std::vector<int32_t> m_vSlot;
     cStageOutcome m_Outcome;
     bool m_bFollowing = false;  // an attempt of the stage on screen is being followed
+    int32_t m_nSetups = 0;      // the stage screen's set-up count when last seen
+    std::string m_strStage;     // the followed attempt's stage (UTF-8): later set-ups change g_Stage
 
     // The attempt followed, as it stands.
     cAttempt Current() const;

@@ -4,6 +4,7 @@
 
 #include "core/media.h"
 #include "core/services.h"
+#include "gamedata/replayfiles.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "media/input/input_record.h"
@@ -25,7 +26,7 @@ void Disable(cVec<cCmd>& cmds, int32_t nFirst, int32_t nLast) {
 
 }  // namespace
 
-int32_t CountReplayEntries() { return 0; }
+int32_t CountReplayEntries() { return int32_t(g_vReplayFile.size()); }
 
 void MenuCursorOnTitleChoice() {
     g_MenuCursor.m_pCur->row = g_AppState.m_nTitleChoice;

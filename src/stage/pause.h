@@ -30,5 +30,5 @@ void BuildPauseCmds(cVec<cCmd>& cmds);
 // there is no surface.
 void DrawCmdMenu(DDSURFACEDATA* surface, int32_t x, int32_t y, const cVec<cCmd>& cmds);
 
-// Replays in the replay list; none until there is one.
+// Entries of the replay list as the replay list screen last scanned it.
 int32_t CountReplayEntries();

@@ -62,22 +62,28 @@ void StartStageMusic(int32_t bAgain) {
 void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
     cSceneHost& host = SceneHost();
     cStage& st = g_Stage;
+    ++m_nSetups;
     g_bReplayAutoSaved = 0;
     m_nFrameCount = 0;
     m_bSaveAfterClear = 0;
     if (IsStoryChoice()) g_SaveData.m_bInStage = 1;
     g_SaveData.m_nNextSubStage = 0;
     g_SaveData.m_strNextStage.clear();
-    if (bRestart) {
+    if (bRestart && IsReplayPlayback() && m_bLoadReplay) {
+        // Playback moved on to another replay: its stage, settings and progress replace the last
+        // replay's, as when it is chosen from the list.
+        m_bLoadReplay = 0;
+        if (!LoadReplayFile(st.m_strPath)) {
+            TakeFatalPath();
+            return;
+        }
+        LoadBackgrounds(st.m_vecBackground);
+        if (!LoadBackgroundSurfaces()) return;
+    } else if (bRestart) {
         // The same replay again: its recording, stage and progress as the file holds them.
         if (IsReplayPlayback() && !LoadReplayFile(st.m_strPath, std::make_unique<cStage>().get())) {
             TakeFatalPath();
             return;
-        }
-        if (IsReplayPlayback() && m_bLoadReplay) {
-            m_bLoadReplay = 0;
-            LoadBackgrounds(st.m_vecBackground);
-            if (!LoadBackgroundSurfaces()) return;
         }
         RestoreStageSettings();
     }

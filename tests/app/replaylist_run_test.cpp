@@ -1,9 +1,11 @@
 // The replay list in the player on the sample game: from the title to the list, a replay of a
 // newer version refused with its message while the list stays, then the stage 1 replay played
-// back to its clear; the remembered entry is saved on leaving.
+// back to its clear; the remembered entry is saved on leaving. Replays of two stages played on
+// from the list, each as it plays alone.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/fs.h"
 #include "support/player_sample.h"
@@ -82,6 +84,90 @@ TEST_F(ReplayListRunTest, InAWindowTheSameFrames) {
 // where the script answers it, the same frames following.
 TEST_F(ReplayListRunTest, HeadlessTheScriptAnswersTheRefusalInTheWindow) {
     Check(Run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "box", "box.keys"), false);
+}
+
+// The list of two replays of different stages: stage 1 cleared (c01-clear), then stage 2 running
+// out of time (c02-timeup).
+class ReplayListPlaybackTest : public playersample::SampleSuite {
+protected:
+    static void SetUpTestSuite() {
+        SampleSuite::SetUpTestSuite();
+        const std::string rplm = s_tmp->Path() + "/sample/user_data/rplm/";
+        for (const char* name : {"c01-clear.rplm_997", "c02-timeup.rplm_997"}) {
+            const std::vector<uint8_t> replay =
+                testutil::ReadBytes(std::string(PLAYER_APP_TESTS) + "/../replays/" + name);
+            ASSERT_FALSE(replay.empty()) << name;
+            testutil::WriteBytes(rplm + name, replay);
+        }
+        // Oldest first, the list's first order.
+        ASSERT_TRUE(platform::SetFileTimes(rplm + "c01-clear.rplm_997", 1700000000, 1700000000));
+        ASSERT_TRUE(platform::SetFileTimes(rplm + "c02-timeup.rplm_997", 1700086400, 1700086400));
+    }
+    struct cPlayed {
+        int status;
+        std::string summary;
+        std::vector<std::string> shas;  // of the frames asked for, in their order
+    };
+    // The player on a copy of the sample: down four times to the title's replay entry, decide,
+    // then the keys given; its summary and the hashes of the frames asked for.
+    static cPlayed Play(const std::string& name, const std::string& keys, int nFrames, const std::vector<int>& frames) {
+        const std::string dir = s_tmp->Path() + "/" + name;
+        testutil::WriteText(dir + ".keys",
+                            std::string("60+Down 62-Down\n64+Down 66-Down\n68+Down 70-Down\n72+Down 74-Down\n"
+                                        "80+Z 82-Z\n") +
+                                keys);
+        std::string dumps;
+        for (int f : frames)
+            dumps += " --dump-frame " + std::to_string(f) + ":" + dir + "/f" + std::to_string(f) + ".ppm";
+        cPlayed p;
+        const auto r =
+            testutil::RunCommand("rm -rf " + dir + " && cp -a " + s_tmp->Path() + "/sample " + dir +
+                                 " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 " + ToolsDir() +
+                                 "/../src/app/player --project " + dir + " --seed 1 --fast --script-keys " + dir +
+                                 ".keys --summary --frames " + std::to_string(nFrames) + dumps + " 2>/dev/null");
+        p.status = r.status;
+        p.summary = r.out;
+        for (int f : frames)
+            p.shas.push_back(
+                testutil::RunCommand("sha256sum " + dir + "/f" + std::to_string(f) + ".ppm | cut -c1-64").out);
+        return p;
+    }
+};
+
+// Stage 2's replay after stage 1's plays as it does when chosen alone: the same frames from its
+// banner on, and the outcome the replay suite expects of it; the summary lists each replay.
+TEST_F(ReplayListPlaybackTest, TheSecondReplayPlaysAsItDoesAlone) {
+    // The first frame of stage 2's banner: chosen alone at frame 130; after stage 1, whose clear
+    // is confirmed at frame 800.
+    constexpr int ALONE_BANNER = 152, AFTER_BANNER = 822;
+    const int steps[] = {0, 300, 600};  // the banner, then play with the timer counting down
+    std::vector<int> alone, after;
+    for (int k : steps) {
+        alone.push_back(ALONE_BANNER + k);
+        after.push_back(AFTER_BANNER + k);
+    }
+    const cPlayed a = Play("alone", "120+Down 122-Down\n130+Z 132-Z\n", alone.back() + 1, alone);
+    // Played on to stage 2's end, the list wrapping to stage 1 on the same frame.
+    const cPlayed b = Play("after", "120+Z 122-Z\n800+Z 802-Z\n", 13000, after);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(b.status, 0);
+    EXPECT_EQ(a.summary,
+              "screens: title replays stage\nstage user_data\\rplm\\c02-timeup.rplm_997: QUIT time=192 score=0\n"
+              "slots written: none\n");
+    for (size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(b.shas[i], a.shas[i]) << "frame " << after[i] << " against " << alone[i];
+        EXPECT_EQ(a.shas[i].size(), 65u) << a.shas[i];
+    }
+    // "outcome=TIMEUP frame=12154 time=0 score=0": the summary has no frame.
+    std::string outcome = testutil::ReadText(std::string(PLAYER_APP_TESTS) + "/../replays/c02-timeup.expected");
+    outcome = outcome.substr(8, outcome.find(' ') - 8) + outcome.substr(outcome.find(" time="));
+    EXPECT_EQ(b.summary,
+              "screens: title replays stage\n"
+              "stage user_data\\rplm\\c01-clear.rplm_997: CLEARED time=999 score=100\n"
+              "stage user_data\\rplm\\c02-timeup.rplm_997: " +
+                  outcome +
+                  "stage user_data\\rplm\\c01-clear.rplm_997: QUIT time=999 score=0\n"
+                  "slots written: none\n");
 }
 
 }  // namespace

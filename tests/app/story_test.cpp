@@ -144,20 +144,41 @@ TEST_F(StoryRunTest, HeadlessFromTheTitleToASavedSlot) {
     EXPECT_TRUE(bStarted);
 }
 
+// One line per attempt played: a miss answered by the continue question starts an attempt only
+// when it is retried.
 TEST_F(StoryRunTest, TheSummaryCountsEachAttempt) {
-    // Stage 1 without a jump: the hero falls into the first gap, and the run ends in the miss
-    // menu, the second attempt undecided.
-    const std::string keys = s_tmp->Path() + "/miss.keys";
-    testutil::WriteText(keys,
-                        "60+Z 62-Z 70+Z 72-Z\n120+Right 122-Right 125+Right 127-Right 130+Right 132-Right 135+Right "
-                        "137-Right 145+Up 147-Up 150+Z 152-Z\n162+Right\n");
-    const auto r = Run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "miss", keys, 1000);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              "screens: title map stage\n"
-              "stage data\\stgm\\c01-1.stgm_997: DEAD time=999 score=100\n"
-              "stage data\\stgm\\c01-1.stgm_997: QUIT time=999 score=100\n"
-              "slots written: none\n");
+    // Stage 1 without a jump: the hero falls into the first gap; the continue question is up by
+    // frame 460, its cursor on リトライ.
+    const std::string miss =
+        "60+Z 62-Z 70+Z 72-Z\n120+Right 122-Right 125+Right 127-Right 130+Right 132-Right 135+Right "
+        "137-Right 145+Up 147-Up 150+Z 152-Z\n162+Right 470-Right\n";
+    const std::string dead = "stage data\\stgm\\c01-1.stgm_997: DEAD time=999 score=100\n";
+    const std::string quit = "stage data\\stgm\\c01-1.stgm_997: QUIT time=999 score=0\n";
+    struct Case {
+        const char* what;
+        std::string keys;
+        int nFrames;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {"the run ends in the continue question", miss, 1000,
+         "screens: title map stage\n" + dead + "slots written: none\n"},
+        {"retried, the run ends in the second attempt", miss + "490+Z 492-Z\n", 700,
+         "screens: title map stage\n" + dead + quit + "slots written: none\n"},
+        // The walker is one cell back on the map: right to the stage point, up to its first entry.
+        {"back to the map, then into the stage again",
+         miss + "480+Down 482-Down 490+Z 492-Z\n660+Right 662-Right 690+Up 692-Up 700+Z 702-Z\n", 900,
+         "screens: title map stage map stage\n" + dead + quit + "slots written: 1\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "miss" + std::to_string(n++);
+        const std::string keys = s_tmp->Path() + "/" + name + ".keys";
+        testutil::WriteText(keys, c.keys);
+        const auto r = Run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", name, keys, c.nFrames);
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.out, c.summary) << c.what;
+    }
 }
 
 TEST_F(StoryRunTest, InAWindowGivesTheSameFrames) {

@@ -485,17 +485,20 @@ TEST_F(StageSceneTest, PauseEntriesByGameMode) {
     struct Case {
         const char* what;
         int32_t mode, cleared, allowed;
+        size_t replays;  // entries of the replay list
         std::vector<int32_t> enabled;
     };
     const Case cases[] = {
-        {"stage file", 2, 0, 1, {1, 1, 1, 0, 0, 0, 0}},
-        {"story, never cleared", 0, 0, 1, {1, 1, 0, 0, 0, 0, 0}},
-        {"story, cleared", 0, 1, 1, {1, 1, 1, 1, 0, 0, 0}},
-        {"story, cleared, not allowed", 0, 1, 0, {1, 1, 0, 0, 0, 0, 0}},
-        {"stage number, never cleared", 1, 0, 1, {1, 1, 0, 0, 0, 0, 0}},
-        {"stage number, cleared", 1, 1, 1, {1, 1, 1, 0, 0, 0, 0}},
-        {"stage number, cleared, not allowed", 1, 1, 0, {1, 1, 0, 0, 0, 0, 0}},
-        {"replay, no replay list", 3, 0, 1, {1, 1, 1, 0, 0, 0, 0}},
+        {"stage file", 2, 0, 1, 0, {1, 1, 1, 0, 0, 0, 0}},
+        {"story, never cleared", 0, 0, 1, 0, {1, 1, 0, 0, 0, 0, 0}},
+        {"story, cleared", 0, 1, 1, 0, {1, 1, 1, 1, 0, 0, 0}},
+        {"story, cleared, not allowed", 0, 1, 0, 0, {1, 1, 0, 0, 0, 0, 0}},
+        {"stage number, never cleared", 1, 0, 1, 0, {1, 1, 0, 0, 0, 0, 0}},
+        {"stage number, cleared", 1, 1, 1, 0, {1, 1, 1, 0, 0, 0, 0}},
+        {"stage number, cleared, not allowed", 1, 1, 0, 0, {1, 1, 0, 0, 0, 0, 0}},
+        {"replay, no replay list", 3, 0, 1, 0, {1, 1, 1, 0, 0, 0, 0}},
+        {"replay, a replay list", 3, 0, 1, 2, {1, 1, 1, 0, 1, 1, 1}},
+        {"story, a replay list", 0, 1, 1, 2, {1, 1, 1, 1, 0, 0, 0}},
     };
     cSaveData& s = g_SaveData;
     for (const Case& c : cases) {
@@ -507,6 +510,7 @@ TEST_F(StageSceneTest, PauseEntriesByGameMode) {
         s.m_vFlag[5] = c.cleared;
         s.m_vStageRec.assign(10, cIntPair(0, 0));
         s.m_vStageRec[4].m_nFirst = c.cleared;
+        g_vReplayFile.assign(c.replays, cFileEntry());
         cVec<cCmd> cmds;
         BuildPauseCmds(cmds);
         ASSERT_EQ(cmds.Size(), PAUSE_CMDS);
@@ -515,6 +519,7 @@ TEST_F(StageSceneTest, PauseEntriesByGameMode) {
             EXPECT_EQ(cmds[size_t(i)].m_strCaption, g_SystemData.m_vText[size_t(19 + i)]);
         }
     }
+    g_vReplayFile.clear();
     g_AppState.m_nGameMode = 2;
     cVec<cCmd> cmds;
     BuildPauseCmds(cmds);
