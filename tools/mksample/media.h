@@ -1,7 +1,10 @@
 // The pictures, sounds and music of the sample game.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "mksample/assets.h"
 
 namespace mksample {
 
@@ -13,5 +16,13 @@ extern const char* const kMusic[2];           // the stage music: MIDI and Ogg
 // Writes every media file below the project folder dir (native path). Returns the files written
 // (relative program paths); err tells what failed.
 bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written, std::string& err);
+
+// Writes a picture under its program path.
+using SavePicture = std::function<void(const std::string& rel, const cImage& img)>;
+
+// The stage screen's pictures (media_stage.cpp): the status bar's five icons in row 32 of the
+// accessory sheet, and the status bar, the word sheet, the hills and the unused character sheets.
+void DrawStatusIcons(cImage& acc);
+void WriteStagePictures(const SavePicture& save);
 
 }  // namespace mksample
