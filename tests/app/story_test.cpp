@@ -27,7 +27,7 @@ using playersample::ToolsDir;
 const std::map<int, std::string> kGoldens = {
     {60, "9ae15b010772063faa94991aefef32d5f0d06ecbb054e7ec41162d8aa4f8449f"},
     {110, "c9bee17f052f6cf92baa054b95e51fead9a19ca72c7dd56ca2634cf83b03aca7"},
-    {741, "3c9e50a71f8660403a2dacd511b86a3b40b4951695dd45bf09c638921630b264"},
+    {741, "488974781544c848715aae0dcf8ab4bf428745ed53d67e024470ad276ab4072d"},
     {1775, "f730ac418fe3b92b5cab45a4d53964d99b4660d23d1c3e31fc42bc0c1a8e646a"},
     {1850, "f62d0a38416f696c3f4ef4be691141aababf94e4c1bb91893c790361b15ebfb4"},
 };
@@ -123,20 +123,15 @@ TEST_F(StoryRunTest, HeadlessFromTheTitleToASavedSlot) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "/user_data/story/Story03.dat"));
 
-    // After the start-up lines the report log holds only the sample's missing character sheets.
+    // After the start-up lines the report log holds nothing: every file the sample names is there.
     std::istringstream log(testutil::ReadText(dir + "/Report_Game.txt"));
     bool bStarted = false;
     for (std::string line; std::getline(log, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!bStarted) {
             bStarted = line.rfind("Bpp :", 0) == 0;
             continue;
         }
-        const std::string head = "LoadImage Err bmp\\Character", tail = ".bmp (cannot open the file)";
-        const char n = line.size() == head.size() + 1 + tail.size() ? line[head.size()] : 0;
-        const bool bSheet = line.compare(0, head.size(), head) == 0 && n >= '2' && n <= '8' &&
-                            line.compare(head.size() + 1, std::string::npos, tail) == 0;
-        EXPECT_TRUE(bSheet) << line;
+        ADD_FAILURE() << line;
     }
     EXPECT_TRUE(bStarted);
 }
