@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "datadump_run.h"
 #include "platform/imagedecode.h"
@@ -15,75 +17,86 @@
 
 namespace {
 
-// A rectangle of a picture of the sample that the stage screen draws.
-struct Cell {
-    const char* file;  // below the project folder
+// One cell the stage screen takes from a picture: the file, its place and size, and who draws it
+// (rows of the same shape as the menu screens' cell list).
+struct cCell {
+    const char* file;
     int x, y, w, h;
-    const char* what;
+    std::string what;
 };
 
+// The cells of the stage screen, by surface. The menu cursor (50: 64, 0), the new ranking row
+// (50: 16, 48), the window body (46) and the extra-life icon (50: 0, 48) are the menu screens'
+// too and sit on their list.
 // clang-format off
-const Cell kStageCells[] = {
-    // The status bar: its picture, the five icons, the HP and SP gauges (frame, fill, low fill).
-    {"bmp/StatusWindow.bmp", 0, 0, 640, 20, "status bar"},
-    {"bmp/Accessory.bmp", 0, 32, 16, 16, "status icon: game score"},
-    {"bmp/Accessory.bmp", 16, 32, 16, 16, "status icon: stage score"},
-    {"bmp/Accessory.bmp", 32, 32, 16, 16, "status icon: HP"},
-    {"bmp/Accessory.bmp", 48, 32, 16, 16, "status icon: SP"},
-    {"bmp/Accessory.bmp", 64, 32, 16, 16, "status icon: lives"},
-    {"bmp/Accessory.bmp", 0, 128, 50, 16, "HP gauge frame"},
-    {"bmp/Accessory.bmp", 0, 144, 50, 16, "HP gauge"},
-    {"bmp/Accessory.bmp", 0, 160, 50, 16, "HP gauge, low"},
-    {"bmp/Accessory.bmp", 64, 128, 50, 16, "SP gauge frame"},
-    {"bmp/Accessory.bmp", 64, 144, 50, 16, "SP gauge"},
-    {"bmp/Accessory.bmp", 64, 160, 50, 16, "SP gauge, low"},
-    // The characters' own gauges: empty, fill, warning, loss, gain; HP at x 0, SP at x 64.
-    {"bmp/Accessory.bmp", 0, 208, 50, 2, "HP bar: empty"},
-    {"bmp/Accessory.bmp", 0, 210, 50, 2, "HP bar: fill"},
-    {"bmp/Accessory.bmp", 0, 212, 50, 2, "HP bar: warning"},
-    {"bmp/Accessory.bmp", 0, 214, 50, 2, "HP bar: loss"},
-    {"bmp/Accessory.bmp", 0, 216, 50, 2, "HP bar: gain"},
-    {"bmp/Accessory.bmp", 64, 208, 50, 2, "SP bar: empty"},
-    {"bmp/Accessory.bmp", 64, 210, 50, 2, "SP bar: fill"},
-    {"bmp/Accessory.bmp", 64, 212, 50, 2, "SP bar: warning"},
-    {"bmp/Accessory.bmp", 64, 214, 50, 2, "SP bar: loss"},
-    {"bmp/Accessory.bmp", 64, 216, 50, 2, "SP bar: gain"},
-    // The menus: the cursor of the pause menu, the continue question and message choices, the
-    // ranking place mark of the clear display, and the window body of every box.
-    {"bmp/Accessory.bmp", 64, 0, 16, 16, "menu and choice cursor"},
-    {"bmp/Accessory.bmp", 16, 48, 16, 16, "ranking place mark"},
-    {"bmp/Window.bmp", 0, 0, 640, 480, "window body"},
-    // The banners, the stage number's digits and the timer's digits.
-    {"bmp/Word.bmp", 0, 0, 128, 32, "banner: stage"},
-    {"bmp/Word.bmp", 160, 0, 80, 32, "banner: start"},
-    {"bmp/Word.bmp", 0, 32, 128, 32, "banner: replay"},
-    {"bmp/Word.bmp", 0, 64, 128, 32, "banner: clear"},
-    {"bmp/Word.bmp", 0, 96, 144, 32, "banner: game over"},
-    {"bmp/Word.bmp", 0, 128, 32, 32, "stage number: 0"}, {"bmp/Word.bmp", 32, 128, 32, 32, "stage number: 1"},
-    {"bmp/Word.bmp", 64, 128, 32, 32, "stage number: 2"}, {"bmp/Word.bmp", 96, 128, 32, 32, "stage number: 3"},
-    {"bmp/Word.bmp", 128, 128, 32, 32, "stage number: 4"}, {"bmp/Word.bmp", 160, 128, 32, 32, "stage number: 5"},
-    {"bmp/Word.bmp", 192, 128, 32, 32, "stage number: 6"}, {"bmp/Word.bmp", 224, 128, 32, 32, "stage number: 7"},
-    {"bmp/Word.bmp", 256, 128, 32, 32, "stage number: 8"}, {"bmp/Word.bmp", 288, 128, 32, 32, "stage number: 9"},
-    {"bmp/Word.bmp", 0, 160, 32, 32, "timer: 0"}, {"bmp/Word.bmp", 32, 160, 32, 32, "timer: 1"},
-    {"bmp/Word.bmp", 64, 160, 32, 32, "timer: 2"}, {"bmp/Word.bmp", 96, 160, 32, 32, "timer: 3"},
-    {"bmp/Word.bmp", 128, 160, 32, 32, "timer: 4"}, {"bmp/Word.bmp", 160, 160, 32, 32, "timer: 5"},
-    {"bmp/Word.bmp", 192, 160, 32, 32, "timer: 6"}, {"bmp/Word.bmp", 224, 160, 32, 32, "timer: 7"},
-    {"bmp/Word.bmp", 256, 160, 32, 32, "timer: 8"}, {"bmp/Word.bmp", 288, 160, 32, 32, "timer: 9"},
-    // The stage itself: background, block chips, the hero's and the slime's patterns, items,
-    // the hit effect.
-    {"bmp/back/Hills.bmp", 0, 0, 640, 480, "background"},
-    {"bmp/Block.bmp", 0, 32, 32, 32, "block: grass"}, {"bmp/Block.bmp", 0, 64, 32, 32, "block: dirt"},
-    {"bmp/Block.bmp", 0, 96, 32, 32, "block: brick"}, {"bmp/Block.bmp", 0, 128, 32, 32, "block: stone"},
-    {"bmp/Character1.bmp", 0, 32, 32, 32, "hero: standing"}, {"bmp/Character1.bmp", 32, 32, 32, 32, "hero: walking 1"},
-    {"bmp/Character1.bmp", 64, 32, 32, 32, "hero: walking 2"}, {"bmp/Character1.bmp", 96, 32, 32, 32, "hero: jumping"},
-    {"bmp/Character1.bmp", 0, 64, 32, 32, "slime: standing"}, {"bmp/Character1.bmp", 32, 64, 32, 32, "slime: walking 1"},
-    {"bmp/Character1.bmp", 64, 64, 32, 32, "slime: walking 2"}, {"bmp/Character1.bmp", 96, 64, 32, 32, "slime: jumping"},
-    {"bmp/Item.bmp", 0, 32, 32, 32, "coin 1"}, {"bmp/Item.bmp", 32, 32, 32, 32, "coin 2"},
-    {"bmp/Item.bmp", 0, 64, 32, 32, "goal 1"}, {"bmp/Item.bmp", 32, 64, 32, 32, "goal 2"},
-    {"bmp/effect/Sparkle.bmp", 0, 0, 32, 32, "hit effect 1"}, {"bmp/effect/Sparkle.bmp", 32, 0, 32, 32, "hit effect 2"},
-    {"bmp/effect/Sparkle.bmp", 64, 0, 32, 32, "hit effect 3"}, {"bmp/effect/Sparkle.bmp", 96, 0, 32, 32, "hit effect 4"},
+const cCell kStageCells[] = {
+    {"bmp\\Block.bmp", 0, 32, 32, 32, "2: block chip 1, grass"},
+    {"bmp\\Block.bmp", 0, 64, 32, 32, "2: block chip 2, dirt"},
+    {"bmp\\Block.bmp", 0, 96, 32, 32, "2: block chip 3, brick"},
+    {"bmp\\Block.bmp", 0, 128, 32, 32, "2: block chip 4, stone"},
+    {"bmp\\Character1.bmp", 0, 32, 32, 32, "4: the hero standing"},
+    {"bmp\\Character1.bmp", 32, 32, 32, 32, "4: the hero walking, step 1"},
+    {"bmp\\Character1.bmp", 64, 32, 32, 32, "4: the hero walking, step 2"},
+    {"bmp\\Character1.bmp", 96, 32, 32, 32, "4: the hero jumping"},
+    {"bmp\\Character1.bmp", 0, 64, 32, 32, "4: the slime standing"},
+    {"bmp\\Character1.bmp", 32, 64, 32, 32, "4: the slime walking, step 1"},
+    {"bmp\\Character1.bmp", 64, 64, 32, 32, "4: the slime walking, step 2"},
+    {"bmp\\Character1.bmp", 96, 64, 32, 32, "4: the slime jumping"},
+    {"bmp\\Item.bmp", 0, 32, 32, 32, "40: the coin, frame 1"},
+    {"bmp\\Item.bmp", 32, 32, 32, 32, "40: the coin, frame 2"},
+    {"bmp\\Item.bmp", 0, 64, 32, 32, "40: the goal, frame 1"},
+    {"bmp\\Item.bmp", 32, 64, 32, 32, "40: the goal, frame 2"},
+    {"bmp\\StatusWindow.bmp", 0, 0, 640, 20, "47: the status bar"},
+    {"bmp\\Accessory.bmp", 0, 32, 16, 16, "50: the status bar's game score icon"},
+    {"bmp\\Accessory.bmp", 16, 32, 16, 16, "50: the status bar's stage score icon"},
+    {"bmp\\Accessory.bmp", 32, 32, 16, 16, "50: the status bar's HP icon"},
+    {"bmp\\Accessory.bmp", 48, 32, 16, 16, "50: the status bar's SP icon"},
+    {"bmp\\Accessory.bmp", 64, 32, 16, 16, "50: the status bar's lives icon"},
+    {"bmp\\Accessory.bmp", 0, 128, 50, 16, "50: the status bar's HP gauge frame"},
+    {"bmp\\Accessory.bmp", 0, 144, 50, 16, "50: the status bar's HP gauge"},
+    {"bmp\\Accessory.bmp", 0, 160, 50, 16, "50: the status bar's HP gauge, low"},
+    {"bmp\\Accessory.bmp", 64, 128, 50, 16, "50: the status bar's SP gauge frame"},
+    {"bmp\\Accessory.bmp", 64, 144, 50, 16, "50: the status bar's SP gauge"},
+    {"bmp\\Accessory.bmp", 64, 160, 50, 16, "50: the status bar's SP gauge, low"},
+    {"bmp\\Accessory.bmp", 0, 208, 50, 2, "50: a character's HP bar, empty"},
+    {"bmp\\Accessory.bmp", 0, 210, 50, 2, "50: a character's HP bar, filled"},
+    {"bmp\\Accessory.bmp", 0, 212, 50, 2, "50: a character's HP bar, low"},
+    {"bmp\\Accessory.bmp", 0, 214, 50, 2, "50: a character's HP bar, lost"},
+    {"bmp\\Accessory.bmp", 0, 216, 50, 2, "50: a character's HP bar, gained"},
+    {"bmp\\Accessory.bmp", 64, 208, 50, 2, "50: a character's SP bar, empty"},
+    {"bmp\\Accessory.bmp", 64, 210, 50, 2, "50: a character's SP bar, filled"},
+    {"bmp\\Accessory.bmp", 64, 212, 50, 2, "50: a character's SP bar, low"},
+    {"bmp\\Accessory.bmp", 64, 214, 50, 2, "50: a character's SP bar, lost"},
+    {"bmp\\Accessory.bmp", 64, 216, 50, 2, "50: a character's SP bar, gained"},
+    {"bmp\\Word.bmp", 0, 0, 128, 32, "52: the stage-number banner"},
+    {"bmp\\Word.bmp", 160, 0, 80, 32, "52: the start banner"},
+    {"bmp\\Word.bmp", 0, 32, 128, 32, "52: the replay banner"},
+    {"bmp\\Word.bmp", 0, 64, 128, 32, "52: the clear banner"},
+    {"bmp\\Word.bmp", 0, 96, 144, 32, "52: the game-over banner"},
+    {"bmp\\back\\Hills.bmp", 0, 0, 640, 480, "56: the sample stages' background"},
+    {"bmp\\effect\\Sparkle.bmp", 0, 0, 32, 32, "effect 1, frame 1: a hit"},
+    {"bmp\\effect\\Sparkle.bmp", 32, 0, 32, 32, "effect 1, frame 2: a hit"},
+    {"bmp\\effect\\Sparkle.bmp", 64, 0, 32, 32, "effect 1, frame 3: a hit"},
+    {"bmp\\effect\\Sparkle.bmp", 96, 0, 32, 32, "effect 1, frame 4: a hit"},
 };
 // clang-format on
+
+// Every cell on the list: the word sheet's 32 x 32 digits, the stage number's in row 128 and the
+// timer's in row 160, digit d in column d.
+std::vector<cCell> AllCells() {
+    std::vector<cCell> cells(std::begin(kStageCells), std::end(kStageCells));
+    for (int d = 0; d < 10; ++d) {
+        cells.push_back({"bmp\\Word.bmp", 32 * d, 128, 32, 32, "52: the stage number's digit " + std::to_string(d)});
+        cells.push_back({"bmp\\Word.bmp", 32 * d, 160, 32, 32, "52: the timer's digit " + std::to_string(d)});
+    }
+    return cells;
+}
+
+std::string Native(const std::string& dir, const std::string& file) {
+    std::string p = dir + "/";
+    for (char c : file) p += c == '\\' ? '/' : c;
+    return p;
+}
 
 datadumprun::SampleProject& Sample() { return datadumprun::SharedSampleProject(); }
 
@@ -93,19 +106,19 @@ const platform::cBmpImage& Picture(const std::string& file) {
     auto [it, added] = cache.try_emplace(file);
     if (added) {
         std::string reason;
-        EXPECT_TRUE(platform::LoadBmp(Sample().dir + "/" + file, it->second, reason)) << file << ": " << reason;
+        EXPECT_TRUE(platform::LoadBmp(Native(Sample().dir, file), it->second, reason)) << file << ": " << reason;
     }
     return it->second;
 }
 
 // The transparent colour: the first pixel of the palette picture.
-uint32_t Key() { return Picture("bmp/plt/Palette.bmp").Rgb(0, 0); }
+uint32_t Key() { return Picture("bmp\\plt\\Palette.bmp").Rgb(0, 0); }
 
 TEST(MksampleStageCells, EveryCellHoldsMoreThanTheTransparentColour) {
     ASSERT_EQ(Sample().run.rc, 0) << Sample().run.out;
     const uint32_t key = Key();
-    for (const Cell& c : kStageCells) {
-        SCOPED_TRACE(std::string(c.file) + " " + c.what);
+    for (const cCell& c : AllCells()) {
+        SCOPED_TRACE(std::string(c.file) + " (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") " + c.what);
         const platform::cBmpImage& img = Picture(c.file);
         ASSERT_LE(c.x + c.w, img.nWidth);
         ASSERT_LE(c.y + c.h, img.nHeight);
@@ -119,7 +132,7 @@ TEST(MksampleStageCells, EveryCellHoldsMoreThanTheTransparentColour) {
 // The stage tiles its background sideways: the last column must meet the first no worse than the
 // columns near either edge meet their neighbours.
 TEST(MksampleStageCells, TheHillsRepeatSidewaysWithoutASeam) {
-    const platform::cBmpImage& img = Picture("bmp/back/Hills.bmp");
+    const platform::cBmpImage& img = Picture("bmp\\back\\Hills.bmp");
     const int w = img.nWidth, nNear = 16;
     ASSERT_GT(w, 2 * nNear);
     auto rowsDiffering = [&](int a, int b) {
