@@ -1,5 +1,6 @@
 // The stage screen's pictures of the sample: the status bar and its icons, the banners and big
 // digits, the background hills and the character sheets the sample's characters do not use.
+#include <iterator>
 #include <string>
 
 #include "mksample/media.h"
@@ -12,7 +13,6 @@ const Rgb kOutline{20, 20, 40}, kNavy{20, 30, 80}, kLight{200, 200, 200}, kWhite
     kYellow{255, 220, 0}, kOrange{255, 150, 0}, kRed{220, 40, 40}, kBlue{40, 80, 220}, kSkin{255, 204, 153},
     kSky{120, 180, 255}, kFarHill{130, 200, 120}, kNearHill{90, 170, 90};
 
-// Pixel art: one string per row, one letter per pixel; '.' leaves the pixel as it is.
 struct Ink {
     char c;
     Rgb rgb;
@@ -20,52 +20,107 @@ struct Ink {
 const Ink kInks[] = {{'K', kOutline}, {'W', kWhite}, {'Y', kYellow}, {'O', kOrange},
                      {'R', kRed},     {'B', kBlue},  {'S', kSkin}};
 
-void Paint(cImage& img, int x, int y, std::initializer_list<const char*> rows) {
-    for (const char* row : rows) {
-        for (int i = 0; row[i]; ++i)
+// 16 x 16 pixel art, one string per row, one letter per pixel; '.' leaves the pixel as it is.
+constexpr int ICON = 16;
+using Icon = const char* const[ICON];
+
+void Paint(cImage& img, int x, int y, const Icon& rows) {
+    for (int j = 0; j < ICON; ++j)
+        for (int i = 0; rows[j][i]; ++i)
             for (const Ink& ink : kInks)
-                if (ink.c == row[i]) img.Set(x + i, y, ink.rgb);
-        ++y;
-    }
+                if (ink.c == rows[j][i]) img.Set(x + i, y + j, ink.rgb);
 }
 
-// 16 x 16 icons of the status bar.
-void PaintCoin(cImage& img, int x, int y) {
-    Paint(img, x, y,
-          {"................", ".....KKKKKK.....", "...KKYYYYYYKK...", "..KYYYYYYYYYYK..", ".KYYWYYOOYYYYYK.",
-           ".KYWYYYOOYYYYOK.", "KYYWYYYOOYYYYYOK", "KYYYYYYOOYYYYYOK", "KYYYYYYOOYYYYYOK", "KYYYYYYOOYYYYYOK",
-           ".KYYYYYOOYYYYOK.", ".KYYYYYYYYYYOOK.", "..KYYYYYYYYOOK..", "...KKOOOOOOKK...", ".....KKKKKK.....",
-           "................"});
-}
-void PaintStar(cImage& img, int x, int y) {
-    Paint(img, x, y,
-          {"................", ".......KK.......", "......KYYK......", "......KYYK......", ".....KYYYYK.....",
-           "KKKKKKYYYYKKKKKK", "KOYYYYYYYYYYYYOK", ".KOYYYYYYYYYYOK.", "..KOYYYYYYYYOK..", "...KYYYYYYYYK...",
-           "...KYYYYYYYYK...", "..KYYYYKKYYYYK..", "..KYYYK..KYYYK..", ".KYYKK....KKYYK.", ".KKK........KKK.",
-           "................"});
-}
-void PaintHeart(cImage& img, int x, int y) {
-    Paint(img, x, y,
-          {"................", "..KKKK....KKKK..", ".KRRRRK..KRRRRK.", "KRRWWRRKKRRRRRRK", "KRWWRRRRRRRRRRRK",
-           "KRRRRRRRRRRRRRRK", "KRRRRRRRRRRRRRRK", ".KRRRRRRRRRRRRK.", "..KRRRRRRRRRRK..", "...KRRRRRRRRK...",
-           "....KRRRRRRK....", ".....KRRRRK.....", "......KRRK......", ".......KK.......", "................",
-           "................"});
-}
-void PaintDrop(cImage& img, int x, int y) {
-    Paint(img, x, y,
-          {".......KK.......", "......KBBK......", "......KBBK......", ".....KBBBBK.....", ".....KBBBBK.....",
-           "....KBBBBBBK....", "...KBBBBBBBBK...", "...KBWBBBBBBK...", "..KBWBBBBBBBBK..", "..KBWBBBBBBBBK..",
-           "..KBBWBBBBBBBK..", "..KBBBBBBBBBBK..", "...KBBBBBBBBK...", "....KKBBBBKK....", "......KKKK......",
-           "................"});
-}
-// The hero's head, capped and facing left as on its sheet.
-void PaintHead(cImage& img, int x, int y) {
-    Paint(img, x, y,
-          {"................", "....KKKKKKK.....", "...KRRRRRRRK....", "..KRRRRRRRRRK...", "KKRRRRRRRRRRK...",
-           "KRRRRRRRRRRRK...", ".KKKSSSSSSSSK...", "...KSSSSSSSSK...", "...KSKSSSSSSK...", "...KSKSSSSSSK...",
-           "...KSSSSSSSSK...", "...KSSSKKSSSK...", "....KSSSSSSK....", ".....KKKKKK.....", "................",
-           "................"});
-}
+// The status bar's icons, side by side from the left.
+// clang-format off
+const Icon kStatusIcons[] = {
+    {// game score: a coin
+     "................",
+     ".....KKKKKK.....",
+     "...KKYYYYYYKK...",
+     "..KYYYYYYYYYYK..",
+     ".KYYWYYOOYYYYYK.",
+     ".KYWYYYOOYYYYOK.",
+     "KYYWYYYOOYYYYYOK",
+     "KYYYYYYOOYYYYYOK",
+     "KYYYYYYOOYYYYYOK",
+     "KYYYYYYOOYYYYYOK",
+     ".KYYYYYOOYYYYOK.",
+     ".KYYYYYYYYYYOOK.",
+     "..KYYYYYYYYOOK..",
+     "...KKOOOOOOKK...",
+     ".....KKKKKK.....",
+     "................"},
+    {// stage score: a star
+     "................",
+     ".......KK.......",
+     "......KYYK......",
+     "......KYYK......",
+     ".....KYYYYK.....",
+     "KKKKKKYYYYKKKKKK",
+     "KOYYYYYYYYYYYYOK",
+     ".KOYYYYYYYYYYOK.",
+     "..KOYYYYYYYYOK..",
+     "...KYYYYYYYYK...",
+     "...KYYYYYYYYK...",
+     "..KYYYYKKYYYYK..",
+     "..KYYYK..KYYYK..",
+     ".KYYKK....KKYYK.",
+     ".KKK........KKK.",
+     "................"},
+    {// HP: a heart
+     "................",
+     "..KKKK....KKKK..",
+     ".KRRRRK..KRRRRK.",
+     "KRRWWRRKKRRRRRRK",
+     "KRWWRRRRRRRRRRRK",
+     "KRRRRRRRRRRRRRRK",
+     "KRRRRRRRRRRRRRRK",
+     ".KRRRRRRRRRRRRK.",
+     "..KRRRRRRRRRRK..",
+     "...KRRRRRRRRK...",
+     "....KRRRRRRK....",
+     ".....KRRRRK.....",
+     "......KRRK......",
+     ".......KK.......",
+     "................",
+     "................"},
+    {// SP: a drop
+     ".......KK.......",
+     "......KBBK......",
+     "......KBBK......",
+     ".....KBBBBK.....",
+     ".....KBBBBK.....",
+     "....KBBBBBBK....",
+     "...KBBBBBBBBK...",
+     "...KBWBBBBBBK...",
+     "..KBWBBBBBBBBK..",
+     "..KBWBBBBBBBBK..",
+     "..KBBWBBBBBBBK..",
+     "..KBBBBBBBBBBK..",
+     "...KBBBBBBBBK...",
+     "....KKBBBBKK....",
+     "......KKKK......",
+     "................"},
+    {// lives: the hero's head, capped and facing left as on its sheet
+     "................",
+     "....KKKKKKK.....",
+     "...KRRRRRRRK....",
+     "..KRRRRRRRRRK...",
+     "KKRRRRRRRRRRK...",
+     "KRRRRRRRRRRRK...",
+     ".KKKSSSSSSSSK...",
+     "...KSSSSSSSSK...",
+     "...KSKSSSSSSK...",
+     "...KSKSSSSSSK...",
+     "...KSSSSSSSSK...",
+     "...KSSSKKSSSK...",
+     "....KSSSSSSK....",
+     ".....KKKKKK.....",
+     "................",
+     "................"},
+};
+// clang-format on
 
 // Text with a one-pixel dark rim, readable over the sky and the hills.
 void RimmedText(cImage& img, int x, int y, const std::string& s, Rgb c, int scale) {
@@ -118,12 +173,8 @@ cImage Hills() {
 }  // namespace
 
 void DrawStatusIcons(cImage& acc) {
-    // Game score, stage score, HP, SP and lives, side by side from (0, 32).
-    PaintCoin(acc, 0, 32);
-    PaintStar(acc, 16, 32);
-    PaintHeart(acc, 32, 32);
-    PaintDrop(acc, 48, 32);
-    PaintHead(acc, 64, 32);
+    // Game score, stage score, HP, SP and lives from (0, 32).
+    for (int i = 0; i < int(std::size(kStatusIcons)); ++i) Paint(acc, ICON * i, 32, kStatusIcons[i]);
 }
 
 void WriteStagePictures(const SavePicture& save) {
