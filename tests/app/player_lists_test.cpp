@@ -56,7 +56,7 @@ TEST_F(PlayerListsTest, FreePlayStartsTheSecondStageFile) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "141172e6c9c451069d71b13be83f538b0962973bd5d56f373f40bd27a27a2a25\n"
-              "7856e6725422e7062535fe03767547c9f5a027075d4ff5e1cfbba8c2e4d55c52\n");
+              "8bd4cf9ee379d1a42cfda253b1c1a2d1dc8ed11cc844c87dd665a99ae452b900\n");
     EXPECT_EQ(Dump("user_data\\Free.dat"), "{\n  \"m_nIndex\": 1,\n  \"m_nReserved\": 0,\n  \"m_strFile\": \"c02-1.stgm_997\"\n}\n");
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 // The picture of frame 240 of the script below on the sample's stage 1 (checked by eye: the hero
 // past the first gap, a block row above him, an enemy beside him, 100 points).
-constexpr const char* GOLDEN_SHA256 = "c101afb61b30b1b28b5975aa6a36d820b829dacfa34f3bc8187b5d988bc32b63";
+constexpr const char* GOLDEN_SHA256 = "0393cfb9450ee74881ea2957a19fc4faa59663288924812934895db357786393";
 
 using playersample::ToolsDir;
 

@@ -16,7 +16,7 @@ namespace {
 // Frame 128: the list of two, the cursor back on the refused file (checked by eye). Frame 720:
 // the clear display of the replay, 100 points.
 constexpr const char* LIST_SHA256 = "53e8eff3b08613ed5af78010b2ebae6511be3f068294ac7b5f4980af8902a9e7";
-constexpr const char* CLEAR_SHA256 = "caef5023385fe398420957f2465b85810d98fb35bde0b58efa2580fc6c58d107";
+constexpr const char* CLEAR_SHA256 = "88eb718372f885c162b4b7c43cb510bd3d7a6c60ccd6d88c6cfbb73dfd210366";
 
 // Down four times to the title's replay entry, decide; decide on the first file (refused), down,
 // decide on the second.

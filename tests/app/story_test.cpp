@@ -30,7 +30,7 @@ using playersample::ToolsDir;
 const std::map<int, std::string> kGoldens = {
     {60, "87cf822e11d8681dfebc89e2c0ae9163f253bc8936fc47e825520b718c71812e"},
     {110, "518096e26079468e2ceece3833c3b62f1c47657aed9333dd231f6bc6c739196f"},
-    {741, "c74de4f29b536a4397c45ecacd7e69c95b98f09192378252a3a8b1309014a5bd"},
+    {741, "22abd9c9e4300771cb78bc2fc0f78db566c0224a2bb336ff2c6fc298ee8de877"},
     {1775, "0faab3b938718ba4b923f2d52458cd685d3676218a16d03a006f3cda7ab3ef41"},
     {1850, "ebbcf0a563eb41d29c4ef13db29408892eaa450982e53bc98073c156eb794404"},
 };
@@ -126,20 +126,15 @@ TEST_F(StoryRunTest, HeadlessFromTheTitleToASavedSlot) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "/user_data/story/Story03.dat"));
 
-    // After the start-up lines the report log holds only the sample's missing character sheets.
+    // After the start-up lines the report log holds nothing: every file the sample names is there.
     std::istringstream log(testutil::ReadText(dir + "/Report_Game.txt"));
     bool bStarted = false;
     for (std::string line; std::getline(log, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!bStarted) {
             bStarted = line.rfind("Bpp :", 0) == 0;
             continue;
         }
-        const std::string head = "LoadImage Err bmp\\Character", tail = ".bmp (cannot open the file)";
-        const char n = line.size() == head.size() + 1 + tail.size() ? line[head.size()] : 0;
-        const bool bSheet = line.compare(0, head.size(), head) == 0 && n >= '2' && n <= '8' &&
-                            line.compare(head.size() + 1, std::string::npos, tail) == 0;
-        EXPECT_TRUE(bSheet) << line;
+        ADD_FAILURE() << line;
     }
     EXPECT_TRUE(bStarted);
 }

@@ -43,7 +43,7 @@ protected:
 //   1900 the replay at its clear: "CLEAR!", 100 and 100 in the status bar.
 TEST_F(TitleEntriesRunTest, AClearSavedWithF1PlaysBackFromTheReplayList) {
     const std::string expected = "c47defe8cc4fcc9054c22d45a598b0e7e61bdde3cc4498448c126691d3b6eb78\n"
-                                 "e3b3ef2d1fdd7f5466beab3b97e5b847e20de2d3685291f335b892589b69e522\n";
+                                 "78ac6cecdb78f89f36fa2fd8ebb1408d9a8b8a527eb25c2e98c1921a4094ab24\n";
     const std::string file = "2024_0102_030405_c01-1_CLEAR_.rplm_997";
     RunEverywhere("replay", "replay_clear.keys", 1900, {1290, 1900}, expected, " --local-time 2024-01-02T03:04:05",
                   [&](const std::string& name) {

@@ -191,9 +191,6 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
     {  // window background: windows take its top-left corner at their own size, framed by the fonts
         cImage img(640, 480, kNavy);
         save("bmp\\Window.bmp", img);
-        cImage status(640, 64, kNavy);
-        status.Frame(0, 0, 640, 64, kLight);
-        save("bmp\\StatusWindow.bmp", status);
     }
     {
         cImage img(640, 480, kSky);
@@ -210,12 +207,7 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
        // (HP at x 0, SP at x 64: frame, fill, low fill); the characters' 50 x 2 gauge pieces from
        // row 208 (empty, fill, warning, loss, gain)
         cImage img(256, 256);
-        img.Disc(8, 40, 6, kYellow);
-        img.Disc(24, 40, 6, kOrange);
-        img.Disc(40, 40, 6, kRed);
-        img.Disc(56, 40, 6, kBlue);
-        img.Fill(68, 34, 8, 6, kRed);
-        img.Fill(68, 40, 8, 6, kSkin);
+        DrawStatusIcons(img);
         for (int x : {0, 64}) {
             img.Fill(x, 128, 50, 16, kNavy);
             img.Frame(x, 128, 50, 16, kLight);
@@ -231,21 +223,6 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         save("bmp\\Accessory.bmp", img);
     }
     save("bmp\\Symbol.bmp", SymbolPicture());
-    {  // word sheet: the stage banner (0, 0) with the stage number's 32 x 32 digits in row 128, the
-       // start banner (160, 0), replay (0, 32), clear (0, 64), game over (0, 96), the timer's digits
-       // in row 160
-        cImage img(320, 192);
-        img.Text(4, 5, "STAGE", kWhite, 3);
-        img.Text(164, 9, "START", kYellow, 2);
-        img.Text(4, 37, "REPLAY", kOrange, 3);
-        img.Text(4, 69, "CLEAR!", kYellow, 3);
-        img.Text(4, 105, "GAME OVER", kRed, 2);
-        for (int d = 0; d < 10; ++d) {
-            img.Text(32 * d + 8, 133, std::string(1, char('0' + d)), kWhite, 3);
-            img.Text(32 * d + 8, 165, std::string(1, char('0' + d)), kYellow, 3);
-        }
-        save("bmp\\Word.bmp", img);
-    }
     {  // world map: chips, point pictures, background
         save("bmp\\WorldMapChip.bmp", WorldMapChipPicture());
         save("bmp\\WorldEvent.bmp", WorldEventPicture());
@@ -253,12 +230,7 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         back.Fill(0, 300, 640, 180, kGrass);
         save("bmp\\WorldBack.bmp", back);
     }
-    {  // a stage background
-        cImage img(640, 480, kSky);
-        for (int i = 0; i < 5; ++i) img.Disc(60 + i * 140, 420, 90, Rgb{90, 170, 90});
-        img.Disc(520, 80, 30, kWhite);
-        save("bmp\\back\\Hills.bmp", img);
-    }
+    WriteStagePictures(save);
     {  // sword swing pictures, one per facing
         cImage l(64, 32), r(64, 32);
         l.Fill(4, 14, 28, 4, kLight);

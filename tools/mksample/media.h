@@ -1,5 +1,6 @@
 // The pictures, sounds and music of the sample game.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,13 @@ cImage WorldMapChipPicture();
 cImage WorldEventPicture();
 // bmp\Symbol.bmp: the 16 x 16 symbols that the message font draws for the letters a to z.
 cImage SymbolPicture();
+
+// Writes a picture under its program path.
+using SavePicture = std::function<void(const std::string& rel, const cImage& img)>;
+
+// The stage screen's pictures (media_stage.cpp): the status bar's five icons in row 32 of the
+// accessory sheet, and the status bar, the word sheet, the hills and the unused character sheets.
+void DrawStatusIcons(cImage& acc);
+void WriteStagePictures(const SavePicture& save);
 
 }  // namespace mksample
