@@ -107,11 +107,17 @@ bool ParseScriptEvents(std::string_view text, std::vector<cScriptEvent>& out, st
 }
 
 bool ParseLocalTime(std::string_view t, platform::SYSTEMTIME& st) {
-    int y, mo, d, h, mi, s;
-    char tail = 0;
-    const std::string text(t);
-    if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
-        return false;
+    // Digits exactly where the form has them: no sign, no blank.
+    static constexpr std::string_view kForm = "0000-00-00T00:00:00";
+    if (t.size() != kForm.size()) return false;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (kForm[i] == '0' ? t[i] < '0' || t[i] > '9' : t[i] != kForm[i]) return false;
+    const auto num = [t](size_t at, size_t n) {
+        int v = 0;
+        for (size_t i = at; i < at + n; ++i) v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), s = num(17, 2);
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool bLeap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (y < 1601 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] + (mo == 2 && bLeap) || h > 23 || mi > 59 ||

@@ -74,14 +74,12 @@ int ECLogF(const char* fmt, ...) {
 }
 
 void ECLogFatal(const char* fmt, ...) {
-    if (g_bECLogEnable) {
-        va_list ap;
-        va_start(ap, fmt);
-        std::string s = VFormat(fmt, ap, FORMAT_BUF);
-        va_end(ap);
-        WriteECLine(s.c_str());
-    }
-    TakeFatalPath();
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = VFormat(fmt, ap, FORMAT_BUF);
+    va_end(ap);
+    if (g_bECLogEnable) WriteECLine(s.c_str());
+    TakeFatalPath(s);
 }
 
 int InitReportLog(const char* path) {
@@ -159,7 +157,13 @@ int DebugErrorBoxF(const char* fmt, ...) {
     return ErrorBox(s);
 }
 
-void FatalOutOfMemory() {
-    ErrorBox("メモリが不足しています！");
-    TakeFatalPath();
+void FatalErrorBoxF(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = VFormat(fmt, ap, LOG_BUF);
+    va_end(ap);
+    ErrorBox(s);
+    TakeFatalPath(s);
 }
+
+void FatalOutOfMemory() { FatalErrorBoxF("メモリが不足しています！"); }

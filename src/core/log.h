@@ -38,4 +38,6 @@ int MesBox(const std::string& text, const std::string& caption, unsigned type);
 int ErrorBox(const std::string& text);
 int ErrorBoxF(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 int DebugErrorBoxF(const char* fmt, ...) PLAYER_PRINTF(1, 2);
+// The error box of ErrorBoxF, then the fatal path with the box's text as its reason.
+void FatalErrorBoxF(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 void FatalOutOfMemory();

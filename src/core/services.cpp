@@ -1,5 +1,7 @@
 #include "core/services.h"
 
+#include <mutex>
+
 std::atomic<int32_t> g_bAbort{0};
 
 namespace {
@@ -15,9 +17,23 @@ cShellServices& Shell() { return *g_pShell.load(); }
 
 cShellServices* SetShell(cShellServices* p) { return g_pShell.exchange(p ? p : &g_DefaultShell); }
 
-void TakeFatalPath() {
-    g_bAbort = 1;
+namespace {
+std::mutex s_FatalLock;
+std::string s_strFatalReason;  // guarded by s_FatalLock
+}  // namespace
+
+void TakeFatalPath(const std::string& why) {
+    {
+        std::lock_guard<std::mutex> lk(s_FatalLock);
+        // A flag raised anew drops the reason of an earlier abort.
+        if (g_bAbort.exchange(1) == 0 || s_strFatalReason.empty()) s_strFatalReason = why;
+    }
     Shell().PostMainWindow(WM_CLOSE, 0, 0);
+}
+
+std::string FatalReason() {
+    std::lock_guard<std::mutex> lk(s_FatalLock);
+    return g_bAbort ? s_strFatalReason : std::string();
 }
 
 int32_t g_bFromEditor = 0;

@@ -40,8 +40,12 @@ cShellServices& Shell();
 // Installs the services (nullptr restores the defaults); returns the previous ones.
 cShellServices* SetShell(cShellServices* p);
 
-// The fatal-error path: g_bAbort = 1, then WM_CLOSE to the main window.
-void TakeFatalPath();
+// The fatal-error path: g_bAbort = 1, then WM_CLOSE to the main window. why (CP932) names the
+// fault for the programs that print it; a path that showed a box may leave it to the box.
+void TakeFatalPath(const std::string& why = std::string());
+// The reason of the fatal path: the first one named since g_bAbort was raised; empty when the
+// flag is down or no path named one.
+std::string FatalReason();
 
 // State of the application shell that lower layers read (set by the shell; tests set it).
 extern int32_t g_bFromEditor;   // started by the editor for a test play; never changes after

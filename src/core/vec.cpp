@@ -9,5 +9,5 @@ void ReportBadAccess(char kind, int32_t index, int32_t size, int32_t elemSize) {
                                   : FormatS("err V[%d] ( %d , %d )", index, size, elemSize);
     ECLog(msg.c_str());
     ReportLog(msg.c_str());
-    TakeFatalPath();
+    TakeFatalPath(msg);
 }

@@ -136,9 +136,8 @@ void CmdShowPicture(cChara& chara, const cFlowCmd& cmd) {
     if (!hSurface) {
         // Nothing is shown in the old picture's place either.
         if (hReplace) p.ErasePicture(hReplace);
-        ErrorBoxF("%s 読み込み失敗！", def->m_strFile.c_str());
         ECLogF("%s 読み込み失敗！", def->m_strFile.c_str());
-        TakeFatalPath();
+        FatalErrorBoxF("%s 読み込み失敗！", def->m_strFile.c_str());
         return;
     }
     cPictureInit init;

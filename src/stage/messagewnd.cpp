@@ -285,9 +285,10 @@ void cMessageWnd::CreateSurfaceAt(int32_t nIndex) {
                             : DDInsertSurfaceList(g_lstMessageSD, g_lstMessageST, nIndex, w, h, 1, nMemory, 0, 0);
     DDSURFACEDATA* sd = &*std::next(g_lstMessageSD.begin(), ptrdiff_t(at));
     if (!ok) {
-        ReportLogF("Message surface %d x %d could not be created", w, h);
+        const std::string why = FormatS("Message surface %d x %d could not be created", w, h);
+        ReportLog(why.c_str());
         DDRemoveSurfaceList(g_lstMessageSD, g_lstMessageST, sd);
-        TakeFatalPath();
+        TakeFatalPath(why);
         return;
     }
     m_lpSurface = sd;

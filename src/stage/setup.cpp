@@ -82,7 +82,7 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
     } else if (bRestart) {
         // The same replay again: its recording, stage and progress as the file holds them.
         if (IsReplayPlayback() && !LoadReplayFile(st.m_strPath, std::make_unique<cStage>().get())) {
-            TakeFatalPath();
+            TakeFatalPath(g_ReplayThis.LastError());
             return;
         }
         RestoreStageSettings();
@@ -113,16 +113,14 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
     m_bContactCrush = g_SystemData.m_bSolidContactRule;
     m_bNoScreenRectUpdate = g_SystemData.m_bLegacy913;
     if (!MapFits(st)) {
-        ErrorBoxF("メモリ不足により、ステージの初期設定に失敗しました！");
-        TakeFatalPath();
+        FatalErrorBoxF("メモリ不足により、ステージの初期設定に失敗しました！");
         return;
     }
     try {
         SetupWorld();
     } catch (const std::bad_alloc&) {
         ClearObjects();
-        ErrorBoxF("メモリ不足により、ステージの初期設定に失敗しました！");
-        TakeFatalPath();
+        FatalErrorBoxF("メモリ不足により、ステージの初期設定に失敗しました！");
         return;
     }
     m_nHeroCount = 1;

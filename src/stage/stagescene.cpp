@@ -101,8 +101,7 @@ void cStageScene::Enter() {
         std::string name;
         if (!MakeStageFileName(name, g_SaveData.m_nSubStage, 1) ||
             !LoadStageFile(name, 0, &g_StageSnap, &g_HeroDef)) {
-            ErrorBoxF("ステージファイル %s が読み込めません！", name.c_str());
-            TakeFatalPath();
+            FatalErrorBoxF("ステージファイル %s が読み込めません！", name.c_str());
         }
     }
     m_nBlockContact = 0;

@@ -58,8 +58,8 @@ bool ReadOnLoaderThread() {
 }
 
 void ReportDamaged(const std::string& path) {
-    ErrorBoxF("ステージファイル %s が破損しています！", path.c_str());
-    if (!s_bDamageNotFatal) TakeFatalPath();
+    if (s_bDamageNotFatal) ErrorBoxF("ステージファイル %s が破損しています！", path.c_str());
+    else FatalErrorBoxF("ステージファイル %s が破損しています！", path.c_str());
 }
 
 }  // namespace
@@ -126,8 +126,7 @@ int LoadStageFile(const std::string& path, int32_t bFindNewest, cStage* pSnap, c
     }
     int32_t nHero = g_Stage.FindHero();
     if (nHero < 0) {
-        ErrorBox("主人公が配置されていないのでプレイできません！");
-        TakeFatalPath();
+        FatalErrorBoxF("主人公が配置されていないのでプレイできません！");
         return 0;
     }
     if (pSnap) CopyStageSettings(*pSnap, g_Stage);

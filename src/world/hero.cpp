@@ -38,8 +38,8 @@ void cHero::InitFromDef(int32_t nId, cCharaDef& def, double dHomeX, double dHome
     Reset(&def, dHomeX, dHomeY, 0);
     int32_t ox = 0, oy = 0, w = 0, h = 0;
     GetSystemHitBox(ox, oy, w, h);
-    Init(nId, m_Def.m_cFaction, m_Def.m_cGroup, m_Def.m_cLayer, m_Def.m_sGraphicNo, nullptr, 0, ox, oy, w, h, 32, 32,
-         1, 0, 0);
+    Init(nId, m_Def.m_cFaction, m_Def.m_cGroup, KeepGroup(m_Def.m_cLayer), m_Def.m_sGraphicNo, nullptr, 0, ox, oy, w, h,
+         32, 32, 1, 0, 0);
     m_pInput = Media().InputRecord(m_Def.m_cGroup);
     ChangeFlyMode(m_Def.m_cFly, 0, 0, 0);
     SetScale(m_Def.m_cScale, 1, 1);

@@ -37,10 +37,8 @@ void cNpc::InitFromDef(int32_t nId, const cCharaDef& def, const cItem* pItem, do
         ox = (32 - w) >> 1;
         oy = (bFly ? st.m_bCharaFlyBottom : st.m_bCharaBottom) ? 32 - h : (32 - h) >> 1;
     }
-    // The group indexes the stage's eight group lists.
-    const int32_t nGroup = std::min<int32_t>(d.m_cLayer, GROUP_COUNT - 1);
-    Init(nId, d.m_cFaction, d.m_cGroup, nGroup, d.m_sGraphicNo, nullptr, 0, ox, oy, w, h, 32, 32, d.m_cDir, d.m_cFly,
-         sCopyNo);
+    Init(nId, d.m_cFaction, d.m_cGroup, KeepGroup(d.m_cLayer), d.m_sGraphicNo, nullptr, 0, ox, oy, w, h, 32, 32,
+         d.m_cDir, d.m_cFly, sCopyNo);
 
     m_ContactBox = cHitBox();
     m_ShotBox = cHitBox();

@@ -21,6 +21,10 @@ struct cRangeTest {
     const cObj* m_pChara = nullptr;
 };
 
+// A group number from data, kept to the eight groups (an object's m_nGroup indexes the stage's
+// group lists).
+inline int32_t KeepGroup(int32_t n) { return n < 0 ? 0 : n > 7 ? 7 : n; }
+
 // Ends of a one-axis range.
 void CalcRangeEnds(int32_t a, int32_t n, int32_t f, int32_t b, int32_t bMirror, int32_t& nStart, int32_t& nEnd);
 

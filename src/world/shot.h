@@ -86,5 +86,3 @@ cShot* AddShotToList(cList<cShot>& list, const cShot& shot);
 cList<cShot>::iterator EraseShot(cList<cShot>& list, cList<cShot>::iterator it);
 // Where the shot sits in list when AddShotToList put it there; list.end() otherwise.
 cList<cShot>::iterator ListedPlace(cList<cShot>& list, const cShot& shot);
-// A group number from data, kept to the eight groups.
-inline int32_t KeepGroup(int32_t n) { return n < 0 ? 0 : n > 7 ? 7 : n; }

@@ -55,8 +55,10 @@ TEST(LocalTime, ValidDatesWithTheirWeekday) {
     EXPECT_EQ(st.wSecond, 59);
     ASSERT_TRUE(ParseLocalTime("2024-02-29T00:00:00", st));
     EXPECT_EQ(st.wDayOfWeek, 4);  // a Thursday
+    // Signs and blanks fit the field widths but are no digits: -1 used to pass as a time.
     for (const char* bad : {"2019-02-29T00:00:00", "2019-13-01T00:00:00", "2019-01-01 00:00:00", "2019-01-01T24:00:00",
-                            "2019-01-01T00:00:00Z", "2019-1-1T0:0:0", ""})
+                            "2019-01-01T00:00:00Z", "2019-1-1T0:0:0", "", "2024-01-01T-1:-1:-1", "2024-01-01T00:00:-0",
+                            "2024-+1-01T00:00:00", "2024-01- 1T00:00:00", "+024-01-01T00:00:00", "2024-01-01T0x:00:00"})
         EXPECT_FALSE(ParseLocalTime(bad, st)) << bad;
 }
 

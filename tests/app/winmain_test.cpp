@@ -74,6 +74,7 @@ TEST_F(WinMainTest, BadCommandLines) {
         {{"--dump-frame", "0:x.ppm"}, 2, "player: --dump-frame needs N:OUT.ppm with N from 1 to 2147483647, not '0:x.ppm'"},
         {{"--dump-frame", "5:"}, 2, "player: --dump-frame needs N:OUT.ppm"},
         {{"--local-time", "2019-02-29T00:00:00"}, 2, "player: --local-time needs YYYY-MM-DDTHH:MM:SS, not '2019-02-29T00:00:00'"},
+        {{"--local-time", "2024-01-01T-1:-1:-1"}, 2, "player: --local-time needs YYYY-MM-DDTHH:MM:SS, not '2024-01-01T-1:-1:-1'"},
         {{"--test-play"}, 2, "player: --test-play needs a stage file"},
         {{"--script-keys", "none.keys"}, 2, "player: none.keys: cannot be read"},
         {{"--editor-fd", "-1"}, 2, "player: --editor-fd needs a descriptor number, not '-1'"},

@@ -77,6 +77,7 @@ TEST_F(LogTest, ErrorLogOffCreatesNoFile) {
 TEST_F(LogTest, ECLogFatalAlwaysTakesTheFatalPath) {
     ECLogFatal("caught %s", "boom");
     EXPECT_EQ(g_bAbort, 1);
+    EXPECT_EQ(FatalReason(), "caught boom");  // with the error log off too
     EXPECT_EQ(shell.posted, std::vector<unsigned>{WM_CLOSE});
     EXPECT_FALSE(platform::Exists("EC_Game.txt"));
 
@@ -235,7 +236,25 @@ TEST_F(LogTest, OutOfMemoryShowsItsBoxBeforeClosing) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "メモリが不足しています！");
     EXPECT_EQ(boxes.shown[0].caption, "エラー");
+    EXPECT_EQ(FatalReason(), "メモリが不足しています！");
     SetShell(&shell);
+}
+
+// The first reason named since the flag went up is the fault; the later paths it caused keep it.
+TEST_F(LogTest, TheFatalPathKeepsTheFirstReasonNamed) {
+    EXPECT_EQ(FatalReason(), "");
+    TakeFatalPath();
+    EXPECT_EQ(FatalReason(), "");
+    FatalErrorBoxF("box %d", 1);
+    TakeFatalPath("later");
+    EXPECT_EQ(FatalReason(), "box 1");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "box 1");
+    g_bAbort = 0;
+    EXPECT_EQ(FatalReason(), "");
+    TakeFatalPath("anew");
+    EXPECT_EQ(FatalReason(), "anew");
+    EXPECT_EQ(shell.posted.size(), 4u);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ protected:
         EXPECT_EQ(ReportLines(), std::vector<std::string>{line});
         EXPECT_EQ(ECLines(), std::vector<std::string>{line});
         EXPECT_EQ(g_bAbort, 1);
+        EXPECT_EQ(FatalReason(), line);
         EXPECT_EQ(shell.posted, std::vector<unsigned>{WM_CLOSE});
     }
     void ExpectQuiet() {

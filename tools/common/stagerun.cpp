@@ -194,6 +194,14 @@ bool Prepare(eRun kind, const cStageRun& opt, const toolheadless::cProject& proj
 
 }  // namespace
 
+std::string FatalPathReason(const platform::cScriptedBoxes* boxes) {
+    std::string why = FatalReason();
+    if (why.empty() && boxes && !boxes->shown.empty()) why = boxes->shown.back().text;
+    if (why.empty()) why = DDLastLoadError();
+    if (why.empty()) return "the run stopped on a fatal error";
+    return platform::Cp932ToUtf8(why);
+}
+
 bool StartMedia() {
     if (!StartRenderer()) {
         std::fprintf(stderr, "stageplay: the renderer could not be started\n");
@@ -254,12 +262,7 @@ cRunResult RunStage(eRun kind, const cStageRun& opt, const toolheadless::cProjec
         }
     }
     res.rc = g_bAbort || !host.m_strDumpError.empty() ? 1 : 0;
-    if (g_bAbort) {
-        // The loader's message, or the picture that could not be loaded.
-        const auto& shown = proj.m_Boxes.shown;
-        const std::string why = !shown.empty() ? shown.back().text : DDLastLoadError();
-        std::fprintf(stderr, "stageplay: %s\n", platform::Cp932ToUtf8(why).c_str());
-    }
+    if (g_bAbort) std::fprintf(stderr, "stageplay: %s\n", FatalPathReason(&proj.m_Boxes).c_str());
     if (!host.m_strDumpError.empty()) std::fprintf(stderr, "stageplay: cannot write %s\n", host.m_strDumpError.c_str());
     char line[128];
     std::snprintf(line, sizeof line, "outcome=%s frame=%" PRId64 " time=%d score=%d", out.m_szOutcome, host.m_nPresented,

@@ -39,6 +39,10 @@ struct cRunResult {
     int rc = 0;                 // 0, or 1 after the reason went to stderr
 };
 
+// Why the run took the fatal path (UTF-8): the reason the path named, else the last box shown
+// (boxes may be null), else the picture that could not be loaded; never empty.
+std::string FatalPathReason(const platform::cScriptedBoxes* boxes);
+
 // The renderer into memory with the project's palette, the game's fonts and offline sound;
 // false when the renderer cannot be started (said on stderr).
 bool StartMedia();

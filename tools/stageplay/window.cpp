@@ -62,5 +62,7 @@ int RunStageWindow(const std::string& project, const std::string& stage, int64_t
                     outcome.m_nTime, outcome.m_nScore);
         std::fflush(stdout);
     });
-    return g_bAbort ? 1 : rc;
+    if (!g_bAbort) return rc;
+    std::fprintf(stderr, "stageplay: %s\n", toolstage::FatalPathReason(nullptr).c_str());
+    return 1;
 }

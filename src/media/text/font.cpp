@@ -23,8 +23,9 @@ FONTTABLE g_ftFont[FONT_COUNT] = {
     {"ＭＳ ゴシック", 0, 16, 16, 16, 241, 0, 46, 1, 240, 51, 2},
     {"ＭＳ ゴシック", 0, 30, 32, 32, 241, 0, 46, 1, 240, 51, 0},
 };
+// Never destroyed: a font still alive at exit, here or anywhere, takes itself off it then.
+std::list<cFont*>& g_listFont = *new std::list<cFont*>();
 cFont g_Font[FONT_COUNT];
-std::list<cFont*> g_listFont;
 
 namespace {
 

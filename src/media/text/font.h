@@ -111,7 +111,7 @@ private:
 };
 
 extern cFont g_Font[FONT_COUNT];
-extern std::list<cFont*> g_listFont;
+extern std::list<cFont*>& g_listFont;
 
 // The start-up substitutions: the chosen face for every row, cache mode 2 replaced by the setting.
 void ApplyFontSettings(FONTTABLE* table, int count, const char* face, int cacheSetting);
