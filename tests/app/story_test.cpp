@@ -20,7 +20,7 @@ using playersample::ToolsDir;
 // Frames of the script, checked by eye:
 //   60 the title with its seven labelled menu strips and the cursor on "NEW GAME";
 //   110 the walker at the start cell, both stage points red targets, the lives window at the top
-//       right;
+//       right (the capped head of the status bar's lives icon, unlimited lives);
 //   741 stage 1 cleared: "CLEAR!" and the result window, 100 points, each line marked as a new
 //       ranking row;
 //   1775 the map menu's slot list after the save: slots 1 and 2 dated 2024/01/02 03:04, the
@@ -29,10 +29,10 @@ using playersample::ToolsDir;
 //        cells past it, facing right.
 const std::map<int, std::string> kGoldens = {
     {60, "87cf822e11d8681dfebc89e2c0ae9163f253bc8936fc47e825520b718c71812e"},
-    {110, "518096e26079468e2ceece3833c3b62f1c47657aed9333dd231f6bc6c739196f"},
+    {110, "366a05158208cf6a565af7b8a75af6a0d6e35c34b1e4ddd0985a59bff5318935"},
     {741, "22abd9c9e4300771cb78bc2fc0f78db566c0224a2bb336ff2c6fc298ee8de877"},
     {1775, "0faab3b938718ba4b923f2d52458cd685d3676218a16d03a006f3cda7ab3ef41"},
-    {1850, "ebbcf0a563eb41d29c4ef13db29408892eaa450982e53bc98073c156eb794404"},
+    {1850, "42890569d9f70ebb7f506d0e805f7758bde898c08e65685a9c134bb1ac6a8ed0"},
 };
 constexpr int kFrames = 1860;
 

@@ -75,6 +75,12 @@ struct SampleProject {
     }
     SampleProject(const SampleProject&) = delete;
     SampleProject& operator=(const SampleProject&) = delete;
+    // The path on disk of a file of the project named by its program path ("bmp\\Block.bmp").
+    std::string Native(const std::string& programPath) const {
+        std::string p = dir + "/";
+        for (char c : programPath) p += c == '\\' ? '/' : c;
+        return p;
+    }
     // Every file written, relative to the project folder, '/' separators, sorted.
     std::vector<std::string> Files() const {
         namespace fs = std::filesystem;

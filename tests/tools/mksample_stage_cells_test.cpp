@@ -1,102 +1,19 @@
-// mksample's pictures for the stage screen: every cell the stage screen draws from holds a
-// drawing, the background hills repeat sideways without a seam, and a run from the title into
-// stage 1 reports no picture, sound or tune that could not be read.
+// mksample's pictures for the stage screen: the background hills repeat sideways without a seam,
+// and a run from the title into stage 1 reports no picture, sound or tune that could not be read.
+// (Every cell the stage screen draws from is on the list of mksample_cells_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "datadump_run.h"
 #include "platform/imagedecode.h"
 #include "support/testutil.h"
 
 namespace {
-
-// One cell the stage screen takes from a picture: the file, its place and size, and who draws it
-// (rows of the same shape as the menu screens' cell list).
-struct cCell {
-    const char* file;
-    int x, y, w, h;
-    std::string what;
-};
-
-// The cells of the stage screen, by surface. The menu cursor (50: 64, 0), the new ranking row
-// (50: 16, 48), the window body (46) and the extra-life icon (50: 0, 48) are the menu screens'
-// too and sit on their list.
-// clang-format off
-const cCell kStageCells[] = {
-    {"bmp\\Block.bmp", 0, 32, 32, 32, "2: block chip 1, grass"},
-    {"bmp\\Block.bmp", 0, 64, 32, 32, "2: block chip 2, dirt"},
-    {"bmp\\Block.bmp", 0, 96, 32, 32, "2: block chip 3, brick"},
-    {"bmp\\Block.bmp", 0, 128, 32, 32, "2: block chip 4, stone"},
-    {"bmp\\Character1.bmp", 0, 32, 32, 32, "4: the hero standing"},
-    {"bmp\\Character1.bmp", 32, 32, 32, 32, "4: the hero walking, step 1"},
-    {"bmp\\Character1.bmp", 64, 32, 32, 32, "4: the hero walking, step 2"},
-    {"bmp\\Character1.bmp", 96, 32, 32, 32, "4: the hero jumping"},
-    {"bmp\\Character1.bmp", 0, 64, 32, 32, "4: the slime standing"},
-    {"bmp\\Character1.bmp", 32, 64, 32, 32, "4: the slime walking, step 1"},
-    {"bmp\\Character1.bmp", 64, 64, 32, 32, "4: the slime walking, step 2"},
-    {"bmp\\Character1.bmp", 96, 64, 32, 32, "4: the slime jumping"},
-    {"bmp\\Item.bmp", 0, 32, 32, 32, "40: the coin, frame 1"},
-    {"bmp\\Item.bmp", 32, 32, 32, 32, "40: the coin, frame 2"},
-    {"bmp\\Item.bmp", 0, 64, 32, 32, "40: the goal, frame 1"},
-    {"bmp\\Item.bmp", 32, 64, 32, 32, "40: the goal, frame 2"},
-    {"bmp\\StatusWindow.bmp", 0, 0, 640, 20, "47: the status bar"},
-    {"bmp\\Accessory.bmp", 0, 32, 16, 16, "50: the status bar's game score icon"},
-    {"bmp\\Accessory.bmp", 16, 32, 16, 16, "50: the status bar's stage score icon"},
-    {"bmp\\Accessory.bmp", 32, 32, 16, 16, "50: the status bar's HP icon"},
-    {"bmp\\Accessory.bmp", 48, 32, 16, 16, "50: the status bar's SP icon"},
-    {"bmp\\Accessory.bmp", 64, 32, 16, 16, "50: the status bar's lives icon"},
-    {"bmp\\Accessory.bmp", 0, 128, 50, 16, "50: the status bar's HP gauge frame"},
-    {"bmp\\Accessory.bmp", 0, 144, 50, 16, "50: the status bar's HP gauge"},
-    {"bmp\\Accessory.bmp", 0, 160, 50, 16, "50: the status bar's HP gauge, low"},
-    {"bmp\\Accessory.bmp", 64, 128, 50, 16, "50: the status bar's SP gauge frame"},
-    {"bmp\\Accessory.bmp", 64, 144, 50, 16, "50: the status bar's SP gauge"},
-    {"bmp\\Accessory.bmp", 64, 160, 50, 16, "50: the status bar's SP gauge, low"},
-    {"bmp\\Accessory.bmp", 0, 208, 50, 2, "50: a character's HP bar, empty"},
-    {"bmp\\Accessory.bmp", 0, 210, 50, 2, "50: a character's HP bar, filled"},
-    {"bmp\\Accessory.bmp", 0, 212, 50, 2, "50: a character's HP bar, low"},
-    {"bmp\\Accessory.bmp", 0, 214, 50, 2, "50: a character's HP bar, lost"},
-    {"bmp\\Accessory.bmp", 0, 216, 50, 2, "50: a character's HP bar, gained"},
-    {"bmp\\Accessory.bmp", 64, 208, 50, 2, "50: a character's SP bar, empty"},
-    {"bmp\\Accessory.bmp", 64, 210, 50, 2, "50: a character's SP bar, filled"},
-    {"bmp\\Accessory.bmp", 64, 212, 50, 2, "50: a character's SP bar, low"},
-    {"bmp\\Accessory.bmp", 64, 214, 50, 2, "50: a character's SP bar, lost"},
-    {"bmp\\Accessory.bmp", 64, 216, 50, 2, "50: a character's SP bar, gained"},
-    {"bmp\\Word.bmp", 0, 0, 128, 32, "52: the stage-number banner"},
-    {"bmp\\Word.bmp", 160, 0, 80, 32, "52: the start banner"},
-    {"bmp\\Word.bmp", 0, 32, 128, 32, "52: the replay banner"},
-    {"bmp\\Word.bmp", 0, 64, 128, 32, "52: the clear banner"},
-    {"bmp\\Word.bmp", 0, 96, 144, 32, "52: the game-over banner"},
-    {"bmp\\back\\Hills.bmp", 0, 0, 640, 480, "56: the sample stages' background"},
-    {"bmp\\effect\\Sparkle.bmp", 0, 0, 32, 32, "effect 1, frame 1: a hit"},
-    {"bmp\\effect\\Sparkle.bmp", 32, 0, 32, 32, "effect 1, frame 2: a hit"},
-    {"bmp\\effect\\Sparkle.bmp", 64, 0, 32, 32, "effect 1, frame 3: a hit"},
-    {"bmp\\effect\\Sparkle.bmp", 96, 0, 32, 32, "effect 1, frame 4: a hit"},
-};
-// clang-format on
-
-// Every cell on the list: the word sheet's 32 x 32 digits, the stage number's in row 128 and the
-// timer's in row 160, digit d in column d.
-std::vector<cCell> AllCells() {
-    std::vector<cCell> cells(std::begin(kStageCells), std::end(kStageCells));
-    for (int d = 0; d < 10; ++d) {
-        cells.push_back({"bmp\\Word.bmp", 32 * d, 128, 32, 32, "52: the stage number's digit " + std::to_string(d)});
-        cells.push_back({"bmp\\Word.bmp", 32 * d, 160, 32, 32, "52: the timer's digit " + std::to_string(d)});
-    }
-    return cells;
-}
-
-std::string Native(const std::string& dir, const std::string& file) {
-    std::string p = dir + "/";
-    for (char c : file) p += c == '\\' ? '/' : c;
-    return p;
-}
 
 datadumprun::SampleProject& Sample() { return datadumprun::SharedSampleProject(); }
 
@@ -106,27 +23,9 @@ const platform::cBmpImage& Picture(const std::string& file) {
     auto [it, added] = cache.try_emplace(file);
     if (added) {
         std::string reason;
-        EXPECT_TRUE(platform::LoadBmp(Native(Sample().dir, file), it->second, reason)) << file << ": " << reason;
+        EXPECT_TRUE(platform::LoadBmp(Sample().Native(file), it->second, reason)) << file << ": " << reason;
     }
     return it->second;
-}
-
-// The transparent colour: the first pixel of the palette picture.
-uint32_t Key() { return Picture("bmp\\plt\\Palette.bmp").Rgb(0, 0); }
-
-TEST(MksampleStageCells, EveryCellHoldsMoreThanTheTransparentColour) {
-    ASSERT_EQ(Sample().run.rc, 0) << Sample().run.out;
-    const uint32_t key = Key();
-    for (const cCell& c : AllCells()) {
-        SCOPED_TRACE(std::string(c.file) + " (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") " + c.what);
-        const platform::cBmpImage& img = Picture(c.file);
-        ASSERT_LE(c.x + c.w, img.nWidth);
-        ASSERT_LE(c.y + c.h, img.nHeight);
-        int nDrawn = 0;
-        for (int y = c.y; y < c.y + c.h; ++y)
-            for (int x = c.x; x < c.x + c.w; ++x) nDrawn += img.Rgb(x, y) != key;
-        EXPECT_GT(nDrawn, 0);
-    }
 }
 
 // The stage tiles its background sideways: the last column must meet the first no worse than the

@@ -1,5 +1,6 @@
 #include "mksample/assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +86,55 @@ void BmpHeaders(std::vector<uint8_t>& b, int w, int h, int bpp, uint32_t nColour
 }
 
 }  // namespace
+
+Art Rows(std::string_view text) {
+    Art rows;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        rows.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return rows;
+}
+
+Art operator+(Art a, const Art& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void DrawArt(cImage& img, int x, int y, int w, int h, const Art& art, const std::vector<Ink>& inks, int scale,
+             bool bMirror, bool bRim) {
+    size_t cols = 0;
+    for (std::string_view r : art) cols = std::max(cols, r.size());
+    if (w == 0 || h == 0) w = int(cols) * scale, h = int(art.size()) * scale;
+    const int ox = (w - int(cols) * scale) / 2, oy = (h - int(art.size()) * scale) / 2;
+    std::vector<char> painted(size_t(w) * size_t(h), 0);
+    for (size_t r = 0; r < art.size(); ++r)
+        for (size_t c = 0; c < art[r].size(); ++c) {
+            const Ink* ink = nullptr;
+            for (const Ink& k : inks)
+                if (k.c == art[r][c]) ink = &k;
+            if (!ink) continue;
+            const int col = bMirror ? int(cols - 1 - c) : int(c);
+            for (int j = 0; j < scale; ++j)
+                for (int i = 0; i < scale; ++i) {
+                    const int px = ox + col * scale + i, py = oy + int(r) * scale + j;
+                    if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                    img.Set(x + px, y + py, ink->rgb);
+                    painted[size_t(py) * size_t(w) + size_t(px)] = 1;
+                }
+        }
+    if (!bRim) return;
+    auto at = [&](int px, int py) {
+        return px >= 0 && py >= 0 && px < w && py < h && painted[size_t(py) * size_t(w) + size_t(px)];
+    };
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px)
+            if (!at(px, py) && (at(px - 1, py) || at(px + 1, py) || at(px, py - 1) || at(px, py + 1)))
+                img.Set(x + px, y + py, Rgb{0, 0, 0});
+}
+
 
 void cImage::Fill(int x, int y, int w, int h, Rgb c) {
     for (int j = y; j < y + h; ++j)

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mksample {
@@ -36,6 +37,26 @@ private:
     int m_w, m_h;
     std::vector<Rgb> m_px;
 };
+
+// Pixel art: one string per row, one character per dot; a character without an ink leaves the
+// dot as it is.
+using Art = std::vector<std::string_view>;
+// Splits a text into its lines (the rows of a picture).
+Art Rows(std::string_view text);
+// The rows of a above those of b.
+Art operator+(Art a, const Art& b);
+
+struct Ink {
+    char c;
+    Rgb rgb;
+};
+
+// Draws art centred in the cell (x, y, w, h), each dot scale pixels, mirrored left to right when
+// asked; a cell of width or height 0 is the art's own size. With bRim, a black rim of one pixel
+// goes around it inside the cell, so that it shows on any background; art that brings its own
+// outline, and details of a larger picture, go without.
+void DrawArt(cImage& img, int x, int y, int w, int h, const Art& art, const std::vector<Ink>& inks, int scale = 1,
+             bool bMirror = false, bool bRim = true);
 
 // 24-bit BMP; false when the file cannot be written.
 bool WriteBmp24(const std::string& nativePath, const cImage& img);

@@ -203,9 +203,9 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
     }
     save("bmp\\GameMode.bmp", GameModePicture());
     {  // accessory sheet: the menu pieces (DrawShellAccessories); the status bar's icons in row 32
-       // (score, stage score, HP, SP, lives), its 50 x 16 gauge frames and fills from row 128
-       // (HP at x 0, SP at x 64: frame, fill, low fill); the characters' 50 x 2 gauge pieces from
-       // row 208 (empty, fill, warning, loss, gain)
+       // (score, stage score, HP, SP, lives; the lives icon also at (0, 48)), its 50 x 16 gauge
+       // frames and fills from row 128 (HP at x 0, SP at x 64: frame, fill, low fill); the
+       // characters' 50 x 2 gauge pieces from row 208 (empty, fill, warning, loss, gain)
         cImage img(256, 256);
         DrawStatusIcons(img);
         for (int x : {0, 64}) {

@@ -20,8 +20,8 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
 // The pictures of the menu screens (media_shell.cpp).
 // bmp\GameMode.bmp: the title menu's labels, one 32-pixel strip per title-menu entry in entry order.
 cImage GameModePicture();
-// The menu pieces of bmp\Accessory.bmp: the cursors and marks in the top rows, the scroll bar, the
-// lives icon and the world map's walker.
+// The menu pieces of bmp\Accessory.bmp: the cursors and marks in the top rows, the scroll bar and
+// the world map's walker.
 void DrawShellAccessories(cImage& img);
 // bmp\WorldMapChip.bmp: the world map's chips (meadow, road, sea); bmp\WorldEvent.bmp: its stage
 // points (to play, cleared).
@@ -34,7 +34,8 @@ cImage SymbolPicture();
 using SavePicture = std::function<void(const std::string& rel, const cImage& img)>;
 
 // The stage screen's pictures (media_stage.cpp): the status bar's five icons in row 32 of the
-// accessory sheet, and the status bar, the word sheet, the hills and the unused character sheets.
+// accessory sheet, its lives icon also at (0, 48) for the world map and the extra-life window,
+// and the status bar, the word sheet, the hills and the unused character sheets.
 void DrawStatusIcons(cImage& acc);
 void WriteStagePictures(const SavePicture& save);
 

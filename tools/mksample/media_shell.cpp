@@ -18,70 +18,6 @@ const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kLight{200, 200, 200}, kGray{1
     kRed{220, 40, 40}, kBlue{40, 80, 220}, kSkin{255, 204, 153}, kBrown{140, 80, 30}, kGold{255, 210, 0},
     kOrange{255, 150, 0}, kGreen{0, 170, 70};
 
-using Art = std::vector<std::string_view>;
-
-// Splits a text into its lines (the rows of a picture).
-Art Rows(std::string_view text) {
-    Art rows;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        rows.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return rows;
-}
-
-Art operator+(Art a, const Art& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-struct Ink {
-    char c;
-    Rgb rgb;
-};
-
-// Draws art centred in the cell (x, y, w, h), each dot scale pixels, mirrored left to right when
-// asked, with a black rim of one pixel around it inside the cell so that it shows on any
-// background.
-void DrawArt(cImage& img, int x, int y, int w, int h, const Art& art, const std::vector<Ink>& inks, int scale = 1,
-             bool bMirror = false) {
-    size_t cols = 0;
-    for (std::string_view r : art) cols = std::max(cols, r.size());
-    const int ox = (w - int(cols) * scale) / 2, oy = (h - int(art.size()) * scale) / 2;
-    std::vector<char> painted(size_t(w) * size_t(h), 0);
-    for (size_t r = 0; r < art.size(); ++r)
-        for (size_t c = 0; c < art[r].size(); ++c) {
-            const Ink* ink = nullptr;
-            for (const Ink& k : inks)
-                if (k.c == art[r][c]) ink = &k;
-            if (!ink) continue;
-            const int col = bMirror ? int(cols - 1 - c) : int(c);
-            for (int j = 0; j < scale; ++j)
-                for (int i = 0; i < scale; ++i) {
-                    const int px = ox + col * scale + i, py = oy + int(r) * scale + j;
-                    if (px < 0 || py < 0 || px >= w || py >= h) continue;
-                    img.Set(x + px, y + py, ink->rgb);
-                    painted[size_t(py) * size_t(w) + size_t(px)] = 1;
-                }
-        }
-    auto at = [&](int px, int py) {
-        return px >= 0 && py >= 0 && px < w && py < h && painted[size_t(py) * size_t(w) + size_t(px)];
-    };
-    for (int py = 0; py < h; ++py)
-        for (int px = 0; px < w; ++px)
-            if (!at(px, py) && (at(px - 1, py) || at(px + 1, py) || at(px, py - 1) || at(px, py + 1)))
-                img.Set(x + px, y + py, kBlack);
-}
-
-// Draws art as it is at (x, y), without a rim: details of a larger picture.
-void Stamp(cImage& img, int x, int y, const Art& art, Rgb c) {
-    for (size_t r = 0; r < art.size(); ++r)
-        for (size_t col = 0; col < art[r].size(); ++col)
-            if (art[r][col] == '#') img.Set(x + int(col), y + int(r), c);
-}
-
 // ---- the title menu ----
 
 // One label per title-menu entry, in entry order: new game, continue, the stage-number mode, the
@@ -120,19 +56,6 @@ const Art kCheck = Rows(
     ".##.##....\n"
     "..###.....\n"
     "...#......");
-
-// The hero's head from the front: the lives icon.
-const Art kHead = Rows(
-    "...++++++...\n"
-    "..++++++++..\n"
-    ".++++++++++.\n"
-    "++++++++++++\n"
-    ".##########.\n"
-    ".##k####k##.\n"
-    ".##k####k##.\n"
-    ".##########.\n"
-    "..###kk###..\n"
-    "...######...");
 
 // The walker of the world map, 16 x 16 dots drawn at twice the size: from the front (walking
 // down), from the back (up) and from the side (left; right is its mirror), each on two steps.
@@ -367,7 +290,6 @@ void DrawShellAccessories(cImage& img) {
         img.Fill(64 + 4, 16, 8, 16, kLight);
         img.Fill(64 + 6, 16, 2, 16, kWhite);
     }
-    DrawArt(img, 0, 48, 16, 16, kHead, kHeroInks);  // the lives icon
     // The walker: two steps side by side; down (0, 64), up (64, 64), left (64, 96), right (0, 96).
     for (int step = 0; step < 2; ++step) {
         DrawArt(img, 32 * step, 64, 32, 32, kWalkerFront + kLegsFront[step], kHeroInks, 2);
@@ -385,9 +307,10 @@ cImage WorldMapChipPicture() {
     img.Fill(32, 31, 32, 1, kBrown);
     img.Fill(64, 0, 32, 32, kBlue);  // chip 2, sea
     for (const auto& d : kDetails) {
-        Stamp(img, d[0], d[1], kTuft, Rgb{30, 120, 30});
-        Stamp(img, 32 + d[0], d[1] + 1, kPebble, Rgb{205, 160, 100});
-        Stamp(img, 64 + d[0], d[1], kWave, Rgb{140, 180, 255});
+        // Details drawn as they are, without a rim.
+        DrawArt(img, d[0], d[1], 0, 0, kTuft, {{'#', Rgb{30, 120, 30}}}, 1, false, false);
+        DrawArt(img, 32 + d[0], d[1] + 1, 0, 0, kPebble, {{'#', Rgb{205, 160, 100}}}, 1, false, false);
+        DrawArt(img, 64 + d[0], d[1], 0, 0, kWave, {{'#', Rgb{140, 180, 255}}}, 1, false, false);
     }
     return img;
 }

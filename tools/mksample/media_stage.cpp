@@ -2,6 +2,7 @@
 // digits, the background hills and the character sheets the sample's characters do not use.
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "mksample/media.h"
 
@@ -13,27 +14,15 @@ const Rgb kOutline{20, 20, 40}, kNavy{20, 30, 80}, kLight{200, 200, 200}, kWhite
     kYellow{255, 220, 0}, kOrange{255, 150, 0}, kRed{220, 40, 40}, kBlue{40, 80, 220}, kSkin{255, 204, 153},
     kSky{120, 180, 255}, kFarHill{130, 200, 120}, kNearHill{90, 170, 90};
 
-struct Ink {
-    char c;
-    Rgb rgb;
-};
-const Ink kInks[] = {{'K', kOutline}, {'W', kWhite}, {'Y', kYellow}, {'O', kOrange},
-                     {'R', kRed},     {'B', kBlue},  {'S', kSkin}};
+const std::vector<Ink> kInks = {{'K', kOutline}, {'W', kWhite}, {'Y', kYellow}, {'O', kOrange},
+                                {'R', kRed},     {'B', kBlue},  {'S', kSkin}};
 
-// 16 x 16 pixel art, one string per row, one letter per pixel; '.' leaves the pixel as it is.
+// The icons are 16 x 16 pixel art with their own outline.
 constexpr int ICON = 16;
-using Icon = const char* const[ICON];
-
-void Paint(cImage& img, int x, int y, const Icon& rows) {
-    for (int j = 0; j < ICON; ++j)
-        for (int i = 0; rows[j][i]; ++i)
-            for (const Ink& ink : kInks)
-                if (ink.c == rows[j][i]) img.Set(x + i, y + j, ink.rgb);
-}
 
 // The status bar's icons, side by side from the left.
 // clang-format off
-const Icon kStatusIcons[] = {
+const Art kStatusIcons[] = {
     {// game score: a coin
      "................",
      ".....KKKKKK.....",
@@ -174,7 +163,10 @@ cImage Hills() {
 
 void DrawStatusIcons(cImage& acc) {
     // Game score, stage score, HP, SP and lives from (0, 32).
-    for (int i = 0; i < int(std::size(kStatusIcons)); ++i) Paint(acc, ICON * i, 32, kStatusIcons[i]);
+    for (int i = 0; i < int(std::size(kStatusIcons)); ++i)
+        DrawArt(acc, ICON * i, 32, ICON, ICON, kStatusIcons[i], kInks, 1, false, false);
+    // The lives icon again where the world map and the extra-life window take it.
+    DrawArt(acc, 0, 48, ICON, ICON, kStatusIcons[std::size(kStatusIcons) - 1], kInks, 1, false, false);
 }
 
 void WriteStagePictures(const SavePicture& save) {
