@@ -74,6 +74,8 @@ const cCell kCells[] = {
     {"bmp\\Item.bmp", 32, 32, 32, 32, "40: the coin, frame 2"},
     {"bmp\\Item.bmp", 0, 64, 32, 32, "40: the goal, frame 1"},
     {"bmp\\Item.bmp", 32, 64, 32, 32, "40: the goal, frame 2"},
+    {"bmp\\Item.bmp", 0, 96, 32, 32, "40: the sign, frame 1"},
+    {"bmp\\Item.bmp", 32, 96, 32, 32, "40: the sign, frame 2"},
     {"bmp\\StatusWindow.bmp", 0, 0, 640, 20, "47: the status bar"},
     {"bmp\\Accessory.bmp", 0, 32, 16, 16, "50: the status bar's game score icon"},
     {"bmp\\Accessory.bmp", 16, 32, 16, 16, "50: the status bar's stage score icon"},

@@ -103,8 +103,9 @@ TEST_F(Mksample, EveryDataFileLoadsThroughDatadump) {
     std::vector<std::string> data;
     for (const std::string& f : s_project->Files())
         if (IsDataFile(f)) data.push_back(f);
-    // System.ini, System.dat, ten tables, the common palette, the world map, two stages.
-    EXPECT_EQ(data.size(), 16u);
+    // System.ini, System.dat, ten tables, the common palette, the world map, two numbered stages
+    // and the sign's stage.
+    EXPECT_EQ(data.size(), 17u);
     for (const std::string& f : data) {
         DumpRun r = datadumprun::Datadump("--project '" + s_project->dir + "' '" + s_project->dir + "/" + f + "'");
         ASSERT_EQ(r.rc, 0) << f << ": " << r.out;

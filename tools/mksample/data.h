@@ -36,6 +36,9 @@ bool WriteStages(Result& r);
 // it ("data\stgm\c01-1.stgm"), and the file written for it (with its version suffix).
 std::string StageName(int32_t n);
 std::string StageFile(int32_t n);
+// The file of the sign's stage, on no map and no number: the stage-file select lists it after
+// the numbered ones ("data\stgm\sign.stgm_997").
+std::string SignStageFile();
 
 // Loads the project in the current folder with the program's loaders and prints what it holds.
 // 0 when everything loaded.

@@ -20,8 +20,8 @@ namespace {
 enum : int16_t { BLOCK_GRASS = 1, BLOCK_DIRT, BLOCK_BRICK, BLOCK_STONE };
 enum : int16_t { CHARA_HERO = 1, CHARA_SLIME };
 enum : int16_t { ITEM_COIN = 1, ITEM_GOAL };
-// Stage-palette item of the second stage.
-constexpr int16_t STAGE_ITEM_BIG_COIN = 1;
+// Stage-palette items: the big coin of every stage, the sign of the stage that has one.
+constexpr int16_t STAGE_ITEM_BIG_COIN = 1, STAGE_ITEM_SIGN = 2;
 
 // Graphic kinds: block chip (column n / 15, row n mod 15 of bmp\Block.bmp), character sheet
 // (row n of bmp\Character1.bmp), item sheet (row n of bmp\Item.bmp).
@@ -134,6 +134,24 @@ cItemDef Goal() {
     return g;
 }
 
+// Message command settings: the window's place on the screen, shown in a window until a key
+// closes it, the stage held meanwhile.
+enum : int { MSG_X = 1, MSG_Y = 2, MSG_UNTIL = 6, MSG_MODAL = 8, MSG_WINDOW = 14 };
+
+// A sign (item picture row 3) that shows its text when the hero touches it.
+cItemDef Sign(const char* text) {
+    cItemDef s;
+    s.m_strName = "立て札";
+    s.m_cGraphicKind = GRAPHIC_ITEM;
+    s.m_sGraphicNo = 3;
+    s.m_bPickMessage = 0;
+    cFlowCmd msg = Command(1, ItemKind(CMD_MESSAGE),
+                           {{MSG_X, 120}, {MSG_Y, 96}, {MSG_UNTIL, 0}, {MSG_MODAL, 1}, {MSG_WINDOW, 1}});
+    msg.m_strText = text;
+    s.m_vecCmd.push_back(msg);
+    return s;
+}
+
 cPalette CommonPalette() {
     cPalette p;
     p.m_vecBlock = {cPaletteObj(), Block("草地", 1), Block("土", 2), Block("レンガ", 3), Block("石", 4)};
@@ -160,8 +178,10 @@ struct StageSpec {
     int32_t bgm;
     int32_t timeLimit;  // seconds; 0 none
     // One text row per map row: G grass, D dirt, B brick, S stone, H hero, E slime, c coin,
-    // C big coin (stage palette), F goal, '.' nothing.
+    // C big coin (stage palette), M the sign, F goal, '.' nothing.
     std::initializer_list<const char*> rows;
+    // The sign's text (in the stage palette when given).
+    const char* sign = nullptr;
 };
 
 const StageSpec kStages[SAMPLE_STAGES] = {
@@ -203,6 +223,32 @@ const StageSpec kStages[SAMPLE_STAGES] = {
      }},
 };
 
+// A stage on no map and no number, listed by the stage-file select: a sign whose message shows
+// symbols (the message font draws the letters a to z from the symbol sheet: a heart, c coin, h
+// right arrow, b star; upper-case and Japanese text is drawn as it is), then a pit.
+const StageSpec kSignStage = {
+    "立て札の小道", BGM_STAGE_MIDI, 0,
+    {
+        "........................",
+        "........................",
+        "........................",
+        "........................",
+        "........................",
+        "........................",
+        "........................",
+        "........................",
+        "........................",
+        "........................",
+        "........................",
+        "S......................S",
+        "S.H..M..c............F.S",
+        "GGGGGGGGGGG...GGGGGGGGGG",
+        "DDDDDDDDDDD...DDDDDDDDDD",
+    },
+    "ようこそ！ a\n"
+    "c COINS ARE 100 POINTS.\n"
+    "h THE GOAL IS PAST THE PIT: b JUMP!"};
+
 // Fills g_Stage from a spec: the records that reference the stage palette are checked against
 // g_Stage's when written.
 bool BuildStage(const StageSpec& spec, const cPalette& pal) {
@@ -228,6 +274,7 @@ bool BuildStage(const StageSpec& spec, const cPalette& pal) {
     back.m_dScrollY = 0.0;
 
     st.m_vecPalItem = {cItemDef(), Coin("大きなコイン", 1, 500)};
+    if (spec.sign) st.m_vecPalItem.push_back(Sign(spec.sign));
 
     int y = 0;
     for (const char* row : spec.rows) {
@@ -248,6 +295,10 @@ bool BuildStage(const StageSpec& spec, const cPalette& pal) {
                 case 'C':
                     st.m_vecItem.push_back(
                         Placed(st.m_vecPalItem.At(STAGE_ITEM_BIG_COIN), LINK_STAGE, STAGE_ITEM_BIG_COIN, x, y));
+                    break;
+                case 'M':
+                    if (!spec.sign) return false;
+                    st.m_vecItem.push_back(Placed(st.m_vecPalItem.At(STAGE_ITEM_SIGN), LINK_STAGE, STAGE_ITEM_SIGN, x, y));
                     break;
                 case '.': break;
                 default: return false;
@@ -322,16 +373,19 @@ bool WriteWorldMap(Result& r) {
     return Save(wm, g_strPath[PATH_WORLD_MAP], r);
 }
 
+std::string SignStageFile() {
+    return FormatS("%ssign.%s_%03d", g_strPath[PATH_STAGE_FOLDER], g_strExt[EXT_STAGE], DATA_VERSION);
+}
+
 bool WriteStages(Result& r) {
+    auto write = [&](const StageSpec& spec, const std::string& file) {
+        if (BuildStage(spec, g_CommonPalette)) return Save(g_Stage, file, r);
+        r.error = "bad stage layout " + file;
+        return false;
+    };
     bool ok = true;
-    for (int32_t n = 1; n <= SAMPLE_STAGES && ok; ++n) {
-        if (!BuildStage(kStages[n - 1], g_CommonPalette)) {
-            r.error = "bad stage layout " + StageName(n);
-            ok = false;
-        } else {
-            ok = Save(g_Stage, StageFile(n), r);
-        }
-    }
+    for (int32_t n = 1; n <= SAMPLE_STAGES && ok; ++n) ok = write(kStages[n - 1], StageFile(n));
+    ok = ok && write(kSignStage, SignStageFile());
     g_Stage.SetDefaults();
     return ok;
 }

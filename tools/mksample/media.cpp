@@ -72,6 +72,29 @@ void DrawGoal(cImage& img, int x, int y, int frame) {
     img.Set(x + 7, y + 1, kYellow);
 }
 
+// A wooden sign on a post, 16 x 16 dots drawn at twice the size: the extra stage's message.
+const Art kSign = Rows(
+    "................\n"
+    ".##############.\n"
+    ".#++++++++++++#.\n"
+    ".#+kkkk+kkkkk+#.\n"
+    ".#++++++++++++#.\n"
+    ".#+kkkkkk+kkk+#.\n"
+    ".#++++++++++++#.\n"
+    ".#+kkk+kkkkk++#.\n"
+    ".#++++++++++++#.\n"
+    ".##############.\n"
+    "......#++#......\n"
+    "......#++#......\n"
+    "......#++#......\n"
+    "......#++#......\n"
+    "......#++#......\n"
+    "......####......");
+
+void DrawSign(cImage& img, int x, int y) {
+    DrawArt(img, x, y, 32, 32, kSign, {{'#', kBrown}, {'+', Rgb{230, 180, 110}}, {'k', kBrown}}, 2);
+}
+
 void DrawBlockChip(cImage& img, int x, int y, int kind) {
     switch (kind) {
         case 1:  // grass top
@@ -165,12 +188,15 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         img.Disc(8, 8, 2, kYellow);
         save("bmp\\Shot.bmp", img);
     }
-    {  // items: two 32-pixel frames per item, 15 rows per column pair
+    {  // items: two 32-pixel frames per item, 15 rows per column pair; row 1 the coin, row 2 the
+       // goal, row 3 the sign
         cImage img(128, 480);
         DrawCoin(img, 0, 32, 0);
         DrawCoin(img, 32, 32, 1);
         DrawGoal(img, 0, 64, 0);
         DrawGoal(img, 32, 64, 1);
+        DrawSign(img, 0, 96);  // row 3, the same on both frames
+        DrawSign(img, 32, 96);
         save("bmp\\Item.bmp", img);
         cImage mini(64, 240);
         mini.Disc(8, 24, 6, kYellow);
