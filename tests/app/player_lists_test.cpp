@@ -50,12 +50,13 @@ TEST_F(PlayerListsTest, ChallengePlaysTheFirstStageAndComesBackWithItCleared) {
         << rec;
 }
 
-// Free play: the stage folder's list, the second file chosen and started; the choice is kept.
+// Free play: the stage folder's list (frame 125, checked by eye: c01-1, c02-1 and the sign's
+// stage, the cursor on the first), the second file chosen and started; the choice is kept.
 TEST_F(PlayerListsTest, FreePlayStartsTheSecondStageFile) {
     const auto r = Run("free2.keys", 250, "125:list 250:stage");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
-              "141172e6c9c451069d71b13be83f538b0962973bd5d56f373f40bd27a27a2a25\n"
+              "7ac9141bc366e5416f070c579bb1dfeb3a90867798911d096f196c76ff6c6a05\n"
               "8bd4cf9ee379d1a42cfda253b1c1a2d1dc8ed11cc844c87dd665a99ae452b900\n");
     EXPECT_EQ(Dump("user_data\\Free.dat"), "{\n  \"m_nIndex\": 1,\n  \"m_nReserved\": 0,\n  \"m_strFile\": \"c02-1.stgm_997\"\n}\n");
 }
