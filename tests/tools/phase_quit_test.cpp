@@ -37,26 +37,29 @@ enum class ePhase { GameWait, KeyWait, Choice, ExtraLife, Ranking };
 constexpr int64_t GAME_WAIT_FRAMES = 300;  // 50 tenths of a second
 
 // The command before the clear: the phase, or for the notices 1000 points (with a life for
-// each 100: ten notices of 30 frames).
+// each 100: ten notices of 30 frames). It runs with the clear, so that nothing but the quit can
+// keep the clear from following it in the same frame.
 cFlowCmd PhaseCommand(ePhase kind) {
     using namespace mksample;
+    cFlowCmd c;
     switch (kind) {
-    case ePhase::GameWait: return Command(0, CMD_GAME_WAIT, {{0, int32_t(GAME_WAIT_FRAMES / 6)}});
-    case ePhase::KeyWait: {
-        cFlowCmd m = Command(0, CMD_MESSAGE, {{MSG_UNTIL, 0}, {MSG_MODAL, 1}, {MSG_WINDOW, 1}});
-        m.m_strText = "待て";
-        return m;
+    case ePhase::GameWait: c = Command(0, CMD_GAME_WAIT, {{0, int32_t(GAME_WAIT_FRAMES / 6)}}); break;
+    case ePhase::KeyWait:
+        c = Command(0, CMD_MESSAGE, {{MSG_UNTIL, 0}, {MSG_MODAL, 1}, {MSG_WINDOW, 1}});
+        c.m_strText = "待て";
+        break;
+    case ePhase::Choice:
+        c = Command(0, CMD_MESSAGE, {{MSG_UNTIL, 0}, {MSG_MODAL, 1}, {MSG_WINDOW, 1}, {MSG_CHOICES, 1}});
+        c.m_strText = "どちら？\n#R1 はい\n#R2 いいえ";
+        break;
+    default:
+        c = Command(0, CMD_STATUS_OP, {{SOP_TARGET_KIND, TK_STATUS}, {SOP_TARGET_OBJECT, STATUS_OBJ_SYSTEM},
+                                       {SOP_TARGET_STATUS, SS_SCORE}, {SOP_OPERATION, 1}, {SOP_SOURCE, VS_CONST},
+                                       {SOP_CONST, 1000}});
+        break;
     }
-    case ePhase::Choice: {
-        cFlowCmd m = Command(0, CMD_MESSAGE, {{MSG_UNTIL, 0}, {MSG_MODAL, 1}, {MSG_WINDOW, 1}, {MSG_CHOICES, 1}});
-        m.m_strText = "どちら？\n#R1 はい\n#R2 いいえ";
-        return m;
-    }
-    default: break;
-    }
-    return Command(0, CMD_STATUS_OP, {{SOP_TARGET_KIND, TK_STATUS}, {SOP_TARGET_OBJECT, STATUS_OBJ_SYSTEM},
-                                      {SOP_TARGET_STATUS, SS_SCORE}, {SOP_OPERATION, 1}, {SOP_SOURCE, VS_CONST},
-                                      {SOP_CONST, 1000}});
+    c.m_bRunWithNext = 1;
+    return c;
 }
 
 // The sample, its common palette's hero (every placed hero links to it) given the flow of the
@@ -246,10 +249,3 @@ TEST(PhaseQuit, ACloseOrSigtermDuringAPhaseEndsThePlayerWithTheSettingsSaved) {
 }
 
 }  // namespace
-TEST(ZZScratch, Make) {
-    if (!std::getenv("SCRATCH")) GTEST_SKIP();
-    for (int k = 0; k < 5; ++k) {
-        PhaseProject p{ePhase(k)};
-        testutil::RunCommand("rm -rf /tmp/pq_" + std::to_string(k) + " && cp -r '" + p.sample.dir + "' /tmp/pq_" + std::to_string(k));
-    }
-}
