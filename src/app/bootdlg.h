@@ -17,6 +17,7 @@ public:
 
     // caption: the game's title (CP932).
     cBootDlg(cBootData& boot, const std::string& caption, bool bEnglish);
+    const char* What() const override { return "the start-up dialog"; }
     void OnInitDialog() override;
     int OnCommand(int nId, int nCode) override;
 

@@ -1,5 +1,6 @@
 #include "app/closing.h"
 
+#include "app/framework/msgboxdlg.h"
 #include "platform/msgbox.h"
 
 bool NeedsQuitQuestion(const cCloseState& s) {
@@ -9,6 +10,7 @@ bool NeedsQuitQuestion(const cCloseState& s) {
 bool ConfirmQuit(bool bEnglish) {
     const char* text = bEnglish ? "Would you like to quit?\n" : "終了しますか？\n";
     const char* caption = bEnglish ? "End confirmation" : "終了確認";
+    const cBoxName name("the quit question");
     return platform::ShowMessageBox(text, caption, platform::MB_YESNO) == platform::IDYES;
 }
 

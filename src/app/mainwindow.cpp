@@ -338,7 +338,7 @@ unsigned GameLoop(void*) {
             continue;
         }
         const bool bOk = g_SceneMgr.Run();
-        if (!bOk || (g_SceneMgr.m_nFrameLimit > 0 && g_SceneMgr.m_nPresented >= g_SceneMgr.m_nFrameLimit)) {
+        if (!bOk || g_SceneMgr.FrameLimitReached()) {
             g_MainWnd.PostMessage(WM_CLOSE, 1, 0);
             break;
         }

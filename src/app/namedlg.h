@@ -15,6 +15,7 @@ class cNameDlg : public cDialog {
 public:
     // pName: the string to edit; none: the dialog shows and changes nothing.
     explicit cNameDlg(std::string* pName = NameDlgBinding());
+    const char* What() const override { return "the name dialog"; }
     void OnInitDialog() override;
     int OnCommand(int nId, int nCode) override;
 

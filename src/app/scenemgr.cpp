@@ -26,6 +26,7 @@
 #include "media/sound/dsound.h"
 #include "media/text/font.h"
 #include "platform/clock.h"
+#include "stage/modal.h"
 #include "stage/stagescene.h"
 #include "world/stageworld.h"
 
@@ -121,6 +122,8 @@ bool cSceneManager::Run() {
     if (!RestoreLostSurfaces()) return false;
     FatalOnThrow([&] { Change(m_nScene); });
     if (cScene* p = Screen(m_nScene)) p->Run();
+    // A modal phase of this frame showed the run's last frame: this one is not shown.
+    if (FrameLimitReached()) return true;
     DrawFps();
     Present();
     return true;
@@ -169,6 +172,12 @@ void cSceneManager::Present() {
         g_MainWnd.SendMessage(WM_RESETDEVICE, 0, 0);
     ++m_nPresented;
     if (m_OnPresented) m_OnPresented(m_nPresented);
+    // The last frame of the run, shown by a modal phase: the phase ends there and the game
+    // closes as without a question; the frame that held the phase stops.
+    if (FrameLimitReached() && OnPhaseThread()) {
+        QuitPhase();
+        g_MainWnd.PostMessage(WM_CLOSE, 1, 0);
+    }
 }
 
 void cSceneManager::ShowLoadingScreen() {

@@ -86,6 +86,7 @@ public:
     std::function<void(int64_t)> m_OnPresented;
     std::atomic<int64_t> m_nPresented{0};
     int64_t m_nFrameLimit = 0;  // the game thread ends after this many presents (0: never)
+    bool FrameLimitReached() const { return m_nFrameLimit > 0 && m_nPresented >= m_nFrameLimit; }
 
 private:
     int32_t m_bJoyEnumerated = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "app/framework/dialog.h"
 #include "app/gfxstart.h"
@@ -168,8 +169,16 @@ void cTestHooks::FeedWaitingDialogs() {
     // A dialog holds the frames back: while it waits it takes the script's events one scripted
     // frame at a time, in order, whatever frame the game stands at.
     if (m_bScript)
-        SetModalWaitHook([this] {
-            if (m_nNext < m_Script.size()) ApplyEvents(m_Script[m_nNext].nFrame);
+        SetModalWaitHook([this](const cDialog& dlg) {
+            if (m_nNext < m_Script.size()) {
+                ApplyEvents(m_Script[m_nNext].nFrame);
+                m_bDialogFed = true;
+                return;
+            }
+            // What was given last reaches the dialog on the next turn.
+            if (std::exchange(m_bDialogFed, false)) return;
+            if (m_strEndedIn.empty()) m_strEndedIn = dlg.What();
+            platform::InjectQuit();
         });
     if (!m_strRecord.empty()) SetModalPumpHook([this](const platform::cWindowEvents& ev) { Record(ev, true); });
 }

@@ -65,13 +65,15 @@ public:
     std::string m_strRecord;              // --record-keys file
     std::string m_strRecorded;            // what was recorded
     std::string m_strError;               // the first file that could not be written
+    std::string m_strEndedIn;             // what waited when the key script ran out (cancelled)
     std::function<void(int64_t)> m_AfterPresent;  // game thread, after each present's own hooks
 
     // Hooks itself into the scene manager and the main window.
     void Install();
     void Remove();
     // From start-up on (the start-up dialog comes before Install): a waiting dialog takes the
-    // script's events.
+    // script's events. Once none is left, nothing can answer it: the dialog is cancelled and the
+    // program asked to end as by SIGTERM, and m_strEndedIn says what waited.
     void FeedWaitingDialogs();
     // Window thread: the events of frame F (and any earlier not yet given), as the pump will see them.
     void ApplyEvents(int64_t nFrame);
@@ -81,6 +83,7 @@ public:
 private:
     size_t m_nNext = 0;
     bool m_bGameFed = false;          // the game has been given the events of its frame 0
+    bool m_bDialogFed = false;        // the last turn of a waiting dialog gave it events
     int64_t m_nRecordFloor = 0;       // the lowest frame the next recorded event may carry
     std::set<std::string> m_Held;     // keys recorded down and not yet up
     void OnPresented(int64_t nFrame);

@@ -108,6 +108,14 @@ bool ReadScript(const std::string& path, Parse&& parse) {
     return true;
 }
 
+// A key script that ran out while a dialog waited fails the run, said once.
+int EndOfScript(int rc) {
+    if (g_TestHooks.m_strEndedIn.empty()) return rc;
+    std::fprintf(stderr, "player: the key script ended while %s waited\n", g_TestHooks.m_strEndedIn.c_str());
+    g_TestHooks.m_strEndedIn.clear();
+    return 1;
+}
+
 }  // namespace
 
 bool ParseCommandLine(int argc, char** argv, cCommandLine& cmd, std::string& err) {
@@ -256,8 +264,9 @@ int RunGame(const std::function<void()>& afterLoop) {
     const int rc = bWritten && !g_bAbort ? g_MainWnd.m_nQuitCode : 1;
     // A game thread that would not stop cannot be waited for: the files are closed, so end here.
     if (bStuck) {
+        const int rcEnd = EndOfScript(rc);
         std::fflush(nullptr);
-        std::quick_exit(rc);
+        std::quick_exit(rcEnd);
     }
     return rc;
 }
@@ -315,7 +324,7 @@ int PlayerMain(int argc, char** argv) {
     }
     cRunSummary summary;
     if (cmd.bSummary) InstallRunSummary(summary);
-    const int rc = WinMain(cmd);
+    const int rc = EndOfScript(WinMain(cmd));
     if (cmd.bSummary) {
         RemoveRunSummary();
         std::fputs(summary.Text().c_str(), stdout);

@@ -17,6 +17,7 @@
 struct cThreadState {
     uint32_t id = 0;
     std::thread thread;  // empty for a thread that cThread did not start
+    std::mutex joinM;    // one thread joins it; another that also waits finds it joined
     std::mutex m;
     std::condition_variable cv;  // queue, suspension and end, all under m
     std::deque<cMsg> queue;
@@ -114,6 +115,7 @@ void ThreadBody(std::shared_ptr<cThreadState> s, ThreadProc proc, void* arg) {
 }
 
 void Release(cThreadState& s) {
+    std::lock_guard lk(s.joinM);
     if (!s.thread.joinable()) return;
     if (IsSelf(s))
         s.thread.detach();
@@ -125,9 +127,22 @@ void Release(cThreadState& s) {
 
 cThread::~cThread() { Exit(); }
 
+std::shared_ptr<cThreadState> cThread::Held() const {
+    std::lock_guard lk(m_Lock);
+    return m_hThread;
+}
+
+void cThread::Drop(const std::shared_ptr<cThreadState>& s) {
+    std::lock_guard lk(m_Lock);
+    if (m_hThread == s) m_hThread.reset();
+}
+
 int cThread::Start(ThreadProc proc, void* arg) {
-    if (m_hThread && m_hThread->thread.joinable()) m_hThread->thread.detach();
-    m_hThread.reset();
+    if (const auto old = Held()) {
+        std::lock_guard lk(old->joinM);
+        if (old->thread.joinable()) old->thread.detach();
+    }
+    Drop(Held());
     auto s = NewState();
     try {
         s->thread = std::thread(ThreadBody, s, proc, arg);
@@ -137,7 +152,10 @@ int cThread::Start(ThreadProc proc, void* arg) {
         return 0;
     }
     m_dwThreadId = s->id;
-    m_hThread = s;
+    {
+        std::lock_guard lk(m_Lock);
+        m_hThread = s;
+    }
     // Only now may the routine run: it may look its thread object up.
     std::lock_guard lk(s->m);
     s->bStarted = true;
@@ -146,18 +164,20 @@ int cThread::Start(ThreadProc proc, void* arg) {
 }
 
 void cThread::Wait() {
-    if (!m_hThread) return;
-    cThreadState& s = *m_hThread;
+    const auto held = Held();
+    if (!held) return;
+    cThreadState& s = *held;
     if (!IsSelf(s)) {
         while (!WaitFinished(s, std::chrono::milliseconds(1))) SafePoint();
     }
     Release(s);
-    m_hThread.reset();
+    Drop(held);
 }
 
 int cThread::Suspend() {
-    if (!m_hThread) return 1;
-    cThreadState& s = *m_hThread;
+    const auto held = Held();
+    if (!held) return 1;
+    cThreadState& s = *held;
     std::unique_lock lk(s.m);
     ++s.nSuspend;
     if (!IsSelf(s))
@@ -167,8 +187,9 @@ int cThread::Suspend() {
 }
 
 int cThread::Resume() {
-    if (!m_hThread) return 1;
-    cThreadState& s = *m_hThread;
+    const auto held = Held();
+    if (!held) return 1;
+    cThreadState& s = *held;
     std::lock_guard lk(s.m);
     if (s.nSuspend.load() > 0) --s.nSuspend;
     s.cv.notify_all();
@@ -176,8 +197,9 @@ int cThread::Resume() {
 }
 
 void cThread::Exit() {
-    if (!m_hThread) return;
-    cThreadState& s = *m_hThread;
+    const auto held = Held();
+    if (!held) return;
+    cThreadState& s = *held;
     {
         // Every suspension is lifted: the thread cannot be ended by force, so it must run to
         // see the quit message.
@@ -200,9 +222,10 @@ void cThread::Exit() {
     } else {
         ReportLogF("Thread %u did not stop after %d ms; left running", m_dwThreadId, EXIT_POLLS);
         ECLogF("Exit D");
+        std::lock_guard lk(s.joinM);
         if (s.thread.joinable()) s.thread.detach();
     }
-    m_hThread.reset();
+    Drop(held);
     ECLogF("Exit E");
 }
 

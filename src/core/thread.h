@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 struct cThreadState;  // one per thread: its queue and its suspension (thread.cpp)
 
@@ -35,10 +36,17 @@ public:
     // 1 ms. After 200 polls the thread is logged as not stopping, detached and left.
     void Exit();
 
-    bool IsRunning() const { return m_hThread != nullptr; }
+    bool IsRunning() const { return Held() != nullptr; }
 
     uint32_t m_dwThreadId = 0;                 // target of posted thread messages
-    std::shared_ptr<cThreadState> m_hThread;   // null: no thread
+    std::shared_ptr<cThreadState> m_hThread;   // null: no thread; under m_Lock
+
+private:
+    // Two threads may end the object's thread at once (the phase's caller waits for it while the
+    // close stops it): the handle is read and dropped under the lock.
+    mutable std::mutex m_Lock;
+    std::shared_ptr<cThreadState> Held() const;
+    void Drop(const std::shared_ptr<cThreadState>& s);  // the handle, when it is still s
 };
 
 // A posted message. hwnd 0 is a thread message; a window's messages carry its handle.

@@ -20,7 +20,6 @@ public:
     cFlowScene() { m_vecStageVal.assign(STAGE_VAL_COUNT, 0); }
     cVec<int32_t> m_vecStageVal;
     int32_t m_bSaveAfterClear = 0;
-    int32_t m_bQuitRequest = 0;
     int32_t m_nReplayVersion = 0;  // data version of the replay being played; 0 none
 };
 

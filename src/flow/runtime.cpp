@@ -320,7 +320,8 @@ int32_t StepRun(cFlowRun& run) {
                 if (i == n - 1) return 1;
             }
             if (i == run.m_nStep) ++run.m_nStep;
-            if (run.m_bInterrupted) return 0;
+            // A quit during a command's modal phase: nothing after it runs.
+            if (run.m_bInterrupted || w.m_bQuitRequest) return 0;
         } else if (ExecCmd(c)) {
             c.m_bDone = 1;
             if (IsChainMessage(cmd)) run.m_bMsgChain = 1;
@@ -386,6 +387,7 @@ int32_t RunFlowPass(cChara& chara, int32_t bDyingOnly) {
         if (bDyingOnly && !bDeath) continue;
         // A command may add or remove runs: the run is looked up again by index.
         if (StepRun(run) && chara.m_vecFlowRun.InRange(i)) StopRun(chara.m_vecFlowRun[size_t(i)], chara);
+        if (w.m_bQuitRequest) break;
         if ((!pHero && chara.m_bVanished) || (!bDyingOnly && !bDeath && chara.m_nHp <= 0)) return 2;
     }
     w.m_lpCurChara = nullptr;

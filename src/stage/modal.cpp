@@ -113,6 +113,16 @@ void BeginFrame() {
 
 }  // namespace
 
+bool OnPhaseThread() {
+    const uint32_t self = GetCurrentThreadId();
+    return self == thPause.m_dwThreadId || self == thRanking.m_dwThreadId;
+}
+
+void QuitPhase() {
+    if (g_lpStageScene) g_lpStageScene->m_bQuitRequest = 1;
+    PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
+}
+
 int32_t PreselectChoice(const cModalWait& wait) {
     if (IsReplayPlayback() || g_pReplayRerun) return PopReplayValue();
     int32_t nCursor = 0;

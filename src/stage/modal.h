@@ -17,6 +17,12 @@ extern cThread thPause, thRanking;
 unsigned StageModalLoop(void* pScene);
 unsigned RankingEntryLoop(void* pScene);
 
+// Whether the calling thread is a phase thread.
+bool OnPhaseThread();
+// On a phase thread: the phase ends before it draws again, as on a close of the main window
+// (the stage's quit request is set, so its caller stops, and WM_QUIT goes to this thread).
+void QuitPhase();
+
 // Where a phase puts the cursor before any key: the replay's value in playback, otherwise the
 // last default entry or the first entry whose variable test holds; 0 with none of them.
 int32_t PreselectChoice(const cModalWait& wait);

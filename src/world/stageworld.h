@@ -135,6 +135,10 @@ public:
     // Axes and an empty map from g_Stage (every cell empty).
     void SetupMap();
 
+    // Set by the main window when the game is closed during a modal phase: the logic of the
+    // frame that held the phase stops where it is.
+    int32_t m_bQuitRequest = 0;
+
     // Switches of stage play that the logic step reads; 0 until stage play sets them.
     int32_t m_bKeepDefeated = 0;       // a defeated character stays (dying) instead of being removed
     int32_t m_bContactCrush = 0;       // crushed = contacts on opposite sides

@@ -52,7 +52,9 @@ bool IsCrushed(const cStageWorld& w, const cChara& c) {
     return c.IsCrushedX() || c.IsCrushedY();
 }
 
+// A result of the step's parts; a quit asked during a modal phase among them ends the frame.
 int32_t StepResult(int32_t r, cStageWorld& w) {
+    if (w.m_bQuitRequest) return cStageWorld::STEP_FRAME_ENDED;
     if (r == 1) return cStageWorld::STEP_CLEAR;
     if (r == 2) return w.HeroLost();
     return cStageWorld::STEP_GO_ON;
@@ -331,7 +333,9 @@ void EndCharaStep(cStageWorld& w, cNpc& c, bool bRemove) {
 // One character of step 5 (block) or 7 (ordinary); walk.bRemoved is set when it is gone.
 int32_t StepChara(cStageWorld& w, cNpc& c, cCharaWalk& walk, bool bBlock) {
     c.StartFlowsByTrigger(TRIG_ALWAYS);
-    if (c.RunFlows(0)) {
+    const int32_t bEnded = c.RunFlows(0);
+    if (w.m_bQuitRequest) return cStageWorld::STEP_FRAME_ENDED;
+    if (bEnded) {
         if (!bBlock && c.m_bVanished) {
             w.RemoveChara(&c);
             return cStageWorld::STEP_GO_ON;
@@ -379,7 +383,9 @@ int32_t StepCharas(cStageWorld& w, bool bBlock) {
 // Step 6: the hero.
 int32_t StepHero(cStageWorld& w, cHero& hero) {
     hero.StartFlowsByTrigger(TRIG_ALWAYS);
-    if (hero.RunFlows(0)) return w.HeroLost();
+    const int32_t bLost = hero.RunFlows(0);
+    if (w.m_bQuitRequest) return cStageWorld::STEP_FRAME_ENDED;
+    if (bLost) return w.HeroLost();
     if (w.m_nStageResult == 1) return cStageWorld::STEP_CLEAR;
     if (w.m_nStageResult == 2) return w.HeroLost();
     if (w.m_bCheckCharas)
@@ -529,6 +535,7 @@ int32_t cStageWorld::RunFrameSteps() {
         m_nLogicStep = n;
         ++m_nLogicStepTotal;
         if (const int32_t r = RunLogicStep()) return r;
+        if (m_bQuitRequest) return STEP_FRAME_ENDED;
     }
     return STEP_GO_ON;
 }

@@ -1,14 +1,21 @@
 // The player on the sample game with a key script that answers its dialogs: F1 during play asks to
 // save this play in the replay-save dialog, and the replay written loads in datadump; the
 // start-up dialog chooses the renderer and keeps the choice in Boot.dat; a run recorded with
-// --record-keys plays again with what was typed in a dialog.
+// --record-keys plays again with what was typed in a dialog; a script that runs out while a
+// dialog or a box waits fails the run.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/record.h"
+#include "gamedata/paths.h"
+#include "gamedata/systemdata.h"
+#include "platform/fs.h"
 #include "support/player_sample.h"
 #include "support/testutil.h"
 
@@ -17,6 +24,21 @@ namespace fs = std::filesystem;
 namespace {
 
 using playersample::ToolsDir;
+
+// The system data of the game in dir with the file dialogs in place of the lists.
+bool SetFileDialogs(const std::string& dir) {
+    const std::string back = platform::CurrentDirectory();
+    if (!platform::ChangeDirectory(dir)) return false;
+    const int32_t nVersion = g_nDataVersion;
+    g_nDataVersion = DATA_VERSION;
+    cSystemData sys;
+    bool bOk = sys.Load(g_strPath[PATH_SYSTEM_DATA]);
+    sys.m_bReplayFileDialog = 1;
+    bOk = bOk && sys.Save(g_strPath[PATH_SYSTEM_DATA]);
+    g_nDataVersion = nVersion;
+    platform::ChangeDirectory(back);
+    return bOk;
+}
 
 class DialogRunTest : public playersample::SampleSuite {
 protected:
@@ -68,14 +90,72 @@ TEST_F(DialogRunTest, F1SavesThePlayUnderTheNameChosenInTheDialog) {
 
 // SIGTERM while the replay-save dialog waits for an answer ends the dialog and then the program, as
 // a close nobody is asked about (status 0); a lost quit would leave it running until the kill.
+// The script goes on with keys the dialog ignores, one frame per turn, so that the dialog still
+// waits when the signal comes once frame 100 (F1 is pressed after it) has been shown.
 TEST_F(DialogRunTest, SigtermDuringADialogClosesTheProgram) {
-    const std::string script = s_tmp->Path() + "/unanswered.keys";
-    testutil::WriteText(script, "0+Right\n100+F1\n101-F1\n");
-    const auto r = testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM -k 20 3 " +
-                                        ToolsDir() + "/../src/app/player --project " + s_tmp->Path() +
-                                        "/sample --test-play 'data\\stgm\\c01-1' --fast --script-keys " + script +
-                                        " >/dev/null 2>&1; echo $?");
-    EXPECT_EQ(r.out, "0\n");
+    const std::string script = s_tmp->Path() + "/unanswered.keys", shown = s_tmp->Path() + "/before_dialog.ppm";
+    std::string keys = "0+Right\n100+F1\n101-F1\n";
+    for (int f = 102; f < 20000; f += 2) keys += std::to_string(f) + "+F12 " + std::to_string(f + 1) + "-F12\n";
+    testutil::WriteText(script, keys);
+    fs::remove(shown);
+    const pid_t pid = playersample::StartPlayer({"--project", s_tmp->Path() + "/sample", "--test-play", "data\\stgm\\c01-1", "--fast",
+                                                 "--script-keys", script, "--dump-frame", "100:" + shown});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(testutil::WaitFor([&] { return fs::exists(shown) || playersample::HasEnded(pid); }));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(playersample::WaitPlayer(pid), 0);
+}
+
+// A key script that runs out while a dialog or a box waits: nothing could answer it, so it is
+// cancelled and the run fails at once with a word on what waited, in a window as without one.
+TEST_F(DialogRunTest, AKeyScriptThatEndsWhileADialogWaitsFailsTheRun) {
+    const std::string options = "60+Down 61-Down\n64+Down 65-Down\n68+Down 69-Down\n72+Down 73-Down\n76+Down 77-Down\n80+Z 81-Z\n"
+                                "130+Down 131-Down\n134+Down 135-Down\n138+Z 139-Z\n142+Down 143-Down\n146+Down 147-Down\n"
+                                "150+Down 151-Down\n154+Z 155-Z\n160+Down 161-Down\n164+Down 165-Down\n168+Down 169-Down\n";
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string args;
+        std::function<void(const std::string&)> prepare;  // on the copy of the sample
+    };
+    const std::vector<Case> cases = {
+        // F1 in a test play.
+        {"the replay-save dialog", "0+Right\n100+F1\n101-F1\n", " --test-play 'data\\stgm\\c01-1'", nullptr},
+        // The options' ranking name.
+        {"the name dialog", options + "172+Z 173-Z\n", "", nullptr},
+        // Free play asks for the stage file where the system data says so.
+        {"the file dialog", "20+Down 22-Down\n30+Down 32-Down\n40+Down 42-Down\n50+Z 52-Z\n", "",
+         [](const std::string& dir) { EXPECT_TRUE(SetFileDialogs(dir)); }},
+        {"the start-up dialog", "0+Tab 0-Tab\n", "",
+         [](const std::string& dir) { testutil::WriteText(dir + "/System.ini", "Direct3D=2\nWindowMode=1\nBpp=0\nExit\n"); }},
+        // The window closed on the world map of a new game.
+        {"the quit question", "60+Z 62-Z 70+Z 72-Z\n120+Close\n", "", nullptr},
+        // A damaged replay, the only one, chosen in the replay list.
+        {"a message box", "20+Down 22-Down\n30+Down 32-Down\n40+Down 42-Down\n50+Down 52-Down\n60+Z 62-Z\n100+Z 102-Z\n", "",
+         [](const std::string& dir) {
+             fs::remove_all(dir + "/user_data/rplm");
+             fs::create_directories(dir + "/user_data/rplm");
+             testutil::WriteText(dir + "/user_data/rplm/bad.rplm_997", "damaged");
+         }},
+    };
+    for (const std::string& display : Displays()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " / " + display);
+            const std::string dir = s_tmp->Path() + "/ended", keys = s_tmp->Path() + "/ended.keys", err = s_tmp->Path() + "/ended.err";
+            ASSERT_EQ(testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir).status, 0);
+            if (c.prepare) c.prepare(dir);
+            testutil::WriteText(keys, c.keys);
+            const auto r = testutil::RunCommand(display + " timeout -k 5 120 " + ToolsDir() + "/../src/app/player --project " + dir +
+                                                " --seed 1 --fast --script-keys " + keys + c.args +
+                                                " --frames 1000 >/dev/null 2>" + err);  // a run without the dialog ends
+            EXPECT_EQ(r.status, 1);
+            const std::string line = std::string("player: the key script ended while ") + c.what + " waited\n";
+            const std::string said = testutil::ReadText(err);
+            // Without a display nothing else is said; a window may bring the system's own notes.
+            if (display.find("dummy SDL_AUDIO") != std::string::npos) EXPECT_EQ(said, line);
+            else EXPECT_NE(("\n" + said).find("\n" + line), std::string::npos) << said;
+        }
+    }
 }
 
 // System.ini asks for the start-up dialog; the script answers it before the first frame:

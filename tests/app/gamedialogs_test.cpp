@@ -129,7 +129,7 @@ TEST_F(GameDialogTest, ReplaySaveOffersTheClearedAndThePlainNames) {
 // A key script feeds a waiting dialog through the wait hook, on whatever turn it comes.
 TEST_F(GameDialogTest, AWaitingDialogTakesTheInputItsWaitHookGives) {
     int turns = 0;
-    SetModalWaitHook([&turns] {
+    SetModalWaitHook([&turns](const cDialog&) {
         if (++turns == 3) Keys({"Tab", "Return"});
     });
     std::string path;
@@ -169,7 +169,7 @@ TEST_F(GameDialogTest, TheReplaySaveQuestionIsAboutTheRecordingGiven) {
     // The picture a modal loop shows on its first turn; Escape then cancels it.
     auto shown = [](const std::function<int()>& run) {
         std::vector<uint32_t> px;
-        SetModalWaitHook([&px] {
+        SetModalWaitHook([&px](const cDialog&) {
             int w = 0, h = 0;
             if (px.empty() && platform::WindowLastFrame(px, w, h)) Keys({"Escape"});
         });

@@ -101,7 +101,7 @@ TEST_F(WindowBoxTest, ABoxAskedOnAnotherThreadIsDrawnInTheWindowAndGivesTheButto
     InstallShellServices();
     std::vector<uint32_t> shown;
     int w = 0, h = 0;
-    SetModalWaitHook([&] {
+    SetModalWaitHook([&](const cDialog&) {
         if (!shown.empty()) return;
         platform::WindowLastFrame(shown, w, h);
         Key("Right"), Key("Return");

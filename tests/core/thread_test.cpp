@@ -315,4 +315,29 @@ TEST_F(ThreadTest, StartAgainAfterTheThreadEnded) {
     EXPECT_TRUE(b.bQuit);
 }
 
+// A phase's caller waits for the phase thread while the close stops it: both return, every time.
+TEST_F(ThreadTest, WaitAndExitFromTwoThreadsAtOnceBothReturn) {
+    constexpr int ROUNDS = 200;
+    std::atomic<int> nDone{0};
+    std::atomic<bool> bFinished{false};
+    std::thread rounds([&] {
+        for (int i = 0; i < ROUNDS; ++i) {
+            cLoop loop;
+            cThread th;
+            if (!th.Start(cLoop::Run, &loop)) break;
+            std::thread waiter([&] { th.Wait(); });
+            th.Exit();
+            waiter.join();
+            if (th.IsRunning() || !loop.bQuit) break;
+            ++nDone;
+        }
+        bFinished = true;
+    });
+    const bool bEnded = testutil::WaitFor([&] { return bFinished.load(); }, 60000);
+    EXPECT_TRUE(bEnded) << "stuck after " << nDone << " rounds";
+    EXPECT_EQ(nDone, ROUNDS);
+    if (bEnded) rounds.join();
+    else rounds.detach();  // a thread stuck in a join cannot be ended
+}
+
 }  // namespace

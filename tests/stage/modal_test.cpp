@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "stage/menu_cursor.h"
 #include "stage/scene.h"
 #include "stage/stagescene.h"
+#include "stagedata/flow.h"
+#include "stagedata/flowcmd.h"
 #include "stagedata/stage.h"
 #include "support/testutil.h"
 #include "support/world_fakes.h"
@@ -261,6 +264,48 @@ TEST_F(ModalTest, AQuitRequestEndsThePhase) {
     EXPECT_EQ(host.presents, 3);
     EXPECT_GE(clock.Millis() - t0, 2000u);
     EXPECT_TRUE(media.sounds.empty());
+}
+
+// The hero's flow waits for a key in a message that runs with the next command, the clear. Closed
+// during the message, the play frame stops where it is: no clear, and the next frame asks the main
+// window to close.
+TEST_F(ModalTest, AQuitDuringAPhaseStopsThePlayFrame) {
+    auto command = [](uint8_t kind, std::initializer_list<std::pair<int, int32_t>> params) {
+        cFlowCmd c;
+        c.m_cKind = kind;
+        c.Normalize();
+        for (const auto& [i, v] : params) c.m_vecParam[size_t(i)] = v;
+        return c;
+    };
+    enum : int { MSG_UNTIL = 6, MSG_MODAL = 8 };
+    cFlow flow = cCharaDef::BlankFlow();
+    flow.m_cTrigger = TRIG_ALWAYS;
+    flow.m_vecCmd.push_back(command(CMD_MESSAGE, {{MSG_UNTIL, 0}, {MSG_MODAL, 1}}));
+    flow.m_vecCmd.back().m_bRunWithNext = 1;
+    flow.m_vecCmd.push_back(command(CMD_STAGE_CLEAR, {}));
+    // The placed hero (of the player's faction) with the flow.
+    g_HeroDef.m_cFaction = 0;
+    g_HeroDef.m_vecFlow.Mut().push_back(flow);
+    g_Stage.m_vecChara[0] = g_HeroDef;
+    g_StageSnap = g_Stage;
+    scene.reset(NewStageScene());
+    InstallStageServices(scene.get());
+    testutil::RecordingShell shell;
+    SetShell(&shell);
+    scene->SetupStage(0, 1);
+    scene->m_nState = 2;
+    host.buttons = {0};
+    host.onPresent = [this] {
+        if (host.presents == 3) scene->m_bQuitRequest = 1;
+    };
+    scene->Run();  // the message opens; the quit ends it (after the phase's grace)
+    EXPECT_EQ(host.presents, 3);
+    EXPECT_EQ(scene->m_nState, 2);
+    EXPECT_TRUE(shell.posted.empty());
+    scene->Run();
+    EXPECT_EQ(scene->m_nState, 2);
+    EXPECT_EQ(shell.posted, std::vector<unsigned>{WM_CLOSE});
+    SetShell(nullptr);
 }
 
 TEST_F(ModalTest, TheRankingDisplayStepsKindsWithButton4) {

@@ -83,10 +83,7 @@ public:
         }
         // The last frame drawn by a modal phase closes the run as the window's close button
         // would: the phase ends and the game thread sees the quit.
-        if (m_nPresented >= m_nFrameLimit && OnPhaseThread()) {
-            m_pScene->m_bQuitRequest = 1;
-            PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
-        }
+        if (m_nPresented >= m_nFrameLimit && OnPhaseThread()) QuitPhase();
     }
     void Print(const std::string& line) {
         if (m_pLines) m_pLines->push_back(line);
@@ -112,12 +109,6 @@ public:
     int32_t NewSeed() override { return m_nSeed; }
 
 private:
-    // A modal phase polls and presents from its own thread; play frames poll from the game's.
-    static bool OnPhaseThread() {
-        const uint32_t self = GetCurrentThreadId();
-        return self == thPause.m_dwThreadId || self == thRanking.m_dwThreadId;
-    }
-
     cKeyScript& m_Script;
     int32_t m_nSeed;
 

@@ -13,6 +13,7 @@
 #include "core/services.h"
 #include "platform/encoding.h"
 #include "platform/fs.h"
+#include "stage/modal.h"
 #include "stage/stagescene.h"
 
 int RunStageWindow(const std::string& project, const std::string& stage, int64_t nFrames, int32_t nSeed,
@@ -53,6 +54,12 @@ int RunStageWindow(const std::string& project, const std::string& stage, int64_t
 
     cStageOutcome outcome;
     g_TestHooks.m_AfterPresent = [&](int64_t n) {
+        // A modal phase shows the stage held mid-frame: as in the headless run, the outcome keeps
+        // what the last whole frame left and counts the phase's frames.
+        if (OnPhaseThread()) {
+            if (!outcome.m_bDecided) outcome.m_nFrame = n;
+            return;
+        }
         outcome.AfterFrame(static_cast<const cStageScene*>(mgr.Screen(SCENE_STAGE)), n);
         // The run ends when the stage screen has faded out.
         if (mgr.m_nScene != SCENE_STAGE) mgr.m_nFrameLimit = n;

@@ -61,12 +61,12 @@ std::string TypedToCp932(const std::string& utf8) {
     return out;
 }
 
-std::function<void()> g_ModalWait;
+std::function<void(const cDialog&)> g_ModalWait;
 std::function<void(const platform::cWindowEvents&)> g_ModalPump;
 
 }  // namespace
 
-void SetModalWaitHook(std::function<void()> hook) { g_ModalWait = std::move(hook); }
+void SetModalWaitHook(std::function<void(const cDialog&)> hook) { g_ModalWait = std::move(hook); }
 
 void SetModalPumpHook(std::function<void(const platform::cWindowEvents&)> hook) { g_ModalPump = std::move(hook); }
 
@@ -173,7 +173,7 @@ int cDialog::DoModal(int) {
         }
         if (!m_bEnded && (ev.bClose || !bAlive)) WndProc(DM_CLOSE, 0, 0);
         if (!m_bEnded && !bAlive) End(0);  // the process is asked to end
-        if (!m_bEnded && g_ModalWait) g_ModalWait();
+        if (!m_bEnded && g_ModalWait) g_ModalWait(*this);
         if (!m_bEnded && !bDirty) platform::Clock().SleepMs(DIALOG_IDLE_MS);
     }
     // A close that ended the dialog was meant for the windows below it too: it goes back on the

@@ -93,9 +93,10 @@ enum eDlgMsg : int {
     DM_DESTROY,
 };
 
+class cDialog;
 // Called on each turn of a modal dialog's loop while it waits, after the window's events were
-// taken: a key script feeds the dialog from here. Empty: nothing.
-void SetModalWaitHook(std::function<void()> hook);
+// taken, with the dialog: a key script feeds the dialog from here. Empty: nothing.
+void SetModalWaitHook(std::function<void(const cDialog&)> hook);
 namespace platform { struct cWindowEvents; }
 // Called with what each turn of a modal dialog's loop took from the window (a recorder keeps
 // it). Empty: nothing.
@@ -119,6 +120,9 @@ public:
     int DoModal(int flags = 0);
     void End(int result);
     bool IsRunning() const { return m_bRunning; }
+
+    // What the dialog is called where a run says what waited.
+    virtual const char* What() const { return "a dialog"; }
 
     // The window procedure of the game dialogs: DefProc, then WM_CLOSE ends with 0.
     virtual int WndProc(int msg, int wParam, intptr_t lParam);

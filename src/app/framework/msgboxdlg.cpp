@@ -54,6 +54,8 @@ void WrapLine(const std::string& line, int maxPx, std::vector<std::string>& out)
     out.push_back(cur);
 }
 
+thread_local const char* t_szBoxName = nullptr;
+
 class cBoxDlg : public cDialog {
 public:
     cBoxDlg(const std::string& text, const std::string& caption, unsigned type) {
@@ -88,6 +90,7 @@ public:
         }
         return cDialog::OnCommand(nId, nCode);
     }
+    const char* What() const override { return m_szWhat; }
     int WndProc(int msg, int wParam, intptr_t lParam) override {
         if (msg == DM_CLOSE) {
             End(m_nEscape);
@@ -100,6 +103,7 @@ private:
     static constexpr int TEXT_ID = 0xFFFF;
     cDlgTemplate m_Tpl;
     int m_nEscape = IDCANCEL;
+    const char* m_szWhat = t_szBoxName ? t_szBoxName : "a message box";
 };
 
 std::unique_ptr<cWindowBoxes> g_pBoxes;
@@ -108,6 +112,9 @@ std::thread::id g_WindowThread;
 std::atomic<WindowBoxSender> g_pSender{nullptr};
 
 }  // namespace
+
+cBoxName::cBoxName(const char* szName) : m_szPrev(t_szBoxName) { t_szBoxName = szName; }
+cBoxName::~cBoxName() { t_szBoxName = m_szPrev; }
 
 int WindowMessageBox(const std::string& text, const std::string& caption, unsigned type,
                      std::vector<uint32_t>* pFirstFrame) {

@@ -24,6 +24,19 @@ private:
 // only. pFirstFrame: receives the canvas of its first frame.
 int WindowMessageBox(const std::string& text, const std::string& caption, unsigned type,
                      std::vector<uint32_t>* pFirstFrame = nullptr);
+// While it lives, a box shown on this thread is called szName where a run says what waited (the
+// quit question names its box); other boxes are "a message box".
+class cBoxName {
+public:
+    explicit cBoxName(const char* szName);
+    ~cBoxName();
+    cBoxName(const cBoxName&) = delete;
+    cBoxName& operator=(const cBoxName&) = delete;
+
+private:
+    const char* m_szPrev;
+};
+
 // Makes the in-window boxes the service from now on, the present one their fallback; call on
 // the window thread once the window is open. UninstallWindowBoxes puts the earlier one back.
 void InstallWindowBoxes();
