@@ -53,6 +53,20 @@ public:
     }
 };
 
+// The calendar time stands still while a test builds replay names from it, so no second
+// boundary falls between two names.
+class cFixedLocalTime {
+public:
+    cFixedLocalTime() {
+        m_Clock.stLocal = platform::SYSTEMTIME{2019, 1, 2, 1, 12, 59, 59, 0};
+        platform::SetClock(&m_Clock);
+    }
+    ~cFixedLocalTime() { platform::SetClock(nullptr); }
+
+private:
+    platform::cFakeClock m_Clock;
+};
+
 class GameDialogTest : public testutil::LogFixture {
 protected:
     void SetUp() override {
@@ -85,6 +99,7 @@ protected:
 };
 
 TEST_F(GameDialogTest, ReplaySaveOffersTheClearedAndThePlainNames) {
+    const cFixedLocalTime fixed;
     const cReplaySaveNames names = MakeReplaySaveNames(g_Stage.m_strPath);
     ASSERT_FALSE(names.strPlain.empty());
     std::string shownPlain = names.strPlain;
@@ -166,6 +181,7 @@ TEST_F(GameDialogTest, ReplaySaveTextsByLanguageAndPlay) {
 
 // The in-window host asks about the recording it is given, whatever the last request said.
 TEST_F(GameDialogTest, TheReplaySaveQuestionIsAboutTheRecordingGiven) {
+    const cFixedLocalTime fixed;
     // The picture a modal loop shows on its first turn; Escape then cancels it.
     auto shown = [](const std::function<int()>& run) {
         std::vector<uint32_t> px;
