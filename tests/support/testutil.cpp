@@ -13,6 +13,9 @@
 
 #include "core/log.h"
 
+// Defined by the AddressSanitizer runtime when it is linked in.
+extern "C" __attribute__((weak)) void __asan_init();
+
 namespace testutil {
 
 TempDir::TempDir() {
@@ -80,6 +83,8 @@ CommandResult RunCommand(const std::string& cmd) {
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
+
+bool UnderAddressSanitizer() { return __asan_init != nullptr; }
 
 int RunWithAddressLimit(uint64_t nBytes, int (*body)()) {
     std::fflush(nullptr);

@@ -42,11 +42,10 @@ bool WaitFor(const std::function<bool()>& done, uint64_t nDeadlineMs = 120000);
 
 // An address-space limit means nothing under AddressSanitizer, which reserves terabytes of
 // shadow memory: tests of memory use skip there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ADDRESS_LIMIT_WORKS = false;
-#else
-constexpr bool ADDRESS_LIMIT_WORKS = true;
-#endif
+// The sanitizer build links the runtime into every test program, while the tests' own code may be
+// compiled without it: asked of the running program.
+bool UnderAddressSanitizer();
+inline const bool ADDRESS_LIMIT_WORKS = !UnderAddressSanitizer();
 // Runs body in a child process whose address space is limited to nBytes: its result as the
 // child's exit status; -1 when the child did not exit normally (killed, aborted, crashed).
 int RunWithAddressLimit(uint64_t nBytes, int (*body)());
