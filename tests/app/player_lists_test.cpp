@@ -12,9 +12,11 @@ using playersample::ToolsDir;
 
 class PlayerListsTest : public playersample::SampleSuite {
 protected:
-    // Runs a key script for nFrames in the sample and dumps the frames given as "N:NAME ..." into
-    // the suite's folder; the status and, per frame, its hash (one line each).
-    static testutil::CommandResult Run(const std::string& script, int nFrames, const std::string& frames) {
+    // Runs a key script for nFrames in the sample with the extra options and dumps the frames
+    // given as "N:NAME ..." into the suite's folder; the status and, per frame, its hash (one line
+    // each). The player's own output is kept in Output().
+    static testutil::CommandResult Run(const std::string& script, int nFrames, const std::string& frames,
+                                       const std::string& extra = "") {
         std::string dumps, hashes;
         size_t at = 0;
         while (at < frames.size()) {
@@ -28,10 +30,13 @@ protected:
         }
         return testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + ToolsDir() + "/../src/app/player --project " +
                                     Sample() + " --seed 1 --fast --script-keys " + PLAYER_APP_TESTS + "/scripts/" + script +
-                                    " --frames " + std::to_string(nFrames) + dumps + " >/dev/null 2>&1 && sha256sum" + hashes +
+                                    " --frames " + std::to_string(nFrames) + extra + dumps + " >" + OutputFile() +
+                                    " 2>/dev/null && sha256sum" + hashes +
                                     " | cut -c1-64");
     }
     static std::string Sample() { return s_tmp->Path() + "/sample"; }
+    static std::string OutputFile() { return s_tmp->Path() + "/player.out"; }
+    static std::string Output() { return testutil::ReadText(OutputFile()); }
     static std::string Dump(const std::string& file) {
         return testutil::RunCommand(ToolsDir() + "/datadump --project " + Sample() + " '" + file + "'").out;
     }
@@ -48,6 +53,17 @@ TEST_F(PlayerListsTest, ChallengePlaysTheFirstStageAndComesBackWithItCleared) {
                        "      \"m_nFirst\": 0,\n      \"m_nSecond\": 0\n    }\n  ]"),
               std::string::npos)
         << rec;
+}
+
+// The sample's challenge gives three lives. Right held into stage 1's pit: two misses retry, the
+// third ends in game over (frame 1100, checked by eye: "GAME OVER" over the stage, lives 0 in the
+// status bar), and Z goes back to the title.
+TEST_F(PlayerListsTest, TheThirdMissInTheChallengeIsGameOverAndZGoesToTheTitle) {
+    const auto r = Run("challenge_gameover.keys", 1300, "1100:gameover", " --summary");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "1ddb75ea000cdf4dff8d7660b37a7334aaad04f93a3d98db71aefe7c2006054d\n");
+    const std::string dead = "stage data\\stgm\\c01-1.stgm_997: DEAD time=999 score=100\n";
+    EXPECT_EQ(Output(), "screens: title select stage title\n" + dead + dead + dead + "slots written: none\n");
 }
 
 // Free play: the stage folder's list (frame 125, checked by eye: c01-1, c02-1 and the sign's

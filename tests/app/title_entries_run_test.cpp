@@ -40,10 +40,10 @@ protected:
 // Challenge, stage 1 cleared; F1 on the clear display and Enter in the dialog save the play;
 // back to the title, the replay list and its one file played. Frames, checked by eye:
 //   1290 the replay list: "2024_0102_030405_c01-1_CLEAR_.rplm_997" under the cursor;
-//   1900 the replay at its clear: "CLEAR!", 100 and 100 in the status bar.
+//   1900 the replay at its clear: "CLEAR!", 100 and 100 in the status bar, 2 lives left.
 TEST_F(TitleEntriesRunTest, AClearSavedWithF1PlaysBackFromTheReplayList) {
     const std::string expected = "c47defe8cc4fcc9054c22d45a598b0e7e61bdde3cc4498448c126691d3b6eb78\n"
-                                 "78ac6cecdb78f89f36fa2fd8ebb1408d9a8b8a527eb25c2e98c1921a4094ab24\n";
+                                 "d0adf9b7abefaeaf39ca87b0a3d50c9b9e1f102c8049b119a074233aa9d73803\n";
     const std::string file = "2024_0102_030405_c01-1_CLEAR_.rplm_997";
     RunEverywhere("replay", "replay_clear.keys", 1900, {1290, 1900}, expected, " --local-time 2024-01-02T03:04:05",
                   [&](const std::string& name) {

@@ -105,6 +105,9 @@ bool WriteSystemData(Result& r) {
     sd.m_nStageCount = SAMPLE_STAGES;  // the stage-number select lists the numbered stages
     sd.m_bSpaceKeyAnyMode = 1;         // Space opens the pause menu in every mode, not only in replays
     sd.m_bReplaySaveKeys = 1;          // F1 and F2 during a stage ask to save this or the previous play
+    // The challenge gives three lives; a miss with none left is game over.
+    sd.m_vLifeUnlimited[1] = 0;
+    sd.m_vLifeInit[1] = 3;
     if (!sd.Save(g_strPath[PATH_SYSTEM_DATA])) return r.Fail(g_strPath[PATH_SYSTEM_DATA]);
     r.written.push_back(g_strPath[PATH_SYSTEM_DATA]);
     return true;
