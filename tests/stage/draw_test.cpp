@@ -177,9 +177,10 @@ TEST_F(StageDraw, TestPlayNotes) {
     g_SystemData.m_vText[30] = "あいうえおかきく";  // 128 pixels from x 256
     // Columns of the note's line inked left of x 300 and anywhere.
     auto inked = [&](int x0, int x1) {
+        const auto frame = Frame();
         for (int y = 456; y < 472; ++y)
             for (int x = x0; x < x1; ++x)
-                if (At(x, y) != Pal(16)) return true;
+                if ((frame[size_t(y * 640 + x)] & 0xFFFFFF) != Pal(16)) return true;
         return false;
     };
     struct Case {
