@@ -11,8 +11,6 @@
 
 namespace dlgtest {
 
-inline std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
 inline void Key(const char* name, bool bShift = false) {
     platform::InjectKey(name, true, bShift);
     platform::InjectKey(name, false, bShift);

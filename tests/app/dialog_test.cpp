@@ -17,7 +17,7 @@
 namespace {
 
 using dlgtest::Key;
-using dlgtest::U8;
+using testutil::U8;
 
 // A dialog with one of each bound control.
 class cProbeDlg : public cDialog {

@@ -14,15 +14,12 @@
 #include "gamedata/worldmap.h"
 #include "stage/menu_cursor.h"
 #include "stage/scene.h"
+#include "support/sound_log.h"
 #include "support/testutil.h"
 
 namespace menufixture {
 
-class cSoundLog : public cMediaServices {
-public:
-    std::vector<int> played;
-    void PlaySe(int n) override { played.push_back(n); }
-};
+using testutil::cSoundLog;
 
 class MenuScreenTest : public testutil::LogFixture {
 protected:

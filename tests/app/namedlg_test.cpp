@@ -9,12 +9,13 @@
 #include "platform/encoding.h"
 #include "platform/window.h"
 #include "support/sha256.h"
+#include "support/testutil.h"
 #include "app/dialog_fixture.h"
 
 namespace {
 
 using dlgtest::Key;
-using dlgtest::U8;
+using testutil::U8;
 
 class cProbeName : public cNameDlg {
 public:

@@ -19,14 +19,11 @@
 #include "stage/menu_cursor.h"
 #include "stage/stage_internal.h"
 #include "support/player_sample.h"
+#include "support/sound_log.h"
 
 namespace {
 
-class cSoundLog : public cMediaServices {
-public:
-    std::vector<int> played;
-    void PlaySe(int n) override { played.push_back(n); }
-};
+using testutil::cSoundLog;
 
 // The name dialog answers with a fixed name.
 class cNameHost : public cSceneHost {

@@ -23,17 +23,14 @@
 #include "stage/stage_internal.h"
 #include "stagedata/stage.h"
 #include "stagedata/stage_load.h"
+#include "support/sound_log.h"
 #include "support/testutil.h"
 
 namespace {
 
-enum : uint16_t { DECIDE = 1, CANCEL = 2, KEY_C = 4, KEY_V = 8, KEY_A = 16 };
+enum : uint16_t { BUTTON_DECIDE = 1, BUTTON_CANCEL = 2, KEY_C = 4, KEY_V = 8, KEY_A = 16 };
 
-class cSoundLog : public cMediaServices {
-public:
-    std::vector<int> played;
-    void PlaySe(int n) override { played.push_back(n); }
-};
+using testutil::cSoundLog;
 
 class cFullScreenShell : public testutil::RecordingShell {
 public:
@@ -135,7 +132,7 @@ TEST_F(ReplayListTest, TwentyFiveEntriesWithTheLastRemembered) {
 TEST_F(ReplayListTest, EmptyListRefusesAllButTheRescan) {
     Enter();
     EXPECT_EQ(list.m_nCount, 0);
-    EXPECT_EQ(Press(DECIDE), std::vector<int>{3});
+    EXPECT_EQ(Press(BUTTON_DECIDE), std::vector<int>{3});
     EXPECT_EQ(Press(KEY_C), std::vector<int>{3});
     EXPECT_EQ(g_ReplaySetting.m_nSort, 0);
     EXPECT_EQ(Press(KEY_V), std::vector<int>{3});
@@ -149,7 +146,7 @@ TEST_F(ReplayListTest, EmptyListRefusesAllButTheRescan) {
     EXPECT_EQ(list.m_nCount, 1);
     EXPECT_EQ(list.m_nRows, 1);
     // Cancel leaves for the title.
-    EXPECT_EQ(Press(CANCEL), std::vector<int>{2});
+    EXPECT_EQ(Press(BUTTON_CANCEL), std::vector<int>{2});
     EXPECT_EQ(host.m_nNextScene, SCENE_TITLE);
     EXPECT_EQ(host.m_nPrevScene, SCENE_REPLAYS);
     EXPECT_EQ(list.m_nState, 2);
@@ -229,7 +226,7 @@ TEST_F(ReplayListTest, DamagedOrNewerReplayKeepsTheListWithTheLoadersMessage) {
         SCOPED_TRACE(row);
         g_MenuCursor.m_pCur->row = row;
         boxes.shown.clear();
-        EXPECT_EQ(Press(DECIDE), std::vector<int>{3});
+        EXPECT_EQ(Press(BUTTON_DECIDE), std::vector<int>{3});
         EXPECT_EQ(list.m_nState, 1);
         EXPECT_EQ(host.m_nNextScene, 0);
         ASSERT_EQ(boxes.shown.size(), 1u);
@@ -255,7 +252,7 @@ TEST_F(ReplayListTest, DecideLoadsTheReplayAndPlaysItOnTheStageScreen) {
     ASSERT_TRUE(rec.SaveFile("user_data/rplm/a.rplm_997", st, snap, g_SaveData)) << rec.LastError();
     Put("b.rplm_997");
     Enter();
-    EXPECT_EQ(Press(DECIDE), std::vector<int>{1}) << g_ReplayThis.LastError();
+    EXPECT_EQ(Press(BUTTON_DECIDE), std::vector<int>{1}) << g_ReplayThis.LastError();
     EXPECT_EQ(list.m_nState, 2);
     EXPECT_EQ(host.m_nNextScene, SCENE_STAGE);
     EXPECT_EQ(host.m_nPrevScene, SCENE_REPLAYS);

@@ -17,15 +17,12 @@
 #include "stage/menu_cursor.h"
 #include "stagedata/stage.h"
 #include "stagedata/stage_bytes.h"
+#include "support/sound_log.h"
 #include "support/testutil.h"
 
 namespace {
 
-class cSoundLog : public cMediaServices {
-public:
-    std::vector<int> played;
-    void PlaySe(int n) override { played.push_back(n); }
-};
+using testutil::cSoundLog;
 
 std::vector<uint8_t> StageBytes(int32_t nTimeLimit) {
     stagebytes::Stage st;

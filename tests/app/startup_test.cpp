@@ -29,16 +29,14 @@
 #include "platform/window.h"
 #include "stage/scene.h"
 #include "stage/stage_internal.h"
+#include "support/player_sample.h"
 #include "support/testutil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ToolsDir() {
-    const char* dir = std::getenv("PLAYER_TOOLS_DIR");
-    return dir ? dir : "tools";
-}
+using playersample::ToolsDir;
 
 // The sample project, written once for the whole program.
 std::unique_ptr<testutil::TempDir> s_sampleRoot;

@@ -12,7 +12,7 @@
 
 namespace {
 
-int RunPlayer(std::vector<std::string> args) {
+int RunPlayerMain(std::vector<std::string> args) {
     args.insert(args.begin(), "player");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(WinMainTest, StartWritesTheVersionAndTheReportAndAFailedStartExits1) {
     // An empty folder is no game: start-up fails after its message.
-    EXPECT_EQ(RunPlayer({}), 1);
+    EXPECT_EQ(RunPlayerMain({}), 1);
     std::string text = testutil::ReadText("Report_Game.txt");
     EXPECT_EQ(text.rfind("App : ver 997\nOS : ", 0), 0u) << text;
     EXPECT_NE(text.find("\nSystem Font : "), std::string::npos);
@@ -42,7 +42,7 @@ TEST_F(WinMainTest, StartWritesTheVersionAndTheReportAndAFailedStartExits1) {
 TEST_F(WinMainTest, ReportOptionPrintsTheLogInTheProjectFolder) {
     ASSERT_TRUE(platform::MakeDirectory("game"));
     testing::internal::CaptureStdout();
-    int rc = RunPlayer({"--project", "game", "--report"});
+    int rc = RunPlayerMain({"--project", "game", "--report"});
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(out.rfind("App : ver 997\nOS : ", 0), 0u) << out;
@@ -53,7 +53,7 @@ TEST_F(WinMainTest, ReportOptionPrintsTheLogInTheProjectFolder) {
 TEST_F(WinMainTest, EndsSilentlyWhenTheReportLogCannotBeCreated) {
     ASSERT_TRUE(platform::MakeDirectory("Report_Game.txt"));  // a folder in the way
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunPlayer({"--report"}), 1);
+    EXPECT_EQ(RunPlayerMain({"--report"}), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -83,7 +83,7 @@ TEST_F(WinMainTest, BadCommandLines) {
     };
     for (auto& c : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(RunPlayer(c.args), c.rc);
+        EXPECT_EQ(RunPlayerMain(c.args), c.rc);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.text), std::string::npos) << err;
     }

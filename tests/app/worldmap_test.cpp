@@ -17,15 +17,12 @@
 #include "media/gfx_fixture.h"
 #include "media/graphics/ddtypes.h"
 #include "stagedata/stage_bytes.h"
+#include "support/sound_log.h"
 #include "support/testutil.h"
 
 namespace {
 
-class cSoundLog : public cMediaServices {
-public:
-    std::vector<int> se;
-    void PlaySe(int n) override { se.push_back(n); }
-};
+using testutil::cSoundLog;
 
 // A reference whose clear flag (4, never set) leaves it uncleared.
 cStageRef Ref(int32_t kind, const char* file = "") {
@@ -231,7 +228,7 @@ TEST_F(MapSceneTest, CancelOpensTheMapMenu) {
     Frame(0, 2);
     EXPECT_EQ(scene.m_nState, 3);
     EXPECT_EQ(g_SceneMgr.m_nNextScene, 2);
-    EXPECT_EQ(sounds.se, std::vector<int>{4});
+    EXPECT_EQ(sounds.played, std::vector<int>{4});
     EXPECT_EQ(std::pair(g_SaveData.m_nMapX, g_SaveData.m_nMapY), std::pair(2, 2));
 }
 
@@ -350,12 +347,12 @@ TEST_F(MapSceneTest, Button3TogglesTheRankingOnlyWhereRankingsAreOn) {
     for (const Case& k : cases) {
         g_SystemData.m_vRankSetting.At(0).m_bOn = k.bOn;
         g_SaveData.m_bRankView = k.bView;
-        sounds.se.clear();
+        sounds.played.clear();
         Place(3, 2);  // the cleared stage
         scene.m_nState = 1;
         Frame(0, 4);
         EXPECT_EQ(g_SaveData.m_bRankView, k.bViewAfter) << k.bOn << k.bView;
-        EXPECT_EQ(sounds.se, k.se) << k.bOn << k.bView;
+        EXPECT_EQ(sounds.played, k.se) << k.bOn << k.bView;
         EXPECT_EQ(scene.m_nState, 1);
     }
 }

@@ -19,7 +19,7 @@ using testutil::WriteBytes;
 namespace {
 
 // Little-endian bytes of a file under construction.
-struct cBytes {
+struct cDataFileBytes {
     std::vector<uint8_t> b;
     void Put(const void* p, size_t n) {
         auto c = static_cast<const uint8_t*>(p);
@@ -62,7 +62,7 @@ struct cBytes {
 
 // System.dat as the editor of version v wrote it: the sections that version had, in file order.
 std::vector<uint8_t> SystemFile(cSystemData& sd, int32_t v) {
-    cBytes f;
+    cDataFileBytes f;
     f.I32(v);
     f.Body(sd, v);
     f.Values(sd.m_vCarryGroup);
@@ -599,7 +599,7 @@ TEST_F(SystemDataTest, VectorCountRules) {
     cSystemData def;
     // Offsets inside a current file: the carry-group count follows the body.
     std::vector<uint8_t> good = SystemFile(def, DATA_VERSION);
-    cBytes body;
+    cDataFileBytes body;
     body.Body(def, DATA_VERSION);
     const size_t carryAt = 4 + body.b.size();
 
@@ -609,7 +609,7 @@ TEST_F(SystemDataTest, VectorCountRules) {
     };
     // A count of 0 or less keeps the defaults of the byte and number lists.
     for (int32_t n : {0, -1, INT32_MIN}) {
-        cBytes f;
+        cDataFileBytes f;
         f.b.assign(good.begin(), good.begin() + long(carryAt));
         f.I32(n);
         f.b.insert(f.b.end(), good.begin() + long(carryAt + 4 + 25), good.end());

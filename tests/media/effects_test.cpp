@@ -28,8 +28,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // ---- Numbers ----
 
 TEST_F(EffectsTest, NumberDigitsAndPadding) {
@@ -294,8 +292,6 @@ TEST_F(EffectsTest, ChangeColorCoversTheWholeTarget) {
 
 // ---- Blur and mosaic ----
 
-namespace {
-
 // The blur by its plain rule: every window summed in full.
 void ReferenceBlur(const cPixels& src, cPixels& dst, int x, int y, int w, int h, int rx, int ry, int sx, int sy,
                    bool (*transparent)(uint32_t)) {
@@ -325,8 +321,6 @@ void ReferenceBlur(const cPixels& src, cPixels& dst, int x, int y, int w, int h,
             dst.Set(x + c, y + r, out);
         }
 }
-
-}  // namespace
 
 TEST_F(EffectsTest, BlurEqualsThePlainRuleOnRandomPictures) {
     static const Mode modes[] = {{1, 32, "d3d32"}, {1, 16, "d3d16"}, {0, 32, "dd32"}, {0, 16, "dd16"}};
@@ -510,8 +504,6 @@ TEST_F(EffectsTest, BlendTableLoad) {
 
 // ---- Lens, circle, rotation ----
 
-namespace {
-
 // A picture whose pixels name their place: x in the low byte, y in the next.
 void FillCoded(DDSURFACEDATA* sd, uint32_t alpha = 0) {
     cPixels* p = DDPixelsOf(sd);
@@ -519,8 +511,6 @@ void FillCoded(DDSURFACEDATA* sd, uint32_t alpha = 0) {
         for (int x = 0; x < p->nWidth; ++x) p->Set(x, y, alpha | uint32_t(y) << 8 | uint32_t(x));
 }
 uint32_t Code(int x, int y) { return uint32_t(y) << 8 | uint32_t(x); }
-
-}  // namespace
 
 TEST_F(EffectsTest, LensMapping) {
     ASSERT_TRUE(Start(0, 32));
@@ -655,3 +645,5 @@ TEST_F(EffectsTest, RotationQuadOnDirect3D) {
     EXPECT_EQ(d->Get(16, 16) & 0xFFFFFF, Code(0, 7));  // the bottom-left corner turned to the top-left
     DDReleaseSurface(&src);
 }
+
+}  // namespace

@@ -46,8 +46,6 @@ protected:
     cFont font;
 };
 
-}  // namespace
-
 TEST_F(FontTest, ExtentTable) {
     StartWithPalette(0, 32);
     Make("ＭＳ ゴシック", 0);
@@ -441,3 +439,5 @@ TEST_F(FontTest, SimulatedLossRestoresPicturesWorkSurfacesAndFonts) {
         DDRelease();
     }
 }
+
+}  // namespace

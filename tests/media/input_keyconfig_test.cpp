@@ -8,10 +8,10 @@
 
 namespace {
 
-void Put32(std::vector<uint8_t>& b, size_t at, int32_t v) {
+void Put32At(std::vector<uint8_t>& b, size_t at, int32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
 }
-void Put16(std::vector<uint8_t>& b, size_t at, int16_t v) {
+void Put16At(std::vector<uint8_t>& b, size_t at, int16_t v) {
     b[at] = uint8_t(v);
     b[at + 1] = uint8_t(uint16_t(v) >> 8);
 }
@@ -21,13 +21,13 @@ std::vector<uint8_t> KeyFile(const std::vector<std::pair<int32_t, int16_t>>& key
                              int32_t bUse) {
     std::vector<uint8_t> b(KEYCONFIG_BYTES, 0);
     for (size_t i = 0; i < keys.size(); ++i) {
-        Put32(b, i * 8, keys[i].first);
-        Put16(b, i * 8 + 4, keys[i].second);
-        Put16(b, i * 8 + 6, int16_t(0x7777));  // never read
+        Put32At(b, i * 8, keys[i].first);
+        Put16At(b, i * 8 + 4, keys[i].second);
+        Put16At(b, i * 8 + 6, int16_t(0x7777));  // never read
     }
-    Put32(b, 96, nKeys);
-    Put32(b, 100, nPlayers);
-    Put32(b, 104, bUse);
+    Put32At(b, 96, nKeys);
+    Put32At(b, 100, nPlayers);
+    Put32At(b, 104, bUse);
     return b;
 }
 

@@ -70,8 +70,6 @@ protected:
     MIDSLOT midSlot[BGM_SLOTS];
 };
 
-}  // namespace
-
 TEST_F(BgmTest, SetFileChoosesThePlayerByExtension) {
     ASSERT_TRUE(bgm.Init(1, oggSlot, midSlot, BGM_SLOTS, 0));
     struct Case { const char* path; bool result; int kind; const char* ogg; const char* mid; int vol; };
@@ -154,8 +152,6 @@ TEST(MasterVolume, PercentToSynthesizerVolume) {
     }
 }
 
-namespace {
-
 // A sine of 441 Hz, 'seconds' long, as Ogg Vorbis at 'rate' Hz.
 std::vector<uint8_t> SineOgg(int rate, int channels, double seconds) {
     std::vector<int16_t> pcm;
@@ -175,8 +171,6 @@ protected:
     }
     cOgg ogg;
 };
-
-}  // namespace
 
 TEST_F(OggTest, LoopsWithoutAGapAndResetRestoresFullVolume) {
     testutil::WriteBytes("s.ogg", SineOgg(22050, 1, 0.5));
@@ -256,8 +250,6 @@ TEST_F(BgmTest, MusicRequestsUseTheTableAndTheUserLevel) {
     g_Database.SetDefaults();
 }
 
-namespace {
-
 // One long note on a piano, written to n.mid; the file's bytes.
 std::vector<uint8_t> WriteOneNote() {
     std::vector<uint8_t> smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
@@ -266,8 +258,6 @@ std::vector<uint8_t> WriteOneNote() {
     testutil::WriteBytes("n.mid", smf);
     return smf;
 }
-
-}  // namespace
 
 TEST_F(OggTest, TheSynthesizerPlaysAtTheMasterVolume) {
     if (!platform::Exists(platform::DEFAULT_SOUNDFONT)) GTEST_SKIP() << "no soundfont";
@@ -309,3 +299,5 @@ TEST_F(OggTest, ASynthesizerMadeAheadOnAWorkerPlaysTheSameSamples) {
     EXPECT_TRUE(ggs.Open(false));
     ggs.Release();
 }
+
+}  // namespace

@@ -11,7 +11,11 @@
 
 namespace soundtest {
 
-inline void Put16(std::vector<uint8_t>& b, uint32_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); }
+// One insert: two push_backs, inlined into a unity batch, draw a false -Warray-bounds from GCC 12.
+inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
+    const uint8_t bytes[2] = {uint8_t(v), uint8_t(v >> 8)};
+    b.insert(b.end(), bytes, bytes + 2);
+}
 inline void Put32(std::vector<uint8_t>& b, uint32_t v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
 inline void Chunk(std::vector<uint8_t>& b, const char* id, const std::vector<uint8_t>& body) {
     b.insert(b.end(), id, id + 4);

@@ -51,8 +51,6 @@ protected:
     static Bytes Events(const Bytes& image) { return Bytes(image.begin() + SMF_HEADER, image.end()); }
 };
 
-}  // namespace
-
 TEST(Vlq, ValuesAndLimits) {
     struct Case { uint32_t value; Bytes bytes; };
     const Case cases[] = {{0, {0x00}}, {0x7F, {0x7F}}, {0x80, {0x81, 0x00}}, {0x3FFF, {0xFF, 0x7F}}, {0x4000, {0x81, 0x80, 0x00}},
@@ -149,8 +147,6 @@ TEST_F(SmfTest, HostileFilesNeverCrash) {
     testutil::WriteText("Report_Game.txt", "");
 }
 
-namespace {
-
 // Records what the stream device sends, with the sample at which it was sent.
 class RecordingSink : public cMidiSink {
 public:
@@ -183,8 +179,6 @@ protected:
 
 // At 96 ticks per quarter and 500,000 us per quarter a tick is 229.6875 samples.
 constexpr double kTick = 44100.0 * 0.5 / 96;
-
-}  // namespace
 
 TEST_F(MidiTest, ALoopingSongShorterThanABufferStartsAgainAtOnce) {
     // A note at 0 and its end at 96 ticks, a text meta between, the end of track at 192.
@@ -283,3 +277,5 @@ TEST_F(MidiTest, TheSetRefusesWhatItCannotPlay) {
     EXPECT_FALSE(set.Play(0, "missing.mid", true));
     EXPECT_EQ(ReportLines().back(), "Midi missing.mid Create ファイルが開けません");
 }
+
+}  // namespace

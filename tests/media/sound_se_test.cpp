@@ -25,8 +25,6 @@ protected:
 
 std::vector<int> g_requests;
 
-}  // namespace
-
 TEST_F(SeTest, BuffersTakeTurnsAndTheFourthPlayCutsTheFirst) {
     DSSOUNDDATA s;
     LoadConst(s, 3);
@@ -173,3 +171,5 @@ TEST_F(SeTest, DeviceOpensOrLeavesEverythingSilent) {
     DSPlay(s, 0);
     EXPECT_EQ(Rms(Render(100)), 0.0);
 }
+
+}  // namespace

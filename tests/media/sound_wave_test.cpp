@@ -57,8 +57,6 @@ std::vector<Shape> Shapes() {
 
 class WaveTest : public SoundFixture {};
 
-}  // namespace
-
 TEST_F(WaveTest, RiffShapes) {
     for (const Shape& s : Shapes()) {
         SCOPED_TRACE(s.name);
@@ -128,3 +126,5 @@ TEST_F(WaveTest, ConversionToStereoAtMixRate) {
     EXPECT_FLOAT_EQ(out[0], 0.5f);
     EXPECT_FLOAT_EQ(out[1], -0.5f);
 }
+
+}  // namespace

@@ -3,13 +3,14 @@
 #include <string>
 
 #include "platform/encoding.h"
+#include "support/testutil.h"
 
 using platform::Cp932ToUtf8;
 using platform::Utf8ToCp932;
 
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using testutil::U8;
 
 TEST(EncodingTest, GoldenBytes) {
     // Literals of the program are compiled to CP932.

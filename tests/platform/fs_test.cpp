@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using testutil::U8;
 
 class FsTest : public ::testing::Test {
 protected:

@@ -42,8 +42,6 @@ uint32_t Pack(uint32_t rgb, const std::vector<uint32_t>& masks) {
     return v;
 }
 
-}  // namespace
-
 TEST_F(BmpDecodeTest, RunLengthPicturesMatchTheirUncompressedTwins) {
     for (const testutil::RleSample* s : {&testutil::Rle8Sample(), &testutil::Rle4Sample()}) {
         SCOPED_TRACE(s->nBits);
@@ -152,3 +150,5 @@ TEST(BmpHeader, DamagedRunLengthPicturesAreRefusedOrDecodedWithinThePicture) {
     }
     EXPECT_GT(decoded, 0);
 }
+
+}  // namespace

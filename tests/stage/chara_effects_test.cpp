@@ -22,6 +22,7 @@
 #include "media/graphics/graphics.h"
 #include "stage/draw.h"
 #include "stage/resources.h"
+#include "stage/stage_frame_fixture.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
 #include "world/npc.h"
@@ -42,7 +43,8 @@ const Setting kD3D{1, 32, 0, 0, 0, "d3d32"}, kD3DColour{1, 32, 0, 1, 0, "d3d32co
 const Setting kSettings[] = {kD3D, kD3DColour, kPlain, kPlainColour, kPlainVirtual, kDD32, kDD8};
 const Setting kUntinted[] = {kD3D, kPlain, kDD32, kDD8};
 
-constexpr double VIEW_X = 320, VIEW_Y = 320;  // the view at the map's first cell
+using stagetest::VIEW_X;
+using stagetest::VIEW_Y;
 constexpr int X = 200, Y = 100;               // the character on screen
 constexpr unsigned BACK = 16, BAND = 60;      // the frame's fill and a band behind the character
 

@@ -29,8 +29,8 @@ namespace {
 
 using gfxtest::Mode;
 
-const Mode kD3D32{1, 32, "d3d32"}, kDD32{0, 32, "dd32"}, kDD8{0, 8, "dd8"};
-const Mode kModes[] = {kD3D32, kDD32};
+const Mode kD3D32Mode{1, 32, "d3d32"}, kDD32Mode{0, 32, "dd32"}, kDD8Mode{0, 8, "dd8"};
+const Mode kDrawModes[] = {kD3D32Mode, kDD32Mode};
 
 using stagetest::VIEW_X;
 using stagetest::VIEW_Y;
@@ -169,7 +169,7 @@ TEST_P(StageDraw, DrawStageOrder) {
 // The test-play note at the foot of the frame: "quit" in a test play, "back to the title" from
 // the editor otherwise, none for the settings file's free stage nor without the notes flag.
 TEST_F(StageDraw, TestPlayNotes) {
-    StartMode(kD3D32);
+    StartMode(kD3D32Mode);
     DDSURFACEDATA sheet;
     ASSERT_TRUE(DDCreateSurface(&sheet, 640, 480, 0, 0));
     ASSERT_TRUE(g_Font[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, 0, &sheet, 1, 240, nullptr, 0));
@@ -286,7 +286,7 @@ TEST_P(StageDraw, LayersPastEightAndEmptyPictures) {
 // The screen colour tints toward its colour over the duration and holds; a restore brings the
 // picture back; pulses end after their count; still frames stop the clock.
 TEST_F(StageDraw, ScreenColorDirect3D) {
-    StartMode(kD3D32);
+    StartMode(kD3D32Mode);
     Make(68, 640, 480, 0);
     cScreenColor& s = scene.m_ScreenColor;
     s.Reset();
@@ -326,7 +326,7 @@ TEST_F(StageDraw, ScreenColorDirect3D) {
 }
 
 TEST_F(StageDraw, ScreenColorDirectDraw) {
-    StartMode(kDD8);
+    StartMode(kDD8Mode);
     cScreenColor& s = scene.m_ScreenColor;
     s.Reset();
     s.Start({255, 0, 0, 100, 0, 1, 0, 0});
@@ -349,7 +349,7 @@ TEST_F(StageDraw, ScreenColorDirectDraw) {
 }
 
 TEST_F(StageDraw, ScreenColorEndsAtOnceOnDirectDrawAbove8Bits) {
-    StartMode(kDD32);
+    StartMode(kDD32Mode);
     scene.m_ScreenColor.Start({255, 0, 0, 100, 0, 1, 0, 0});
     scene.ApplyScreenColor(0);
     EXPECT_EQ(scene.m_ScreenColor.m_bActive, 0);
@@ -549,7 +549,7 @@ TEST_P(StageDraw, DatabasePictures) {
     g_Database = cDatabase();
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, StageDraw, ::testing::ValuesIn(kModes),
+INSTANTIATE_TEST_SUITE_P(Modes, StageDraw, ::testing::ValuesIn(kDrawModes),
                          [](const ::testing::TestParamInfo<Mode>& i) { return std::string(i.param.name); });
 
 }  // namespace

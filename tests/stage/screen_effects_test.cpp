@@ -31,7 +31,7 @@ namespace {
 
 using gfxtest::Mode;
 
-const Mode kModes[] = {{1, 32, "d3d32"}, {0, 32, "dd32"}, {0, 8, "dd8"}};
+const Mode kEffectModes[] = {{1, 32, "d3d32"}, {0, 32, "dd32"}, {0, 8, "dd8"}};
 
 using stagetest::VIEW_X;
 using stagetest::VIEW_Y;
@@ -336,7 +336,7 @@ TEST_P(ScreenFx, OneFramePerKind) {
     EXPECT_EQ(got, want.at(m.name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ScreenFx, ::testing::ValuesIn(kModes),
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenFx, ::testing::ValuesIn(kEffectModes),
                          [](const ::testing::TestParamInfo<Mode>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -28,6 +28,8 @@ std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
+// The bytes of a UTF-8 literal.
+inline std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 // Runs a shell command: its exit status (-1 when it did not exit normally) and standard output.
 struct CommandResult {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ struct SampleProject {
         std::string p = dir + "/";
         for (char c : programPath) p += c == '\\' ? '/' : c;
         return p;
+    }
+    // A key script written beside the project folder; its path.
+    std::string Script(const std::string& name, const std::string& text) const {
+        const std::string path = root + "/" + name;
+        std::ofstream(path) << text;
+        return path;
     }
     // Every file written, relative to the project folder, '/' separators, sorted.
     std::vector<std::string> Files() const {

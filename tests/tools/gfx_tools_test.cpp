@@ -61,8 +61,6 @@ protected:
     DumpRun Probe(const std::string& args) { return RunTool("gfxprobe", "--project '" + s_sample->dir + "' " + args); }
 };
 
-}  // namespace
-
 TEST_F(GfxTools, ProbeLoadsWithTheProjectKeyInEveryMode) {
     for (const char* m : {"--renderer dd --bpp 8", "--renderer dd --bpp 16", "--renderer dd --bpp 32", "--renderer d3d --bpp 16", ""}) {
         std::string out = s_sample->root + "/c.ppm";
@@ -220,3 +218,5 @@ TEST_F(GfxTools, EffectScenesDrawAndRepeat) {
             EXPECT_EQ(a.out, b.out) << m << s;
         }
 }
+
+}  // namespace

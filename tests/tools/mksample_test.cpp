@@ -37,13 +37,13 @@ namespace fs = std::filesystem;
 using datadumprun::DumpRun;
 using datadumprun::RunTool;
 
-using Project = datadumprun::SampleProject;
+using datadumprun::SampleProject;
 
-Project* s_project = nullptr;
+SampleProject* s_project = nullptr;
 
 class Mksample : public testutil::ShellFixture {
 protected:
-    static void SetUpTestSuite() { s_project = new Project(); }
+    static void SetUpTestSuite() { s_project = new SampleProject(); }
     static void TearDownTestSuite() {
         delete s_project;
         s_project = nullptr;
@@ -359,7 +359,7 @@ TEST(MksampleArgs, UsageErrorsNameTheArgument) {
 }
 
 TEST_F(Mksample, WritesTheSameBytesAgain) {
-    Project again;
+    SampleProject again;
     ASSERT_EQ(again.run.rc, 0) << again.run.out;
     std::vector<std::string> files = s_project->Files();
     ASSERT_EQ(again.Files(), files);

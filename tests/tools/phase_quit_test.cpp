@@ -21,6 +21,7 @@
 #include "platform/fs.h"
 #include "stagedata/flowcmd.h"
 #include "stagedata/palette.h"
+#include "support/message_settings.h"
 
 namespace fs = std::filesystem;
 
@@ -29,8 +30,6 @@ namespace {
 using datadumprun::DumpRun;
 using datadumprun::LastLine;
 using datadumprun::RunTool;
-
-enum : int { MSG_UNTIL = 6, MSG_MODAL = 8, MSG_WINDOW = 14, MSG_CHOICES = 19 };
 
 enum class ePhase { GameWait, KeyWait, Choice, ExtraLife, Ranking };
 

@@ -16,16 +16,14 @@
 #include "platform/fs.h"
 #include "stagedata/flowcmd.h"
 #include "stagedata/palette.h"
+#include "support/message_settings.h"
 
 namespace {
 
 using datadumprun::DumpRun;
+using datadumprun::LastLine;
 using datadumprun::RunTool;
 
-// Message command settings.
-enum : int {
-    MSG_X = 1, MSG_Y = 2, MSG_UNTIL = 6, MSG_MODAL = 8, MSG_WINDOW = 14, MSG_CHOICES = 19, MSG_TO_VAR_A = 20
-};
 // Picture and effect command settings.
 enum : int { PIC_SCALE = 7, PIC_WAIT = 10, FX_MODE = 1, FX_SCALE = 7, FX_WAIT = 8 };
 
@@ -62,30 +60,18 @@ struct TalkProject {
         }
         platform::ChangeDirectory(back);
     }
-    // A key script written beside the project.
-    std::string Script(const char* name, const std::string& text) const {
-        const std::string path = sample.root + "/" + name;
-        std::ofstream(path) << text;
-        return path;
-    }
 };
 
-TalkProject& Project() {
+TalkProject& Talk() {
     static TalkProject p;
     return p;
 }
 
 std::string PlayTalk(const std::string& script, const std::string& extra = "") {
-    const DumpRun r = RunTool("stageplay", "--project '" + Project().sample.dir + "' data/stgm/c01-1.stgm_997 --frames 400 --input '" +
+    const DumpRun r = RunTool("stageplay", "--project '" + Talk().sample.dir + "' data/stgm/c01-1.stgm_997 --frames 400 --input '" +
                                                script + "' " + extra);
     EXPECT_EQ(r.rc, 0) << r.out.substr(r.out.size() > 400 ? r.out.size() - 400 : 0);
     return r.out;
-}
-
-std::string LastLine(const std::string& out) {
-    const size_t end = out.find_last_not_of('\n');
-    const size_t begin = out.rfind('\n', end);
-    return out.substr(begin + 1, end - begin);
 }
 
 // The script counts polled frames: the banners before play poll nothing. B starts the talk on
@@ -101,9 +87,9 @@ std::string Read(const std::string& path) {
 }
 
 TEST(StageplayModal, TheChosenValueReachesTheFlow) {
-    ASSERT_TRUE(Project().ok);
-    const std::string first = Project().Script("first.txt", TalkScript(false));
-    const std::string second = Project().Script("second.txt", TalkScript(true));
+    ASSERT_TRUE(Talk().ok);
+    const std::string first = Talk().sample.Script("first.txt", TalkScript(false));
+    const std::string second = Talk().sample.Script("second.txt", TalkScript(true));
     const std::string a = PlayTalk(first), b = PlayTalk(first), c = PlayTalk(second);
     EXPECT_TRUE(a == b);
     EXPECT_EQ(LastLine(a), "outcome=QUIT frame=400 time=999 score=100");
@@ -111,11 +97,11 @@ TEST(StageplayModal, TheChosenValueReachesTheFlow) {
 }
 
 TEST(StageplayModal, TheDumpedQuestionShowsItsCursor) {
-    ASSERT_TRUE(Project().ok);
+    ASSERT_TRUE(Talk().ok);
     // Frame 220 is inside the question in both runs, after the Down of the second.
-    const std::string p1 = Project().sample.root + "/q1.ppm", p2 = Project().sample.root + "/q2.ppm";
-    PlayTalk(Project().Script("first.txt", TalkScript(false)), "--dump-frame '220:" + p1 + "'");
-    PlayTalk(Project().Script("second.txt", TalkScript(true)), "--dump-frame '220:" + p2 + "'");
+    const std::string p1 = Talk().sample.root + "/q1.ppm", p2 = Talk().sample.root + "/q2.ppm";
+    PlayTalk(Talk().sample.Script("first.txt", TalkScript(false)), "--dump-frame '220:" + p1 + "'");
+    PlayTalk(Talk().sample.Script("second.txt", TalkScript(true)), "--dump-frame '220:" + p2 + "'");
     const std::string q1 = Read(p1), q2 = Read(p2);
     ASSERT_EQ(q1.size(), 15u + 640 * 480 * 3);
     ASSERT_EQ(q2.size(), q1.size());
@@ -133,10 +119,10 @@ TEST(StageplayModal, TheDumpedQuestionShowsItsCursor) {
 }
 
 TEST(StageplayModal, ARecordedChoicePlaysBackAndVerifies) {
-    ASSERT_TRUE(Project().ok);
-    const std::string replay = Project().sample.root + "/talk.rplm_997";
-    PlayTalk(Project().Script("second.txt", TalkScript(true)), "--record '" + replay + "'");
-    const DumpRun r = RunTool("stageplay", "--project '" + Project().sample.dir + "' --replay '" + replay + "' --verify");
+    ASSERT_TRUE(Talk().ok);
+    const std::string replay = Talk().sample.root + "/talk.rplm_997";
+    PlayTalk(Talk().sample.Script("second.txt", TalkScript(true)), "--record '" + replay + "'");
+    const DumpRun r = RunTool("stageplay", "--project '" + Talk().sample.dir + "' --replay '" + replay + "' --verify");
     EXPECT_EQ(r.rc, 0) << r.out.substr(r.out.size() > 400 ? r.out.size() - 400 : 0);
     EXPECT_NE(LastLine(r.out).find(" score=300"), std::string::npos) << LastLine(r.out);
 }

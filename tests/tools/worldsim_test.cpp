@@ -18,19 +18,12 @@
 namespace {
 
 using datadumprun::DumpRun;
+using datadumprun::LastLine;
 using datadumprun::RunTool;
 
-// The sample project, with key scripts written beside it.
-struct SimProject : datadumprun::SampleProject {
-    std::string Script(const std::string& name, const std::string& text) const {
-        const std::string path = root + "/" + name;
-        std::ofstream(path) << text;
-        return path;
-    }
-};
-
-SimProject& Project() {
-    static SimProject p;
+// The sample project of these tests, with key scripts written beside it.
+datadumprun::SampleProject& SimProject() {
+    static datadumprun::SampleProject p;
     return p;
 }
 
@@ -38,7 +31,7 @@ SimProject& Project() {
 const char* const STAGE = "data/stgm/c01-1.stgm_997";
 
 TEST(Worldsim, TwoRunsPrintTheSameBytes) {
-    const SimProject& p = Project();
+    const datadumprun::SampleProject& p = SimProject();
     const std::string stage = STAGE;
     const std::string keys = p.Script("keys.txt", "20 Right\n\n10 Right+A\n5 -\n30 Left+A\n");
     const std::string args = "--project '" + p.dir + "' " + stage + " --frames 90 --seed 7 --input '" + keys + "'";
@@ -50,7 +43,7 @@ TEST(Worldsim, TwoRunsPrintTheSameBytes) {
 }
 
 TEST(Worldsim, ErrorsAndExitCodes) {
-    const SimProject& p = Project();
+    const datadumprun::SampleProject& p = SimProject();
     const std::string stage = STAGE;
     const std::string bad1 = p.Script("bad1.txt", "10 Right\n5 Jump\n");
     const std::string bad2 = p.Script("bad2.txt", "0 Right\n");
@@ -75,14 +68,6 @@ TEST(Worldsim, ErrorsAndExitCodes) {
     });
 }
 
-// The last line of the output.
-std::string LastLine(const std::string& out) {
-    const size_t end = out.find_last_not_of('\n');
-    if (end == std::string::npos) return "";
-    const size_t start = out.rfind('\n', end);
-    return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
-}
-
 // How often a text occurs in the output.
 size_t Count(const std::string& out, const std::string& text) {
     size_t n = 0;
@@ -92,7 +77,7 @@ size_t Count(const std::string& out, const std::string& text) {
 
 // The sample's stages played by their flows to each outcome.
 TEST(Worldsim, SampleOutcomes) {
-    const SimProject& p = Project();
+    const datadumprun::SampleProject& p = SimProject();
     const std::string right = p.Script("right.txt", "300 Right\n");
     const std::string clear = std::string(PLAYER_REPLAYS_DIR) + "/c01-clear.txt";
     struct Case {
@@ -201,7 +186,7 @@ TEST(Worldsim, FlowsSeeStageVariablesAndTheTime) {
 
 // The trace shows the hero's walk, the coin's and the goal's item commands and the sounds.
 TEST(Worldsim, TraceShowsCommandsAndRequests) {
-    const SimProject& p = Project();
+    const datadumprun::SampleProject& p = SimProject();
     const std::string clear = std::string(PLAYER_REPLAYS_DIR) + "/c01-clear.txt";
     const DumpRun r = RunTool("worldsim", "--project '" + p.dir + "' data/stgm/c01-1.stgm_997 --frames 3600 --input '" +
                                               clear + "' --trace");
@@ -218,7 +203,7 @@ TEST(Worldsim, TraceShowsCommandsAndRequests) {
 // The sample moves by its flows: the hero's walk begins again and again while Right is held and
 // its x grows, one jump lifts it and it lands again; the slime takes its second walk after its first.
 TEST(Worldsim, SampleMovesByItsFlows) {
-    const SimProject& p = Project();
+    const datadumprun::SampleProject& p = SimProject();
     const std::string keys = p.Script("walkjump.txt", "30 Right\n5 Right+A\n85 Right\n");
     const DumpRun r = RunTool("worldsim", "--project '" + p.dir + "' " + STAGE + " --frames 120 --input '" + keys +
                                               "' --trace");
