@@ -177,7 +177,7 @@ bool MakeNumberedStr(std::string& dest, std::string_view src, int32_t n) {
 }
 
 std::string VersionSuffix(int n) {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "_%d%d%d", n / 100, n / 10 % 10, n % 10);
     return buf;
 }
