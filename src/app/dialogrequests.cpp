@@ -65,8 +65,7 @@ bool SaveRecording(intptr_t nBuf, const std::string& path) {
         ReportLogF("replay saved as %s", path.c_str());
         return true;
     }
-    const std::string why = Recording(nBuf).LastError();
-    ReportSaveFailure(why.empty() ? path : why);
+    ReportSaveFailure(Recording(nBuf).LastError(), path);
     return false;
 }
 

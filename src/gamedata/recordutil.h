@@ -6,8 +6,8 @@
 
 #include "core/record.h"
 
-// A save that failed, why naming the file and the reason: the run log and a box get the same
-// text, and the caller goes on.
-void ReportSaveFailure(const std::string& why);
+// A save of path that failed, why naming the file and the reason (empty: the path alone): the
+// run log and a box get the same text, and the caller goes on.
+void ReportSaveFailure(const std::string& why, std::string_view path);
 // Saves a record atomically; a failure is reported as above.
 int SaveOrReport(cFileData& rec, std::string_view path);

@@ -74,7 +74,7 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
         // replay's, as when it is chosen from the list.
         m_bLoadReplay = 0;
         if (!LoadReplayFile(st.m_strPath)) {
-            TakeFatalPath();
+            TakeFatalPath(g_ReplayThis.LastError());
             return;
         }
         LoadBackgrounds(st.m_vecBackground);
