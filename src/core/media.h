@@ -46,7 +46,8 @@ public:
     virtual void FontTextWindow(int nFont, DDSURFACEDATA* dst, int x, int y, int w, int h, const std::string& text) {
         (void)nFont, (void)dst, (void)x, (void)y, (void)w, (void)h, (void)text;
     }
-    virtual void FontSetFastGlyph(int nFont, int32_t bOn) { (void)nFont, (void)bOn; }
+    // Whether the font draws the letters a to z as symbols (with a symbol sheet loaded).
+    virtual void FontSetSymbol(int nFont, int32_t bOn) { (void)nFont, (void)bOn; }
 
     // Surface sets of the object graphics (nSet 0 the first set, 1 the second); null where the
     // display mode has none. nFacing 0 left, 1 right.

@@ -92,14 +92,15 @@ void cRankTable::Insert(const std::string& name, int32_t v) {
 
 namespace {
 
-// The font value that the system data's name-font option turns off around names.
-struct cFastGlyphOff {
+// With the system data's symbol setting, names and the English title are drawn as letters: the
+// main font's symbols are off around them.
+struct cSymbolsOff {
     bool bOn;
-    explicit cFastGlyphOff(bool on) : bOn(on) {
-        if (bOn) Media().FontSetFastGlyph(MAIN_FONT, 0);
+    explicit cSymbolsOff(bool on) : bOn(on) {
+        if (bOn) Media().FontSetSymbol(MAIN_FONT, 0);
     }
-    ~cFastGlyphOff() {
-        if (bOn) Media().FontSetFastGlyph(MAIN_FONT, 1);
+    ~cSymbolsOff() {
+        if (bOn) Media().FontSetSymbol(MAIN_FONT, 1);
     }
 };
 
@@ -113,9 +114,9 @@ const std::string& KindLabel(int32_t kind) { return g_SystemData.m_vText.At(kind
 
 void cRankTable::Draw(DDSURFACEDATA* dst, int x, int y, int32_t kind, int32_t row) const {
     Media().FontDrawWindow(MAIN_FONT, dst, x + 1, y + 1, 270, 351);
-    bool bNameFont = g_SystemData.m_nFontOption != 0;
+    const bool bSymbols = g_SystemData.m_nFontOption != 0;
     if (g_bEnglish) {
-        cFastGlyphOff off(bNameFont);
+        cSymbolsOff off(bSymbols);
         MainFontPrintf(dst, x, y, "Ranking  %s", KindLabel(kind).c_str());
     } else {
         MainFontPrintf(dst, x, y, "ランキング    %s", KindLabel(kind).c_str());
@@ -129,7 +130,7 @@ void cRankTable::Draw(DDSURFACEDATA* dst, int x, int y, int32_t kind, int32_t ro
         int ry = y + 16 * (i + 1);
         MainFontPrintf(dst, x + 16, ry, "%d", i + 1);
         {
-            cFastGlyphOff off(bNameFont);
+            cSymbolsOff off(bSymbols);
             MainFontPrintf(dst, x + 64, ry, "%s", e.m_strName.c_str());
         }
         if (kind == CLEAR_TIME_KIND) {

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int32_t MESSAGE_FONT = 1;
 constexpr int32_t PEN_STEP = 16;               // pixels per character of the choice positions
 constexpr int32_t CHOICE_VALUE_MAX = 999999;
 constexpr int32_t COMMON_MAX = 1000, STAGE_VAL_MAX = 999, RESULT_MAX = 2;

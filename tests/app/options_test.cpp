@@ -242,7 +242,7 @@ TEST_F(OptionsTest, LeavingSavesTheOptionsAndFollowsTheMusicLevel) {
 
 // The player on the sample: the title's options entry (row 5), BGM from 7 down to 4, back to the
 // title; frame 148 shows the level being edited at 5 (checked by eye: the value cursor beside "5").
-constexpr const char* EDIT_FRAME_SHA256 = "dc9caf359cf1f7590989e6eed7685aa22d92000938665bcaacc7d0987babc024";
+constexpr const char* EDIT_FRAME_SHA256 = "e8d89f46080738fc8954971519a344a697e6e076abe5c9ad5a8bf04d010c5046";
 
 class OptionsRunTest : public playersample::SampleSuite {};
 

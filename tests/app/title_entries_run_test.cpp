@@ -56,10 +56,10 @@ TEST_F(TitleEntriesRunTest, AClearSavedWithF1PlaysBackFromTheReplayList) {
 
 // Options: BGM from 7 down to 4, then the ranking name "ABC" typed into the name dialog; back to
 // the title. Frames, checked by eye: 171 BGM at 4, the cursor on the ranking name, still "aaa",
-// shown as three hearts (the message font draws a to z from the sample's symbol sheet);
+// drawn as letters (the sample's message font draws a to z as symbols, but not in names);
 // 190 the name "ABC" after the dialog.
 TEST_F(TitleEntriesRunTest, OptionsKeepTheMusicLevelAndTheNameTypedInTheDialog) {
-    const std::string expected = "242b4dea466c3fe8b467c1dc760674624c95bb3cd6b3bef66b36105c69a5e972\n"
+    const std::string expected = "27edee6535c4c661b49ad3442c24c9ede1baf5d00a8e8a56de754e81aff3be38\n"
                                  "5a41c1201c357006fb573ab96ff6c05e5a07ee4878b455aace2ac25a7c8f69a6\n";
     RunEverywhere("options", "options_name.keys", 260, {171, 190}, expected, "", [](const std::string& name) {
         const std::string dump = DumpOf(name, "user_data\\Option.dat");

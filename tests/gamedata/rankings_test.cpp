@@ -218,9 +218,9 @@ TEST_F(RankingTest, DrawTable) {
     g_SystemData.m_nFontOption = 1;
     g_SystemData.m_vRankSetting.At(0).m_vKindOn.assign(5, 0);
     t.Draw(nullptr, 0, 0, 2, -1);
-    EXPECT_EQ(media.calls[1], "glyph 1 0");
+    EXPECT_EQ(media.calls[1], "symbol 1 0");
     EXPECT_EQ(media.calls[2], "text 1 0,0 Ranking  " + g_SystemData.m_vText.At(7));
-    EXPECT_EQ(media.calls[3], "glyph 1 1");
+    EXPECT_EQ(media.calls[3], "symbol 1 1");
     EXPECT_NE(std::find(media.calls.begin(), media.calls.end(), "text 1 144,16 02:03.45"), media.calls.end());
     EXPECT_EQ(media.Count("blt"), 0);
 }

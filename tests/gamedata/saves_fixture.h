@@ -62,7 +62,7 @@ public:
         calls.push_back(FormatS("blt %d,%d %dx%d from %d,%d key %d", x, y, w, h, sx, sy, key));
         return 0;
     }
-    void FontSetFastGlyph(int nFont, int32_t bOn) override { calls.push_back(FormatS("glyph %d %d", nFont, bOn)); }
+    void FontSetSymbol(int nFont, int32_t bOn) override { calls.push_back(FormatS("symbol %d %d", nFont, bOn)); }
     int Count(const std::string& prefix) const {
         int n = 0;
         for (auto& c : calls) n += c.rfind(prefix, 0) == 0;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "gamedata/systemdata.h"
+#include "gamedata/systemini.h"
 #include "gfx_fixture.h"
 #include "media/graphics/effects.h"
 #include "media/text/font.h"
@@ -234,6 +236,96 @@ TEST_F(FontTest, PrintfIsBoundedAndKeepsWholeCharacters) {
     font.Printf(&g_sdBackBuffer, 0, 0, "%s", s.c_str());  // 255 bytes kept: "a" and 127 wide characters
     EXPECT_TRUE(InkColumns(128 * 16, 640).empty());
     EXPECT_FALSE(InkColumns(127 * 16, 128 * 16).empty());
+}
+
+// ---- The fonts as start-up makes them ----
+
+// The system data's symbol and centring settings. The symbol sheet is solid palette colour 5, so
+// a symbol is a blue cell and a letter white ink on black.
+class GameFontsTest : public FontTest {
+protected:
+    void TearDown() override {
+        for (cFont& f : g_Font) f.Release();
+        g_SystemData = savedData;
+        g_SystemIni.m_nDDFontCache = savedCache;
+        FontTest::TearDown();
+    }
+    void MakeSymbolSheet() {
+        ASSERT_TRUE(DDCreateSurface(&g_sdSurface[51], 26 * 32, 32, 1, 0));
+        DDFillRectPal(&g_sdSurface[51], 0, 0, 26 * 32, 32, 5);
+    }
+    // Blue pixels and other ink in a rectangle of the back buffer.
+    std::pair<int, int> BlueAndInk(int w, int h) {
+        int blue = 0, ink = 0;
+        cPixels* px = DDPixelsOf(&g_sdBackBuffer);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t c = px->Get(x, y) & 0xFFFFFF;
+                if (c == 0x0000FF) ++blue;
+                else if (c != 0) ++ink;
+            }
+        return {blue, ink};
+    }
+    cSystemData savedData = g_SystemData;
+    int savedCache = g_SystemIni.m_nDDFontCache;
+};
+
+TEST_F(GameFontsTest, OnlyTheMessageFontDrawsSymbolsAndOnlyWithTheSetting) {
+    StartWithPalette(0, 32);
+    for (int setting : {0, 1}) {
+        for (bool sheet : {true, false}) {
+            if (sheet) MakeSymbolSheet();
+            else DDReleaseSurface(&g_sdSurface[51]);
+            g_SystemData.m_nFontOption = setting;
+            ASSERT_TRUE(CreateGameFonts());
+            for (int i = 0; i < FONT_COUNT; ++i) {
+                SCOPED_TRACE("setting " + std::to_string(setting) + (sheet ? " sheet" : " no sheet") + " font " +
+                             std::to_string(i));
+                const int w = 3 * g_Font[i].m_nCellWidth, h = g_Font[i].m_nLineHeight;
+                Clear();
+                g_Font[i].DrawText(&g_sdBackBuffer, 0, 0, "abc");
+                const auto [blue, ink] = BlueAndInk(w, h);
+                if (setting && sheet && i == MESSAGE_FONT) {
+                    EXPECT_EQ(blue, w * h);  // three whole symbol cells
+                } else {
+                    EXPECT_EQ(blue, 0);
+                    EXPECT_GT(ink, 0);  // letters
+                }
+            }
+        }
+    }
+}
+
+// Centring puts a glyph in the middle of its cell and drops the quarter-cell bracket shift of
+// "ＭＳ Ｐゴシック"; glyphs from the cache follow the setting too.
+TEST_F(GameFontsTest, TheCentringSettingCentresTheMessageFontsGlyphs) {
+    StartWithPalette(0, 32);
+    g_SystemData.m_nFontFace = 60;
+    ASSERT_STREQ(FontFaceName(60), "ＭＳ Ｐゴシック");
+    for (int cache : {0, 1}) {
+        SCOPED_TRACE("cache " + std::to_string(cache));
+        g_SystemIni.m_nDDFontCache = cache;
+        std::vector<int> half[2], full[2];  // ink columns by centring
+        for (int centre : {0, 1}) {
+            g_SystemData.m_nFontOption2 = centre;
+            ASSERT_TRUE(CreateGameFonts());
+            EXPECT_EQ(g_Font[0].m_bCentre + g_Font[2].m_bCentre, 0);
+            EXPECT_EQ(g_Font[MESSAGE_FONT].m_lpFastFont_Half != nullptr, cache == 1);
+            Clear();
+            g_Font[MESSAGE_FONT].DrawText(&g_sdBackBuffer, 0, 0, "i");
+            half[centre] = InkColumns(0, 32);
+            Clear();
+            g_Font[MESSAGE_FONT].DrawText(&g_sdBackBuffer, 0, 0, "（");
+            full[centre] = InkColumns(0, 32);
+            ASSERT_FALSE(half[centre].empty());
+            ASSERT_FALSE(full[centre].empty());
+        }
+        // Centred, a glyph's advance sits in the middle of the 16-pixel cell; otherwise a
+        // half-width glyph starts an eighth of the cell in, and the bracket a quarter.
+        platform::FontFace& face = *g_Font[MESSAGE_FONT].m_pFace;
+        EXPECT_EQ(half[1].front() - half[0].front(), (16 - face.GlyphCp932("i").advance) / 2 - 2);
+        EXPECT_EQ(full[1].front() - full[0].front(), (16 - face.GlyphCp932("（").advance) / 2 - 4);
+    }
 }
 
 // ---- The work surface ----

@@ -105,6 +105,7 @@ bool WriteSystemData(Result& r) {
     sd.m_nStageCount = SAMPLE_STAGES;  // the stage-number select lists the numbered stages
     sd.m_bSpaceKeyAnyMode = 1;         // Space opens the pause menu in every mode, not only in replays
     sd.m_bReplaySaveKeys = 1;          // F1 and F2 during a stage ask to save this or the previous play
+    sd.m_nFontOption = 1;              // the message font draws a to z from the symbol sheet
     // The challenge gives three lives; a miss with none left is game over.
     sd.m_vLifeUnlimited[1] = 0;
     sd.m_vLifeInit[1] = 3;

@@ -179,11 +179,11 @@ void cOptionMenu::DrawList(DDSURFACEDATA* lpSD) {
     for (int32_t i = 0; i < m_nEntries; ++i) {
         const int32_t nOption = m_nEntry[i], y = LIST_Y + i * ROW_H;
         g_Font[ROW_FONT].DrawText(lpSD, LIST_X, y, Label(nOption).c_str());
-        // Names may hold characters the glyph atlas lacks.
-        const bool bDirect = nOption == OPTION_RANK_NAME && sys.m_nFontOption != 0;
-        if (bDirect) g_Font[ROW_FONT].SetFastGlyph(0);
+        // A name is drawn as letters, not symbols.
+        const bool bName = nOption == OPTION_RANK_NAME && sys.m_nFontOption != 0;
+        if (bName) g_Font[ROW_FONT].m_bSymbol = 0;
         g_Font[ROW_FONT].DrawText(lpSD, ValueX(nOption), y, OptionValueText(nOption).c_str());
-        if (bDirect) g_Font[ROW_FONT].SetFastGlyph(1);
+        if (bName) g_Font[ROW_FONT].m_bSymbol = 1;
     }
     if (sys.m_bShowRankingHelp) {
         int w = 0, h = 0;

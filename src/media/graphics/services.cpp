@@ -36,8 +36,8 @@ public:
     void FontTextWindow(int n, DDSURFACEDATA* dst, int x, int y, int w, int h, const std::string& text) override {
         if (n >= 0 && n < FONT_COUNT) g_Font[n].DrawTextWindow(dst, x, y, w, h, text.c_str(), 0);
     }
-    void FontSetFastGlyph(int n, int32_t bOn) override {
-        if (n >= 0 && n < FONT_COUNT) g_Font[n].SetFastGlyph(bOn);
+    void FontSetSymbol(int n, int32_t bOn) override {
+        if (n >= 0 && n < FONT_COUNT) g_Font[n].m_bSymbol = bOn;
     }
     void PlaySe(int n) override { RequestPlaySe(n); }
 

@@ -203,7 +203,7 @@ bool cFont::BuildAtlases() {
 void cFont::DrawAtlases() {
     DrawAtlas(m_lpFastFont_Half.get());
     DrawAtlas(m_lpFastFont_Full.get());
-    m_nAtlasShadow = m_bShadow, m_nAtlasOutline = m_bOutline, m_nAtlasColor = m_nColorIndex;
+    m_nAtlasShadow = m_bShadow, m_nAtlasOutline = m_bOutline, m_nAtlasCentre = m_bCentre, m_nAtlasColor = m_nColorIndex;
 }
 
 // The atlas cleared to palette colour 0 and every kept glyph drawn at its place in its cell, as
@@ -430,8 +430,9 @@ void cFont::DrawText(DDSURFACEDATA* lpDstSD, int x, int y, const char* text, int
     }
     if (!DDPixelsOf(lpDstSD)) return;
     const bool cache = m_lpFastFont_Half && m_lpFastFont_Full && m_nAtlasColor == m_nColorIndex;
-    // Decoration switched since the atlases were drawn: they are drawn again with it.
-    if (cache && lpDTCon && (m_nAtlasShadow != m_bShadow || m_nAtlasOutline != m_bOutline)) DrawAtlases();
+    // Decoration or centring switched since the atlases were drawn: they are drawn again with it.
+    if (cache && ((lpDTCon && (m_nAtlasShadow != m_bShadow || m_nAtlasOutline != m_bOutline)) || m_nAtlasCentre != m_bCentre))
+        DrawAtlases();
     const std::vector<std::string> lines = SplitTextLines(text);
     // DirectDraw text, and Direct3D text into a surface it cannot render into, goes through the
     // work surface; glyphs from the atlases are copied straight to the target.
@@ -598,6 +599,9 @@ bool CreateGameFonts() {
     for (cFont& f : g_Font) {
         f.m_bShadow = g_SystemData.m_nFontStyle == 1;
         f.m_bOutline = g_SystemData.m_nFontStyle == 2;
+        f.m_bSymbol = 0;
     }
+    g_Font[MESSAGE_FONT].m_bSymbol = g_SystemData.m_nFontOption != 0;
+    g_Font[MESSAGE_FONT].m_bCentre = g_SystemData.m_nFontOption2 != 0;
     return CreateDigitSurfaces();
 }

@@ -16,6 +16,7 @@ struct FONTTABLE {
     int nWindowSurface = 0, nFrameWidth = 0, nFrameColor = 0, nSymbolSurface = 0, nFastMode = 0;
 };
 constexpr int FONT_COUNT = 3;
+constexpr int MESSAGE_FONT = 1;  // the only font with symbols and centring
 extern FONTTABLE g_ftFont[FONT_COUNT];
 
 // A glyph atlas: cells of one size holding rendered characters.
@@ -105,9 +106,9 @@ private:
     void DrawAtlases();  // both, noting the decoration they hold
     void RenderCachedGlyph(const cFastFont::Entry& e);
     void DrawRun(DDSURFACEDATA* lpDstSD, cGlyphSink& sink, int x, int y, const char* text, size_t n, int bLetters);
-    // The decoration the atlases were drawn with (a change redraws them) and their colour (text
-    // in another colour is drawn glyph by glyph).
-    int m_nAtlasShadow = 0, m_nAtlasOutline = 0, m_nAtlasColor = 0;
+    // The decoration and centring the atlases were drawn with (a change redraws them) and their
+    // colour (text in another colour is drawn glyph by glyph).
+    int m_nAtlasShadow = 0, m_nAtlasOutline = 0, m_nAtlasCentre = 0, m_nAtlasColor = 0;
 };
 
 extern cFont g_Font[FONT_COUNT];
@@ -120,8 +121,8 @@ int CreateFonts(cFont* fonts, const FONTTABLE* table, int count);
 std::vector<std::string> SplitTextLines(const char* text);
 
 // Start-up's fonts: every row with the system data's face, the cache setting of the running
-// renderer from System.ini, the system data's decoration, then the digit sheets. False when a
-// font or a sheet cannot be made.
+// renderer from System.ini, the system data's decoration, the message font's symbol and centring
+// settings, then the digit sheets. False when a font or a sheet cannot be made.
 bool CreateGameFonts();
 
 // Digit sheets: one per font, ten cells of one line.
