@@ -116,6 +116,7 @@ class PresentTest : public GfxFixture {
 protected:
     void TearDown() override {
         SetVBlankWait(nullptr);
+        g_bBltPresent = 0;
         ResetCycleColors();
         GfxFixture::TearDown();
     }
@@ -147,6 +148,18 @@ TEST_F(PresentTest, BlitPresentAndVerticalBlank) {
     EXPECT_EQ(DDPresentScene(0, 0), 1);
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(frames, 3);
+    DDRelease();
+
+    // Full screen flips after the retrace, unless start-up chose the blit or the stage is fast.
+    ASSERT_TRUE(Start(0, 16, 0));
+    const struct { int blt, fast, waits; } fullScreen[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (const auto& c : fullScreen) {
+        waits = frames = 0;
+        g_bBltPresent = c.blt;
+        EXPECT_EQ(DDPresentScene(c.fast ? 120 : 60, c.fast), 1);
+        EXPECT_EQ(waits, c.waits) << "blit " << c.blt << " fast " << c.fast;
+        EXPECT_EQ(frames, 1);
+    }
 }
 
 TEST_F(PresentTest, HbtPaletteRotatesOrRepeatsRowsAndKeepsTheLastEntry) {

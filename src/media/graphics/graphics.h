@@ -182,8 +182,9 @@ int DDMonitorFrequency();
 // Waits for the next vertical blank (installable; tests count the waits).
 void DDWaitVBlank();
 void SetVBlankWait(std::function<void()> fn);
-// Direct3D: DDPresent. DirectDraw: in a window wait for the vertical blank unless bFastStage
-// (a stage above 60 frames per second), then show the back buffer. 0 only for a lost device.
+// Direct3D: DDPresent. DirectDraw: unless bFastStage (a stage above 60 frames per second) wait
+// for the vertical blank in a window, and in full screen when flipping (g_bBltPresent off); then
+// show the back buffer. 0 only for a lost device.
 int DDPresentScene(int nFps, int bFastStage);
 // The 8-bit palette variation v with its blend table, read into g_byBlendTable. True and
 // nothing done outside DirectDraw at 8 bits.

@@ -40,8 +40,9 @@ void DDDecideBltPresent(int bVSync, int nFps) {
 int DDPresentScene(int nFps, int bFastStage) {
     if (lpDTCon) return DDPresent(nFps, 0, 0);
     if (!g_bDDObject) return 1;
-    // A stage above 60 frames per second never waits for the retrace.
-    if (g_nDDWindowMode && !bFastStage) DDWaitVBlank();
+    // A stage above 60 frames per second never waits for the retrace; full screen flips with
+    // the wait unless start-up chose the blit.
+    if (!bFastStage && (g_nDDWindowMode || !g_bBltPresent)) DDWaitVBlank();
     DDFlip();
     return 1;
 }
