@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "gamedata/systemdata.h"
 #include "gamedata/systemini.h"
 #include "gamedata/usersettings.h"
+#include "media/gfx_fixture.h"
+#include "media/graphics/effects.h"
 #include "media/input/input_record.h"
 #include "media/sound/bgm.h"
 #include "media/sound_fixture.h"
@@ -165,6 +169,33 @@ TEST_F(OptionsTest, SoundLevelIsHeardAtOnceAndCancelRestoresIt) {
     EXPECT_EQ(Volumes(), std::vector<int32_t>(3, -400));
     EXPECT_EQ(m.m_nSubState, 1);
     EXPECT_EQ(m.m_nState, 1);  // cancel of a value stays on the screen
+}
+
+// On an 8-bit display each colour the row moves to loads its variation's blend table; cancel
+// loads the first one again.
+TEST_F(OptionsTest, ColourChangeLoadsTheVariationsBlendTable) {
+    gfxtest::WritePalettePicture("bmp/plt/Palette.bmp");
+    const std::vector<uint8_t> tables[] = {gfxtest::WriteBlendTable(4), gfxtest::WriteBlendTable(5)};
+    ASSERT_TRUE(DDInit(0, nullptr, 640, 480, 8, 0, 1, 1, 60, 0, g_sdSurface, g_stSurfaceTable, SURFACE_COUNT));
+    struct Stop {
+        ~Stop() {
+            DDRelease();
+            std::fill(std::begin(g_byBlendTable), std::end(g_byBlendTable), BYTE(0));
+        }
+    } stop;
+    g_UserOption.m_nColor = 4;
+    cOptionMenu m;
+    Open(m, OPTION_COLOR);
+    const struct {
+        uint16_t wDir, wButton;
+        int32_t colour;
+    } steps[] = {{KEY_UP, 0, 5}, {0, KEY_CANCEL, 4}};
+    for (const auto& st : steps) {
+        Frame(m, st.wDir, st.wButton);
+        ASSERT_EQ(g_UserOption.m_nColor, st.colour);
+        const std::vector<uint8_t>& want = tables[st.colour - 4];
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), std::begin(g_byBlendTable))) << "variation " << st.colour;
+    }
 }
 
 TEST_F(OptionsTest, RowsFollowTheShownFlagsAndSystemIni) {

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -22,6 +24,8 @@
 #include "gamedata/systemdata.h"
 #include "gamedata/systemini.h"
 #include "gamedata/usersettings.h"
+#include "media/gfx_fixture.h"
+#include "media/graphics/effects.h"
 #include "media/graphics/graphics.h"
 #include "media/sound/dsound.h"
 #include "media/text/font.h"
@@ -116,6 +120,7 @@ protected:
     }
     void TearDown() override {
         ExitGame();
+        std::fill(std::begin(g_byBlendTable), std::end(g_byBlendTable), BYTE(0));  // 8-bit starts load it
         platform::DesktopWorkAreaOverride(0, 0);
         SetSceneHost(nullptr);
         SetDialogHost(nullptr);
@@ -405,10 +410,10 @@ TEST_F(StartupTest, TheBootDialogInTheWindowKeepsItsAnswer) {
 }
 
 // 8-bit full-screen DirectDraw: the user's palette variation from Option.dat over the palette
-// picture; a missing blend table refuses the start with its box.
+// picture, and its blend table, which a translucent blit mixes by; a missing blend table refuses
+// the start with its box.
 TEST_F(StartupTest, EightBitStartsApplyThePaletteVariation) {
     SetIni("Direct3D=0\nWindowMode=0\nBpp=8\nVSync=0\n");
-    fs::create_directories("bmp/hbt");
     auto same = [](const PALETTEENTRY& a, const PALETTEENTRY& b) {
         return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
     };
@@ -420,9 +425,7 @@ TEST_F(StartupTest, EightBitStartsApplyThePaletteVariation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.v);
-        char name[32];
-        std::snprintf(name, sizeof name, "bmp/hbt/hbt%02d.dat", c.v);
-        testutil::WriteBytes(name, std::vector<uint8_t>(65536, 0));
+        const std::vector<uint8_t> table = gfxtest::WriteBlendTable(c.v);
         cUserOption opt;
         opt.m_nColor = c.v;
         ASSERT_TRUE(opt.Save(g_strPath[PATH_OPTION]));
@@ -437,6 +440,14 @@ TEST_F(StartupTest, EightBitStartsApplyThePaletteVariation) {
             const int want = i >= 16 && i <= 207 ? c.from(i) : i;
             ASSERT_TRUE(same(g_palDisplay[i], ref[want])) << i << " from " << want;
         }
+        // Index 9 drawn half see-through over 5, as the translucent character effect draws.
+        DDSURFACEDATA src;
+        ASSERT_TRUE(DDCreateSurface(&src, 1, 1, 0, 0));
+        DDPixelsOf(&src)->Set(0, 0, 9);
+        DDPixelsOf(&g_sdBackBuffer)->Set(0, 0, 5);
+        EXPECT_TRUE(DDBltBlendHalf(&g_sdBackBuffer, 0, 0, 1, 1, &src, 0, 0, 1, g_byBlendTable));
+        DDReleaseSurface(&src);
+        EXPECT_EQ(DDPixelsOf(&g_sdBackBuffer)->Get(0, 0), uint32_t(table[5 * 256 + 9]));
         ExitGame();
     }
     fs::remove("bmp/hbt/hbt23.dat");

@@ -1,8 +1,11 @@
 #include "gfx_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <iterator>
 
+#include "media/graphics/effects.h"
 #include "support/bmpfile.h"
 
 namespace gfxtest {
@@ -32,6 +35,16 @@ void WritePalettePicture(const std::string& path) {
     WriteFile(path, Bmp8(16, 24, idx, TestPalette()));
 }
 
+std::vector<uint8_t> WriteBlendTable(int v) {
+    std::vector<uint8_t> table(65536);
+    for (size_t k = 0; k < table.size(); ++k) table[k] = uint8_t(k * 7 + size_t(v));
+    std::filesystem::create_directories("bmp/hbt");
+    char name[32];
+    std::snprintf(name, sizeof name, "bmp/hbt/hbt%02d.dat", v);
+    WriteFile(name, table);
+    return table;
+}
+
 void GfxFixture::TearDown() {
     DDRelease();
     g_bDDInit = 0;
@@ -40,6 +53,7 @@ void GfxFixture::TearDown() {
     for (auto& e : g_palMain) e = PALETTEENTRY();
     for (auto& e : g_palDisplay) e = PALETTEENTRY();
     for (auto& sd : g_sdSurface) sd = DDSURFACEDATA();
+    std::fill(std::begin(g_byBlendTable), std::end(g_byBlendTable), BYTE(0));  // palette variations load it
     SetPresentSink(nullptr);
     g_bAbort = 0;
     testutil::LogFixture::TearDown();

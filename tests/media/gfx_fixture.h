@@ -25,6 +25,9 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // The sample's palette picture: 16 x 24, index 0 magenta (the key), rows 8-23 entries 0-255.
 std::vector<uint32_t> TestPalette();
 void WritePalettePicture(const std::string& path);
+// The blend table of palette variation v as "bmp/hbt/hbtNN.dat": entry k holds (k * 7 + v) & 255,
+// so neighbouring entries and variations differ. Returns its bytes.
+std::vector<uint8_t> WriteBlendTable(int v);
 
 class GfxFixture : public testutil::LogFixture {
 protected:

@@ -1,5 +1,5 @@
 // Renderer set-up steps and their failures, the cursor, the scene manager's present decisions,
-// the 8-bit palette variations and the colour cycling.
+// the 8-bit palette variations with their blend tables and the colour cycling.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "gfx_fixture.h"
+#include "media/graphics/effects.h"
 #include "platform/window.h"
 
 using namespace gfxtest;
@@ -115,7 +116,7 @@ class PresentTest : public GfxFixture {
 protected:
     void TearDown() override {
         SetVBlankWait(nullptr);
-        SetBlendTableLoader(nullptr);
+        g_bBltPresent = 0;
         ResetCycleColors();
         GfxFixture::TearDown();
     }
@@ -147,6 +148,18 @@ TEST_F(PresentTest, BlitPresentAndVerticalBlank) {
     EXPECT_EQ(DDPresentScene(0, 0), 1);
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(frames, 3);
+    DDRelease();
+
+    // Full screen flips after the retrace, unless start-up chose the blit or the stage is fast.
+    ASSERT_TRUE(Start(0, 16, 0));
+    const struct { int blt, fast, waits; } fullScreen[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (const auto& c : fullScreen) {
+        waits = frames = 0;
+        g_bBltPresent = c.blt;
+        EXPECT_EQ(DDPresentScene(c.fast ? 120 : 60, c.fast), 1);
+        EXPECT_EQ(waits, c.waits) << "blit " << c.blt << " fast " << c.fast;
+        EXPECT_EQ(frames, 1);
+    }
 }
 
 TEST_F(PresentTest, HbtPaletteRotatesOrRepeatsRowsAndKeepsTheLastEntry) {
@@ -157,8 +170,6 @@ TEST_F(PresentTest, HbtPaletteRotatesOrRepeatsRowsAndKeepsTheLastEntry) {
         const SURFACETABLE& s;
         ~Restore() { g_stSurfaceTable[0] = s; }
     } restore{saved};
-    std::vector<std::string> asked;
-    SetBlendTableLoader([&](const char* f) { asked.push_back(f); return true; });
     ASSERT_TRUE(Start(0, 8, 1));
     PALETTEENTRY ref[256];
     ASSERT_TRUE(DDLoadPaletteFromFile(ref, "pal.bmp"));
@@ -176,8 +187,9 @@ TEST_F(PresentTest, HbtPaletteRotatesOrRepeatsRowsAndKeepsTheLastEntry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v);
+        const std::vector<uint8_t> table = WriteBlendTable(c.v);
         ASSERT_TRUE(LoadHbtPalette(c.v));
-        EXPECT_EQ(asked.back(), "bmp\\hbt\\hbt" + std::string(c.v < 10 ? "0" : "") + std::to_string(c.v) + ".dat");
+        EXPECT_TRUE(std::equal(table.begin(), table.end(), std::begin(g_byBlendTable))) << "the variation's own table";
         for (int i = 0; i < 255; ++i) {
             const int from = i >= 16 && i <= 207 ? c.from(i) : i;
             EXPECT_EQ(g_palDisplay[i].peRed, ref[from].peRed) << i;
@@ -186,9 +198,13 @@ TEST_F(PresentTest, HbtPaletteRotatesOrRepeatsRowsAndKeepsTheLastEntry) {
         }
         EXPECT_EQ(g_palDisplay[255].peRed, 1);
     }
+    // A short table file replaces only its own bytes.
+    WriteFile("bmp/hbt/hbt05.dat", std::vector<uint8_t>(100, 3));
+    ASSERT_TRUE(LoadHbtPalette(5));
+    EXPECT_EQ(g_byBlendTable[99], 3);
+    EXPECT_EQ(g_byBlendTable[100], BYTE(100 * 7 + 23));  // still variation 23's
 
-    SetBlendTableLoader(nullptr);  // the file is missing
-    EXPECT_FALSE(LoadHbtPalette(3));
+    EXPECT_FALSE(LoadHbtPalette(3));  // no table file
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back().text, "bmp\\hbt\\hbt03.dat の読み込みに失敗！");
     DDRelease();

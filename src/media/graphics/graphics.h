@@ -182,13 +182,13 @@ int DDMonitorFrequency();
 // Waits for the next vertical blank (installable; tests count the waits).
 void DDWaitVBlank();
 void SetVBlankWait(std::function<void()> fn);
-// Direct3D: DDPresent. DirectDraw: in a window wait for the vertical blank unless bFastStage
-// (a stage above 60 frames per second), then show the back buffer. 0 only for a lost device.
+// Direct3D: DDPresent. DirectDraw: unless bFastStage (a stage above 60 frames per second) wait
+// for the vertical blank in a window, and in full screen when flipping (g_bBltPresent off); then
+// show the back buffer. 0 only for a lost device.
 int DDPresentScene(int nFps, int bFastStage);
-// The 8-bit palette variation v with its blend table (the loader is installable; by default
-// the table file must exist). True and nothing done outside DirectDraw at 8 bits.
+// The 8-bit palette variation v with its blend table, read into g_byBlendTable. True and
+// nothing done outside DirectDraw at 8 bits.
 bool LoadHbtPalette(int v);
-void SetBlendTableLoader(std::function<bool(const char*)> fn);
 bool BounceValue(int* value, int* direction, int step, int low, int high);
 // One step of the colour cycling: the nine highlight colours under Direct3D (by nStep), the
 // palette entries 208-239 every sixth call at 8 bits when bPaletteCycle is on.

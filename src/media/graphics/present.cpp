@@ -2,7 +2,6 @@
 // DirectDraw, the vertical-blank wait, the 8-bit palette variations and the colour cycling.
 #include <cstdio>
 
-#include "core/fileutil.h"
 #include "core/log.h"
 #include "media/graphics/effects.h"
 #include "media/graphics/graphics.h"
@@ -13,7 +12,6 @@ CYCLECOLOR g_CycleColor[9];
 
 namespace {
 std::function<void()> g_VBlankWait;
-std::function<bool(const char*)> g_BlendTableLoader;
 
 // Entries first..last of pal move down by count; the first count go to the end of the range.
 void RotateDown(PALETTEENTRY* pal, int first, int last, int count) { DDRotatePalette(pal, first, last, count, 1, pal); }
@@ -23,7 +21,6 @@ int g_nCycleValue[9], g_nCycleDir[9], g_nCyclePhase = 0, g_nPaletteCycleCount = 
 }  // namespace
 
 void SetVBlankWait(std::function<void()> fn) { g_VBlankWait = std::move(fn); }
-void SetBlendTableLoader(std::function<bool(const char*)> fn) { g_BlendTableLoader = std::move(fn); }
 
 void DDWaitVBlank() {
     if (g_VBlankWait)
@@ -43,8 +40,9 @@ void DDDecideBltPresent(int bVSync, int nFps) {
 int DDPresentScene(int nFps, int bFastStage) {
     if (lpDTCon) return DDPresent(nFps, 0, 0);
     if (!g_bDDObject) return 1;
-    // A stage above 60 frames per second never waits for the retrace.
-    if (g_nDDWindowMode && !bFastStage) DDWaitVBlank();
+    // A stage above 60 frames per second never waits for the retrace; full screen flips with
+    // the wait unless start-up chose the blit.
+    if (!bFastStage && (g_nDDWindowMode || !g_bBltPresent)) DDWaitVBlank();
     DDFlip();
     return 1;
 }
@@ -53,8 +51,7 @@ bool LoadHbtPalette(int v) {
     if (lpDTCon || g_nBpp != 8) return true;
     char name[64];
     std::snprintf(name, sizeof name, "bmp\\hbt\\hbt%02d.dat", v);
-    bool loaded = g_BlendTableLoader ? g_BlendTableLoader(name) : FileExists(name) != 0;
-    if (!loaded) {
+    if (!DDLoadBlendTable(g_byBlendTable, name)) {
         MesBox(std::string(name) + " の読み込みに失敗！", "", 0);
         return false;
     }
