@@ -166,4 +166,12 @@ void FatalErrorBoxF(const char* fmt, ...) {
     TakeFatalPath(s);
 }
 
+void FatalReportBox(const std::string& text) {
+    // The box shows even when the report log cannot be written.
+    WriteReportLine(text.c_str());
+    WriteECLine(text.c_str());
+    ErrorBox(text);
+    TakeFatalPath(text);
+}
+
 void FatalOutOfMemory() { FatalErrorBoxF("メモリが不足しています！"); }

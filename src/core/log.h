@@ -40,4 +40,7 @@ int ErrorBoxF(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 int DebugErrorBoxF(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 // The error box of ErrorBoxF, then the fatal path with the box's text as its reason.
 void FatalErrorBoxF(const char* fmt, ...) PLAYER_PRINTF(1, 2);
+// The report-log line (and error-log line) of text and its error box, then the fatal path with
+// text as its reason.
+void FatalReportBox(const std::string& text);
 void FatalOutOfMemory();

@@ -2,11 +2,13 @@
 // the next screen and the stage file names of a series.
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "core/fileutil.h"
 #include "core/format.h"
 #include "core/log.h"
 #include "core/thread.h"
+#include "gamedata/paths.h"
 #include "gamedata/rankings.h"
 #include "gamedata/replay.h"
 #include "gamedata/replayfiles.h"
@@ -231,7 +233,9 @@ void cStageScene::AdvanceReplay(int32_t bManual, int32_t nStep) {
         m_bLoadReplay = 1;
         return;
     }
-    TakeFatalPath();
+    std::string_view folder = g_strPath[PATH_REPLAY_FOLDER];
+    folder.remove_suffix(1);  // the trailing backslash
+    FatalReportBox(std::string(folder) + ": none of the listed replay files exists any more");
 }
 
 void cStageScene::StateClear() {

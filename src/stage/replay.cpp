@@ -2,6 +2,8 @@
 // automatic save at the end of an attempt and the replay chosen with the file dialog.
 #include "stage/replay.h"
 
+#include <utility>
+
 #include "core/log.h"
 #include "gamedata/replay.h"
 #include "gamedata/savedata.h"
@@ -22,9 +24,9 @@ constexpr int32_t KEY_WAIT_FRAMES = 60;  // a refused key sounds again after thi
 
 cReplayData* g_pReplayRerun = nullptr;
 
-bool LoadReplayFile(const std::string& path, cStage* pSnap) {
+bool LoadReplayFile(std::string path, cStage* pSnap) {
     if (!g_ReplayThis.LoadFile(path, g_Stage, pSnap ? *pSnap : g_StageSnap, g_SaveData)) return false;
-    g_Stage.m_strPath = path;
+    g_Stage.m_strPath = std::move(path);
     return true;
 }
 

@@ -9,8 +9,9 @@ class cStage;
 
 // Reads the replay file path into g_ReplayThis, g_Stage, pSnap (g_StageSnap when null) and
 // g_SaveData; g_Stage's file path becomes the replay's. False when refused: nothing changed,
-// g_ReplayThis.LastError() says why.
-bool LoadReplayFile(const std::string& path, cStage* pSnap = nullptr);
+// g_ReplayThis.LastError() says why. path is a copy: it may be g_Stage's own, which the load
+// takes over.
+bool LoadReplayFile(std::string path, cStage* pSnap = nullptr);
 
 // The recording r has no play frame left: the next play frame of its playback ends it.
 bool ReplayAtEnd(const cReplayData& r);

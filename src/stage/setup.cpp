@@ -62,7 +62,8 @@ void StartStageMusic(int32_t bAgain) {
 void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
     cSceneHost& host = SceneHost();
     cStage& st = g_Stage;
-    ++m_nSetups;
+    // A run on its fatal path (say, no replay left to move on to) sets up nothing more.
+    if (g_bAbort) return;
     g_bReplayAutoSaved = 0;
     m_nFrameCount = 0;
     m_bSaveAfterClear = 0;
@@ -74,7 +75,7 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
         // replay's, as when it is chosen from the list.
         m_bLoadReplay = 0;
         if (!LoadReplayFile(st.m_strPath)) {
-            TakeFatalPath(g_ReplayThis.LastError());
+            FatalReportBox(g_ReplayThis.LastError());
             return;
         }
         LoadBackgrounds(st.m_vecBackground);
@@ -82,7 +83,7 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
     } else if (bRestart) {
         // The same replay again: its recording, stage and progress as the file holds them.
         if (IsReplayPlayback() && !LoadReplayFile(st.m_strPath, std::make_unique<cStage>().get())) {
-            TakeFatalPath(g_ReplayThis.LastError());
+            FatalReportBox(g_ReplayThis.LastError());
             return;
         }
         RestoreStageSettings();
@@ -150,6 +151,8 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
     StartStageFlows();
     m_bShowStatus = st.m_bStatusPanel;
     if (Shell().IsGraphicsStarted()) DDSetVirtualBackBuffer(0);
+    // Only now is it an attempt: a set-up that failed started none.
+    ++m_nSetups;
 }
 
 void cStageScene::ResetStageEntry() {

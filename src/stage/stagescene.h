@@ -134,7 +134,7 @@ public:
     std::string m_strRankName;
     int32_t m_bRankRegistered = 0;
     int32_t m_bLoadReplay = 0;  // playback moved on to another replay: SetupStage loads it
-    int32_t m_nSetups = 0;      // attempts set up in this screen, so that an onlooker tells them apart
+    int32_t m_nSetups = 0;      // set-ups completed in this screen (attempts), so that an onlooker tells them apart
     int32_t m_bShowStatus = 0;
     cVec<cCmd> m_vecPauseCmd;
 };

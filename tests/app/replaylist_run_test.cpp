@@ -1,12 +1,14 @@
 // The replay list in the player on the sample game: from the title to the list, a replay of a
 // newer version refused with its message while the list stays, then the stage 1 replay played
 // back to its clear; the remembered entry is saved on leaving. Replays of two stages played on
-// from the list, each as it plays alone.
+// from the list, each as it plays alone; a damaged replay next in the list ends the run with its
+// error.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/encoding.h"
 #include "platform/fs.h"
 #include "support/player_sample.h"
 #include "support/testutil.h"
@@ -168,6 +170,40 @@ TEST_F(ReplayListPlaybackTest, TheSecondReplayPlaysAsItDoesAlone) {
                   outcome +
                   "stage user_data\\rplm\\c01-clear.rplm_997: QUIT time=999 score=0\n"
                   "slots written: none\n");
+}
+
+// A list of the stage 1 replay and then a damaged one (the first 300 bytes of a replay): after
+// the clear, playback moves on to the damaged file, whose load fails. Its error is shown in a box
+// and the report log before the exit 1, and the summary lists no attempt for it.
+class ReplayListDamagedTest : public playersample::SampleSuite {};
+
+TEST_F(ReplayListDamagedTest, MovingOnToADamagedReplayShowsItsErrorAndEnds) {
+    const std::string dir = s_tmp->Path() + "/", rplm = dir + "sample/user_data/rplm/";
+    const std::vector<uint8_t> replay =
+        testutil::ReadBytes(std::string(PLAYER_APP_TESTS) + "/../replays/c01-clear.rplm_997");
+    ASSERT_GT(replay.size(), 300u);
+    testutil::WriteBytes(rplm + "c01-clear.rplm_997", replay);
+    testutil::WriteBytes(rplm + "damaged.rplm_997", std::vector<uint8_t>(replay.begin(), replay.begin() + 300));
+    ASSERT_TRUE(platform::SetFileTimes(rplm + "c01-clear.rplm_997", 1700000000, 1700000000));
+    ASSERT_TRUE(platform::SetFileTimes(rplm + "damaged.rplm_997", 1700086400, 1700086400));
+    // Down four times to the title's replay entry, decide; decide on the first file; Z on its
+    // clear display moves on.
+    testutil::WriteText(dir + "damaged.keys",
+                        "60+Down 62-Down\n64+Down 66-Down\n68+Down 70-Down\n72+Down 74-Down\n80+Z 82-Z\n"
+                        "120+Z 122-Z\n800+Z 802-Z\n");
+    const auto r =
+        testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + ToolsDir() +
+                             "/../src/app/player --project " + dir + "sample --seed 1 --fast --script-keys " + dir +
+                             "damaged.keys --frames 2000 --box-answers ok --summary 2>" + dir + "err.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "screens: title replays stage\n"
+              "stage user_data\\rplm\\c01-clear.rplm_997: CLEARED time=999 score=100\n"
+              "slots written: none\n");
+    const std::string why = "user_data\\rplm\\damaged.rplm_997: the file ends early";
+    EXPECT_EQ(testutil::ReadText(dir + "err.txt"), platform::Cp932ToUtf8("[エラー] " + why) + "\n");
+    const std::string report = testutil::ReadText(dir + "sample/Report_Game.txt");
+    EXPECT_NE(report.find("\n" + why + "\n"), std::string::npos) << platform::Cp932ToUtf8(report);
 }
 
 }  // namespace

@@ -240,6 +240,25 @@ TEST_F(LogTest, OutOfMemoryShowsItsBoxBeforeClosing) {
     SetShell(&shell);
 }
 
+// The report log's line (and the error log's), the box, then the fatal path, all with one text
+// (% taken as it is); the box shows also when the report log cannot be written.
+TEST_F(LogTest, FatalReportBoxLogsShowsAndClosesWithItsText) {
+    SetECLogPath(1, "EC_Game.txt");
+    const std::string text = "a\\b.rplm: 100% gone";
+    FatalReportBox(text);
+    EXPECT_EQ(ReportLines(), Lines{text});
+    EXPECT_EQ(ECLines(), Lines{text});
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, text);
+    EXPECT_EQ(FatalReason(), text);
+    EXPECT_EQ(shell.posted, std::vector<unsigned>{WM_CLOSE});
+    g_bAbort = 0;
+    g_szReportLogPath[0] = '\0';
+    FatalReportBox("no log");
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(FatalReason(), "no log");
+}
+
 // The first reason named since the flag went up is the fault; the later paths it caused keep it.
 TEST_F(LogTest, TheFatalPathKeepsTheFirstReasonNamed) {
     EXPECT_EQ(FatalReason(), "");

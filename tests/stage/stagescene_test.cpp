@@ -397,10 +397,9 @@ TEST_F(StageSceneTest, NextSceneAfterClearByTitleChoice) {
 }
 
 // After a replay the list steps on by the playback order, past files gone since the scan; with
-// none left the fatal path is taken.
+// none left the fatal path is taken with a box and the report log's line, and no attempt follows.
 TEST_F(StageSceneTest, AdvanceReplayStepsThroughTheReplayList) {
-    testutil::TempDir tmp;
-    const std::string a = tmp.Path() + "/a.rplm_997", b = tmp.Path() + "/b.rplm_997", c = tmp.Path() + "/c.rplm_997";
+    const std::string a = dir.Path() + "/a.rplm_997", b = dir.Path() + "/b.rplm_997", c = dir.Path() + "/c.rplm_997";
     testutil::WriteText(a, "x");
     testutil::WriteText(c, "x");
     NewScene().SetupStage(0, 1);
@@ -432,8 +431,50 @@ TEST_F(StageSceneTest, AdvanceReplayStepsThroughTheReplayList) {
     g_bAbort = 0;
     scene->AdvanceReplay(0, 0);
     EXPECT_TRUE(g_bAbort);
+    const std::string why = "user_data\\rplm: none of the listed replay files exists any more";
+    EXPECT_EQ(FatalReason(), why);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, why);
+    EXPECT_EQ(ReportLines().back(), why);
+    // The caller's set-up of the same replay again: nothing more is shown or set up.
+    const int32_t nSetups = scene->m_nSetups;
+    g_AppState.m_nTitleChoice = 4;
+    scene->SetupStage(1, 1);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(scene->m_nSetups, nSetups);
     g_bAbort = 0;
     g_vReplayFile.clear();
+}
+
+// A replay that cannot be read, whether playback moved on to it or plays it again: its error
+// (the file and the reason) in a box and the report log, the fatal path with it, and no attempt.
+TEST_F(StageSceneTest, AReplayThatCannotBeReadIsFatalWithItsError) {
+    // A replay file cut short in its stage, past the file's header.
+    const std::string good = dir.Path() + "/a.rplm_997", path = dir.Path() + "/d.rplm_997";
+    NewScene().SetupStage(0, 1);
+    ASSERT_TRUE(g_ReplayThis.SaveFile(good, g_Stage, g_StageSnap, g_SaveData)) << g_ReplayThis.LastError();
+    const std::vector<uint8_t> bytes = testutil::ReadBytes(good);
+    testutil::WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(bytes.size() / 2)));
+    ASSERT_EQ(scene->m_nSetups, 1);
+    g_AppState.m_nTitleChoice = 4;
+    for (int32_t bLoadReplay : {1, 0}) {
+        SCOPED_TRACE(bLoadReplay);
+        g_bAbort = 0;
+        boxes.shown.clear();
+        g_Stage.m_strPath = path;
+        scene->m_bLoadReplay = bLoadReplay;
+        scene->SetupStage(1, 1);
+        const std::string why = g_ReplayThis.LastError();
+        EXPECT_EQ(why.rfind(path + ": ", 0), 0u) << why;
+        EXPECT_TRUE(g_bAbort);
+        EXPECT_EQ(FatalReason(), why);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, why);
+        EXPECT_EQ(ReportLines().back(), why);
+        EXPECT_EQ(scene->m_nSetups, 1);
+        EXPECT_EQ(scene->m_bLoadReplay, 0);
+    }
+    g_bAbort = 0;
 }
 
 TEST_F(StageSceneTest, TheFirstPlayFrameReadsTheFirstPolledInput) {
