@@ -92,18 +92,6 @@ void cRankTable::Insert(const std::string& name, int32_t v) {
 
 namespace {
 
-// With the system data's symbol setting, names and the English title are drawn as letters: the
-// main font's symbols are off around them.
-struct cSymbolsOff {
-    bool bOn;
-    explicit cSymbolsOff(bool on) : bOn(on) {
-        if (bOn) Media().FontSetSymbol(MAIN_FONT, 0);
-    }
-    ~cSymbolsOff() {
-        if (bOn) Media().FontSetSymbol(MAIN_FONT, 1);
-    }
-};
-
 void DrawCursorPicture(DDSURFACEDATA* dst, int x, int y) {
     Media().DDBltFast(dst, x, y, 16, 16, Media().Surface(50), 16, 48, 1);
 }
@@ -114,9 +102,8 @@ const std::string& KindLabel(int32_t kind) { return g_SystemData.m_vText.At(kind
 
 void cRankTable::Draw(DDSURFACEDATA* dst, int x, int y, int32_t kind, int32_t row) const {
     Media().FontDrawWindow(MAIN_FONT, dst, x + 1, y + 1, 270, 351);
-    const bool bSymbols = g_SystemData.m_nFontOption != 0;
     if (g_bEnglish) {
-        cSymbolsOff off(bSymbols);
+        cNameLetters letters;
         MainFontPrintf(dst, x, y, "Ranking  %s", KindLabel(kind).c_str());
     } else {
         MainFontPrintf(dst, x, y, "ランキング    %s", KindLabel(kind).c_str());
@@ -130,7 +117,7 @@ void cRankTable::Draw(DDSURFACEDATA* dst, int x, int y, int32_t kind, int32_t ro
         int ry = y + 16 * (i + 1);
         MainFontPrintf(dst, x + 16, ry, "%d", i + 1);
         {
-            cSymbolsOff off(bSymbols);
+            cNameLetters letters;
             MainFontPrintf(dst, x + 64, ry, "%s", e.m_strName.c_str());
         }
         if (kind == CLEAR_TIME_KIND) {

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "core/format.h"
 #include "core/services.h"
+#include "gamedata/fontprint.h"
 #include "gamedata/paths.h"
 #include "gamedata/recordutil.h"
 #include "gamedata/systemdata.h"
@@ -33,7 +34,7 @@ constexpr int32_t LIST_X = 64, LIST_Y = 80, ROW_H = 16;  // label column, first 
 constexpr int32_t CURSOR_X = 48;
 constexpr int32_t HELP_Y = 264;
 constexpr int32_t VALUE_X_MIN = 224;
-constexpr int32_t ROW_FONT = 1, HEADING_FONT = 2;
+constexpr int32_t ROW_FONT = MAIN_FONT, HEADING_FONT = 2;  // rows: the main font, names as letters
 constexpr int32_t CELL_ROW = 64, CELL_EDIT = 80;  // cursor cells on surface 50 (x; y 0)
 constexpr int32_t MESSAGE_AUTO_OFF = 21;
 
@@ -179,11 +180,8 @@ void cOptionMenu::DrawList(DDSURFACEDATA* lpSD) {
     for (int32_t i = 0; i < m_nEntries; ++i) {
         const int32_t nOption = m_nEntry[i], y = LIST_Y + i * ROW_H;
         g_Font[ROW_FONT].DrawText(lpSD, LIST_X, y, Label(nOption).c_str());
-        // A name is drawn as letters, not symbols.
-        const bool bName = nOption == OPTION_RANK_NAME && sys.m_nFontOption != 0;
-        if (bName) g_Font[ROW_FONT].m_bSymbol = 0;
+        cNameLetters letters(nOption == OPTION_RANK_NAME);
         g_Font[ROW_FONT].DrawText(lpSD, ValueX(nOption), y, OptionValueText(nOption).c_str());
-        if (bName) g_Font[ROW_FONT].m_bSymbol = 1;
     }
     if (sys.m_bShowRankingHelp) {
         int w = 0, h = 0;
