@@ -98,8 +98,12 @@ int32_t Wave(cScreenEffect& e, int32_t bStill, int32_t bVertical) {
 
 }  // namespace
 
-int32_t cStageScene::ScrEffectNone(int32_t) {
+void LeaveVirtualBackBuffer() {
     if (lpDTCon && lpDTCon->bVirtualBack) DDSetVirtualBackBuffer(0);
+}
+
+int32_t cStageScene::ScrEffectNone(int32_t) {
+    LeaveVirtualBackBuffer();
     return 0;
 }
 

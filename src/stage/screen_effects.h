@@ -1,4 +1,5 @@
-// The geometry of the screen effects, apart from their drawing so that it can be checked alone.
+// The geometry of the screen effects, apart from their drawing so that it can be checked alone,
+// and the way back from the virtual back buffer.
 #pragma once
 #include <cstdint>
 
@@ -17,3 +18,6 @@ int32_t ZoomSourceOrigin(int32_t c, double w, int32_t nExtent);
 // The lens radius about (cx, cy): the farther edge times the square root of 2, so that it
 // reaches every corner.
 int32_t ScreenLensRadius(int32_t cx, int32_t cy);
+// Drawing goes to the real back buffer again when it went to the virtual one (Direct3D); the
+// frame drawn so far goes with it.
+void LeaveVirtualBackBuffer();

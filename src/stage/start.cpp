@@ -9,6 +9,7 @@
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "media/graphics/ddtypes.h"
+#include "stage/screen_effects.h"
 #include "stage/stage_internal.h"
 #include "stage/stagescene.h"
 #include "stagedata/stage.h"
@@ -106,7 +107,10 @@ public:
         return m_pScene ? m_pScene->RunPhase(cStageScene::PHASE_MODAL, wait) : 0;
     }
     void StartScreenEffect(int32_t nId, int32_t nMode, int32_t nRepeat) override {
-        if (m_pScene) StartEffect(m_pScene->m_ScreenEffect, nId, nMode, nRepeat);
+        if (!m_pScene) return;
+        StartEffect(m_pScene->m_ScreenEffect, nId, nMode, nRepeat);
+        // A command that stops the effect leaves the virtual back buffer at once.
+        if (m_pScene->m_ScreenEffect.m_nId == 0) LeaveVirtualBackBuffer();
     }
     void StartScreenColor(const cVec<int32_t>& vecParam) override {
         if (m_pScene) m_pScene->m_ScreenColor.Start(vecParam);

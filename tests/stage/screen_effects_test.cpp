@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/hash.h"
+#include "flow/cmd_stage.h"
 #include "gamedata/database.h"
 #include "gamedata/effect_runtime.h"
 #include "gamedata/systemdata.h"
@@ -22,6 +23,7 @@
 #include "stage/screen_effects.h"
 #include "stage/stage_frame_fixture.h"
 #include "stage/stagescene.h"
+#include "stagedata/flowcmd.h"
 #include "stagedata/stage.h"
 #include "world/actors.h"
 #include "world/hero.h"
@@ -180,6 +182,33 @@ TEST_P(ScreenFx, MoveSlidesRightAndEnds) {
     }
     Draw();
     EXPECT_EQ(At(300, 300), Picture(300, 300)) << "the plain frame again";
+}
+
+// The screen-effect command with effect 0 stops a running effect. Under Direct3D the frame drawn
+// so far into the virtual back buffer goes to the real one at once, and drawing lands there
+// again; under DirectDraw there is nothing to switch.
+TEST_P(ScreenFx, CommandWithEffectZeroLeavesTheVirtualBackBuffer) {
+    StartScene(GetParam());
+    StartEffect(1, {10, 0, 0, 640, 0});
+    scene.DrawStage(1, 0, 0, 0);  // not presented
+    std::vector<uint32_t> drawn = Frame();
+    if (lpDTCon) {
+        ASSERT_EQ(lpDTCon->bVirtualBack, 1);
+        DDSurfaceARGB(&g_sdVirBackBuffer, drawn, g_palDisplay);
+        ASSERT_TRUE(Frame() != drawn) << "the frame is still in the virtual back buffer";
+    }
+    cFlowCmd cmd;
+    cmd.m_cKind = CMD_RUN_SCREEN_EFFECT;
+    cmd.m_vecParam.assign(3, 0);
+    InstallStageServices(&scene);
+    CmdRunScreenEffect(g_vecHero[0], cmd);
+    InstallStageServices(nullptr);
+    EXPECT_EQ(scene.m_ScreenEffect.m_nId, 0);
+    if (lpDTCon) {
+        EXPECT_EQ(lpDTCon->bVirtualBack, 0) << "switched off by the command";
+        EXPECT_EQ(lpDTCon->lpDefaultTarget, &g_sdBackBuffer);
+    }
+    EXPECT_TRUE(Frame() == drawn) << "the frame drawn so far is on the real back buffer";
 }
 
 // Shake across by 4 pixels 4 times in a second: 64/60 pixels a frame, clamped at 4 on the fourth
