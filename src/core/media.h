@@ -66,11 +66,6 @@ public:
     virtual DDSURFACEDATA* SightSurface() { return nullptr; }
     virtual bool IsFirstSetMode() { return false; }
     virtual bool IsAltSheetMode() { return false; }
-    virtual bool HasSecondSet() { return true; }
-    // The chip, character and block-drawing sheets chosen for the display mode.
-    virtual void SetCurrentSheets(DDSURFACEDATA* chip, DDSURFACEDATA* chara, DDSURFACEDATA* blocks) {
-        (void)chip, (void)chara, (void)blocks;
-    }
 
     // The input record of player n (g_InputRecord[n]); null while there is none.
     virtual cInputRecord* InputRecord(int nPlayer) { (void)nPlayer; return nullptr; }

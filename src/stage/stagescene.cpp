@@ -19,7 +19,6 @@
 #include "stagedata/stage.h"
 #include "stagedata/stage_load.h"
 #include "world/actors.h"
-#include "world/graphics.h"
 #include "world/hero.h"
 
 namespace {
@@ -125,8 +124,7 @@ void cStageScene::Enter() {
     } else if (!LoadBackgroundSurfaces()) {
         return;
     }
-    // The sheets and work surfaces of the display mode.
-    SelectDrawSurfaces();
+    // The work surfaces of the display mode.
     SelectFxSurfaces();
     SetupStage(bFromStage ? 1 : 0, 1);
     g_MenuCursor.Reset();

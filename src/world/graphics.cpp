@@ -134,12 +134,6 @@ void DrawGraphicIcon(DDSURFACEDATA* dst, int32_t x, int32_t y, int32_t nKind, in
     }
 }
 
-void SelectDrawSurfaces() {
-    cMediaServices& m = Media();
-    const int32_t set = SetIndex();
-    m.SetCurrentSheets(m.ChipSheet(set), m.CharaSheet(set, 0, 0), m.HasSecondSet() ? m.ChipSheet(1) : m.ChipSheet(0));
-}
-
 DDSURFACEDATA* cWorldDataServices::SelectGraphic(int32_t nKind, int32_t nPattern, int32_t nSub, int& sx, int& sy) {
     GRAPHICSOURCE gs;
     SelectGraphicSource(gs, GRAPHIC_USE_OTHER, nKind, nPattern, nSub, nullptr, 0);

@@ -33,7 +33,6 @@ void SelectGraphicSource(GRAPHICSOURCE& gs, int32_t nUse, int32_t nKind, int32_t
                          int32_t p);
 // The graphic as a 16 x 16 icon at (x, y); other kinds draw nothing.
 void DrawGraphicIcon(DDSURFACEDATA* dst, int32_t x, int32_t y, int32_t nKind, int32_t n, int32_t e);
-void SelectDrawSurfaces();
 
 // The stage records' services with the world's graphic selection; stage play derives its own.
 class cWorldDataServices : public cStageDataServices {
