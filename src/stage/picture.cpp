@@ -64,9 +64,7 @@ struct cPendingSurface {
     std::list<SURFACETABLE> st;
     int32_t h = 0;
     void Release() {
-        if (!sd.empty()) DDReleaseSurface(&sd.front());
-        sd.clear();
-        st.clear();
+        DDClearSurfaces(sd, st);
         h = 0;
     }
 };

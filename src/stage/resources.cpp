@@ -55,9 +55,7 @@ void SetFileName(char (&dst)[260], const std::string& src) {
 template <class Entry, size_t N, class Files, class Mirror>
 void LoadPictureTable(std::vector<DDSURFACEDATA>& vecSD, std::vector<SURFACETABLE>& vecST, const cVec<Entry>& table,
                       int32_t nFirst, const cPictureRow (&rows)[N], const char* szError, Files files, Mirror mirror) {
-    DDReleaseSurfaceVector(vecSD);
-    vecSD.clear();
-    vecST.clear();
+    DDClearSurfaces(vecSD, vecST);
     const size_t nEntries = size_t(std::max(table.Size() - nFirst, 0));
     // Room for every element at once: the links below point into the vector.
     vecSD.reserve(nEntries * N);
@@ -91,13 +89,9 @@ void LoadPictureTable(std::vector<DDSURFACEDATA>& vecSD, std::vector<SURFACETABL
 }  // namespace
 
 void ReleaseStageBitmaps() {
-    for (std::vector<DDSURFACEDATA>* v : {&g_vecCharaExcSD, &g_vecSwordSD, &g_vecEffectSD}) {
-        DDReleaseSurfaceVector(*v);
-        v->clear();
-    }
-    g_vecCharaExcST.clear();
-    g_vecSwordST.clear();
-    g_vecEffectST.clear();
+    DDClearSurfaces(g_vecCharaExcSD, g_vecCharaExcST);
+    DDClearSurfaces(g_vecSwordSD, g_vecSwordST);
+    DDClearSurfaces(g_vecEffectSD, g_vecEffectST);
 }
 
 void cStageScene::LoadBackgrounds(const cVec<cBackground>& layers) {
@@ -143,16 +137,12 @@ void cStageScene::LoadEffectImages() {
 }
 
 void cStageScene::ClearPictures() {
-    DDReleaseSurfaceList(g_lstPictureSD);
-    g_lstPictureSD.clear();
-    g_lstPictureST.clear();
+    DDClearSurfaces(g_lstPictureSD, g_lstPictureST);
     m_listPicture.clear();
 }
 
 void cStageScene::ClearMessageSurfaces() {
-    DDReleaseSurfaceList(g_lstMessageSD);
-    g_lstMessageSD.clear();
-    g_lstMessageST.clear();
+    DDClearSurfaces(g_lstMessageSD, g_lstMessageST);
 }
 
 namespace {

@@ -62,7 +62,7 @@ cStageScene::cStageScene() {
 cStageScene::~cStageScene() {
     if (Shell().IsGraphicsStarted()) {
         for (int n : StageSurfaceList()) DDReleaseSurface(&g_sdSurface[n]);
-        DDReleaseSurfaceVector(g_vecScreenSD);
+        DDClearSurfaces(g_vecScreenSD, g_vecScreenST);
     }
     ReleaseStageBitmaps();
     ClearPictures();

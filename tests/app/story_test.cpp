@@ -5,10 +5,12 @@
 // log and the run's summary are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/player_sample.h"
 #include "support/testutil.h"
@@ -174,6 +176,48 @@ TEST_F(StoryRunTest, TheSummaryCountsEachAttempt) {
         EXPECT_EQ(r.status, 0) << c.what;
         EXPECT_EQ(r.out, c.summary) << c.what;
     }
+}
+
+// The ranking panel switched on with C on the first visit of the map is there again when the map
+// comes back after stage 1 and after the map menu.
+TEST_F(StoryRunTest, TheRankingPanelComesBackWithTheMap) {
+    // The story's start with C while the question of stage 1 is open; then X opens the map menu
+    // at frame 800 and X closes it again.
+    const std::string keys = s_tmp->Path() + "/panel.keys";
+    testutil::WriteText(keys,
+                        "60+Z 62-Z 70+Z 72-Z\n120+Right 122-Right 125+Right 127-Right 130+Right 132-Right 135+Right "
+                        "137-Right 145+Up 147-Up 148+C 149-C 150+Z 152-Z\n162+Right 371+Z 414-Z 483+Z 528-Z 583+Z 628-Z "
+                        "730-Right 760+Z 762-Z\n800+X 802-X 850+X 852-X\n");
+    const std::string dir = s_tmp->Path() + "/panel";
+    std::string dumps;
+    for (int f : {110, 149, 790, 900}) dumps += " --dump-frame " + std::to_string(f) + ":" + dir + "/p" + std::to_string(f) + ".ppm";
+    const auto r = Run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "panel", keys, 910, dumps);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "screens: title map stage map mapmenu map\n"
+              "stage data\\stgm\\c01-1.stgm_997: CLEARED time=999 score=100\n"
+              "slots written: 1\n");
+    // The panel's pixels at the ranking position (367, 64), 272 by 353, but for its two left
+    // columns: on the first visit the question's window reaches into them.
+    auto panel = [&](int frame) {
+        const std::vector<uint8_t> ppm = testutil::ReadBytes(dir + "/p" + std::to_string(frame) + ".ppm");
+        const std::string header = "P6\n640 480\n255\n";
+        std::vector<uint8_t> px;
+        if (ppm.size() != header.size() + 640 * 480 * 3 || !std::equal(header.begin(), header.end(), ppm.begin())) {
+            ADD_FAILURE() << "frame " << frame << " is no 640 x 480 picture";
+            return px;
+        }
+        for (size_t y = 64; y < 64 + 353; ++y) {
+            const auto row = ppm.begin() + ptrdiff_t(header.size() + (y * 640 + 369) * 3);
+            px.insert(px.end(), row, row + (367 + 272 - 369) * 3);
+        }
+        return px;
+    };
+    const std::vector<uint8_t> first = panel(149);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(panel(110), first) << "before C the map shows no panel";
+    EXPECT_EQ(panel(790), first) << "back from stage 1";
+    EXPECT_EQ(panel(900), first) << "back from the map menu";
 }
 
 TEST_F(StoryRunTest, InAWindowGivesTheSameFrames) {

@@ -4,8 +4,11 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "app/screens/mapmenu.h"
 
 #include "core/media.h"
 #include "gamedata/savedata.h"
@@ -16,6 +19,7 @@
 #include "media/input/input_record.h"
 #include "media/gfx_fixture.h"
 #include "media/graphics/ddtypes.h"
+#include "stage/stagescene.h"
 #include "stagedata/stage_bytes.h"
 #include "support/sound_log.h"
 #include "support/testutil.h"
@@ -413,6 +417,75 @@ TEST_F(MapDrawTest, TheMapShowsChipsAndOfferedPointsAroundTheWalker) {
     EXPECT_EQ(frame.at((6 * 32 + 5) * 640 + 9 * 32 + 5), block);
     g_MenuCursor.Reset();
     for (int n : {53, 54, 50, 68}) DDReleaseSurface(&g_sdSurface[n]);
+}
+
+// The ranking panel of a stage point on every visit of the map: what the screen between two
+// visits leaves in the menu screens' surfaces must not hide the new visit's panel.
+TEST_F(MapDrawTest, TheRankingPanelIsShownOnEachVisitOfTheMap) {
+    ASSERT_TRUE(Start(0, 32));
+    UseGraphicsShell();
+    g_SaveData = cSaveData();
+    g_SystemData = cSystemData();
+    g_SystemData.m_vRankSetting.At(0).m_bOn = 1;
+    g_SaveData.m_bRankView = 1;
+    g_WorldMap = cWorldMap();
+    ASSERT_EQ(g_WorldMap.SetSize(5, 4), 1);
+    g_WorldMap.m_vTerrain.assign(1, cMapTerrain());
+    cMapPoint p;
+    p.m_nX = 1;
+    p.m_nY = 1;
+    p.m_vStageRef.assign(1, Ref(0));
+    g_WorldMap.m_vPoint.push_back(p);
+    const uint32_t kMap = 0x405060;
+    // One visit as Enter makes it: the screen's surfaces, the walker on the stage point, the
+    // ranking surface; then a frame with the stage information.
+    auto visit = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        for (int n : {50, 68}) {
+            DDReleaseSurface(&g_sdSurface[n]);
+            ASSERT_TRUE(DDCreateSurface(&g_sdSurface[n], 640, 480, 1, 0));
+        }
+        DDFillRect(&g_sdSurface[68], 0, 0, 640, 480, kMap);
+        g_MenuCursor.Reset();
+        g_MenuCursor.m_pCur->col = 1;
+        g_MenuCursor.m_pCur->row = 1;
+        cMapScene scene;
+        scene.SetView();
+        scene.LookUp();
+        ASSERT_NE(scene.m_lpStageRef, nullptr);
+        scene.CreateRankSurface();
+        ASSERT_EQ(g_vecScreenSD.size(), 1u);
+        ASSERT_EQ(g_vecScreenST.size(), 1u);
+        scene.DrawFrame(1);
+        const std::vector<uint32_t> frame = Frame();
+        DDSURFACEDATA* rank = &g_vecScreenSD.front();
+        ASSERT_EQ(rank->nWidth, 272);
+        ASSERT_EQ(rank->nHeight, 353);
+        const uint32_t map = frame.at(5 * 640 + 5);
+        for (auto [x, y] : {std::pair{0, 0}, {136, 176}, {271, 352}}) {
+            const uint32_t shown = frame.at(size_t(64 + y) * 640 + size_t(367 + x));
+            EXPECT_EQ(shown, Pixel(rank, x, y)) << x << "," << y;
+            EXPECT_NE(shown, map) << x << "," << y;
+        }
+    };
+    struct Between {
+        const char* what;
+        std::function<void()> screen;
+    };
+    const Between cases[] = {
+        {"after a stage", [] { cStageScene stage; }},
+        {"after the map menu", [] { cMapMenu menu; }},
+    };
+    visit("the first visit");
+    for (const Between& b : cases) {
+        b.screen();
+        visit(b.what);
+    }
+    // Left for another screen, the map keeps nothing in them.
+    EXPECT_TRUE(g_vecScreenSD.empty());
+    EXPECT_TRUE(g_vecScreenST.empty());
+    g_MenuCursor.Reset();
+    for (int n : {50, 68}) DDReleaseSurface(&g_sdSurface[n]);
 }
 
 }  // namespace

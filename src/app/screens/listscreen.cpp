@@ -24,12 +24,6 @@ constexpr int32_t LIST_Y = 160, LINE_H = 16, BAR_X = 620, NAME_X = 32;
 
 bool Drawing() { return Shell().IsGraphicsStarted(); }
 
-void ReleaseWork() {
-    DDReleaseSurfaceVector(g_vecScreenSD);
-    g_vecScreenSD.clear();
-    g_vecScreenST.clear();
-}
-
 }  // namespace
 
 cListScreen::cListScreen(uint16_t wButtonMask, int32_t nScreen, int32_t nPage)
@@ -37,7 +31,7 @@ cListScreen::cListScreen(uint16_t wButtonMask, int32_t nScreen, int32_t nPage)
 
 cListScreen::~cListScreen() {
     for (int n : {int(SURFACE_PARTS), int(SURFACE_WINDOW)}) DDReleaseSurface(&g_sdSurface[n]);
-    ReleaseWork();
+    DDClearSurfaces(g_vecScreenSD, g_vecScreenST);
 }
 
 void cListScreen::RunState(int32_t nState) {
@@ -86,7 +80,7 @@ void cListScreen::RestoreEntry(int32_t& nIndex, std::string& strName,
 }
 
 void cListScreen::BuildSurface() {
-    ReleaseWork();
+    DDClearSurfaces(g_vecScreenSD, g_vecScreenST);
     if (!Drawing()) return;
     if (!DDAddSurface(g_vecScreenSD, g_vecScreenST, WORK_W, WORK_H, 0, 0, 0, 0)) {
         TakeFatalPath();

@@ -121,9 +121,7 @@ cOptionMenu::cOptionMenu() : cMenuScreen(BTN_DECIDE | BTN_CANCEL) {}
 
 cOptionMenu::~cOptionMenu() {
     for (int n : {SURFACE_CURSOR, int(SURFACE_FRAME)}) DDReleaseSurface(&g_sdSurface[n]);
-    DDReleaseSurfaceVector(g_vecScreenSD);
-    g_vecScreenSD.clear();
-    g_vecScreenST.clear();
+    DDClearSurfaces(g_vecScreenSD, g_vecScreenST);
 }
 
 void cOptionMenu::RunState(int32_t nState) {
@@ -160,9 +158,7 @@ void cOptionMenu::ApplyValue() {
 }
 
 void cOptionMenu::BuildSurface() {
-    DDReleaseSurfaceVector(g_vecScreenSD);
-    g_vecScreenSD.clear();
-    g_vecScreenST.clear();
+    DDClearSurfaces(g_vecScreenSD, g_vecScreenST);
     if (!Shell().IsGraphicsStarted()) return;
     if (!DDAddSurface(g_vecScreenSD, g_vecScreenST, 640, 480, 0, 0, 0, 0)) {
         TakeFatalPath();

@@ -88,9 +88,7 @@ cTitle::cTitle() : cMenuScreen(3) {}
 
 cTitle::~cTitle() {
     for (int n : {int(SURFACE_TITLE), int(SURFACE_MODES), SURFACE_CURSOR, int(SURFACE_FRAME)}) DDReleaseSurface(&g_sdSurface[n]);
-    DDReleaseSurfaceVector(g_vecScreenSD);
-    g_vecScreenSD.clear();
-    g_vecScreenST.clear();
+    DDClearSurfaces(g_vecScreenSD, g_vecScreenST);
 }
 
 void cTitle::RunState(int32_t nState) {
@@ -139,9 +137,7 @@ void cTitle::Enter() {
 }
 
 void cTitle::BuildMenuSurface() {
-    DDReleaseSurfaceVector(g_vecScreenSD);
-    g_vecScreenSD.clear();
-    g_vecScreenST.clear();
+    DDClearSurfaces(g_vecScreenSD, g_vecScreenST);
     if (!Shell().IsGraphicsStarted()) return;
     int32_t w = 0;
     if (HasMenuPicture()) {

@@ -95,8 +95,7 @@ cMapScene::cMapScene() : cMenuScreen(15) {}
 cMapScene::~cMapScene() {
     if (!Drawing()) return;
     for (int n : kSurfaces) DDReleaseSurface(&g_sdSurface[n]);
-    DDReleaseSurfaceVector(g_vecScreenSD);
-    g_vecScreenST.clear();
+    DDClearSurfaces(g_vecScreenSD, g_vecScreenST);
 }
 
 void cMapScene::RunState(int32_t nState) {
@@ -183,8 +182,7 @@ void cMapScene::Enter() {
 
 void cMapScene::CreateRankSurface() {
     if (!Drawing()) return;
-    DDReleaseSurfaceVector(g_vecScreenSD);
-    g_vecScreenST.clear();
+    DDClearSurfaces(g_vecScreenSD, g_vecScreenST);
     if (!DDAddSurface(g_vecScreenSD, g_vecScreenST, RANK_W, RANK_H, 0, 0, 0, 0)) {
         TakeFatalPath();
         return;

@@ -68,6 +68,10 @@ bool DDRemoveSurfaceList(std::list<DDSURFACEDATA>& lstSD, std::list<SURFACETABLE
 void DDReleaseSurface(DDSURFACEDATA* lpSD);
 void DDReleaseSurfaceVector(std::vector<DDSURFACEDATA>& vecSD);
 void DDReleaseSurfaceList(std::list<DDSURFACEDATA>& lstSD);
+// Releases every record and empties the records and their recipes, so the two stay in step and
+// no released record is left for the next owner to draw or add behind.
+void DDClearSurfaces(std::vector<DDSURFACEDATA>& vecSD, std::vector<SURFACETABLE>& vecST);
+void DDClearSurfaces(std::list<DDSURFACEDATA>& lstSD, std::list<SURFACETABLE>& lstST);
 bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFileName, int bpp, int bIndexMap, int nMirrorW, int nMirrorH);
 bool DDReloadSurface(DDSURFACEDATA* lpSD, int bpp);
 bool CreateMirror(DDSURFACEDATA* lpDstSD, DDSURFACEDATA* lpSrcSD, int nMirrorW, int nMirrorH);

@@ -462,3 +462,15 @@ void DDReleaseSurfaceVector(std::vector<DDSURFACEDATA>& vecSD) {
 void DDReleaseSurfaceList(std::list<DDSURFACEDATA>& lstSD) {
     for (auto& sd : lstSD) DDReleaseSurface(&sd);
 }
+
+void DDClearSurfaces(std::vector<DDSURFACEDATA>& vecSD, std::vector<SURFACETABLE>& vecST) {
+    DDReleaseSurfaceVector(vecSD);
+    vecSD.clear();
+    vecST.clear();
+}
+
+void DDClearSurfaces(std::list<DDSURFACEDATA>& lstSD, std::list<SURFACETABLE>& lstST) {
+    DDReleaseSurfaceList(lstSD);
+    lstSD.clear();
+    lstST.clear();
+}
