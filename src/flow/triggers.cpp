@@ -27,12 +27,6 @@ int32_t Holds(int32_t nMode, int32_t nMatched, int32_t nUnmatched) {
     default: return 0;
     }
 }
-
-void SetTargetSlot(cChara& chara, int32_t nSlot, cChara* p) {
-    if (nSlot < 0) return;
-    if (chara.m_vecTarget.Size() <= nSlot) chara.m_vecTarget.resize(size_t(nSlot) + 1, nullptr);
-    chara.m_vecTarget[size_t(nSlot)] = p;
-}
 }  // namespace
 
 cFlowScene* FlowScene() { return dynamic_cast<cFlowScene*>(&StageWorld()); }
@@ -228,9 +222,9 @@ void StartFlowsByTrigger(cChara& chara, int32_t nKind, cChara* pOther, uint8_t c
         if (f->m_bTargetPartner && pOther) {
             const int32_t slot = f->m_cTargetSlot;
             cChara* saved = chara.m_vecTarget.InRange(slot) ? chara.m_vecTarget[size_t(slot)] : nullptr;
-            SetTargetSlot(chara, slot, pOther);
+            chara.SetTarget(slot, pOther, 1);
             if (!EvalFlowCond(run, chara) || !CheckKeySequence(chara, run)) {
-                SetTargetSlot(chara, slot, saved);
+                chara.SetTarget(slot, saved, 1);
                 continue;
             }
         } else if (!EvalFlowCond(run, chara) || !CheckKeySequence(chara, run)) {

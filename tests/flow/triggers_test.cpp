@@ -1,6 +1,8 @@
 // Starting flows: trigger guards, key sequences over the input history, and conditions.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "flow/flow_fixture.h"
 
 namespace {
@@ -157,6 +159,52 @@ TEST_F(FlowTriggerTest, GuardsGroupsAndPartner) {
     EXPECT_EQ(chara.m_vecTarget[1], &partner);
     EXPECT_EQ(world.m_lpCurChara, nullptr);  // the context is put back
     chara.m_vecTarget.assign(4, nullptr);
+}
+
+// The other character of a trigger goes into the target slot with its back-link, and the old
+// target lets go of the slot; a failed condition puts the old target back with its own. Erasing
+// a character then empties exactly the slots that hold it.
+TEST_F(FlowTriggerTest, OtherAsTargetKeepsTheBackLinks) {
+    enum Who { NOBODY, OLD, OTHER };
+    struct Case {
+        bool bStarts;
+        Who erased, inSlot;
+    };
+    const Case cases[] = {
+        {true, NOBODY, OTHER}, {true, OTHER, NOBODY}, {true, OLD, OTHER},
+        {false, NOBODY, OLD},  {false, OLD, NOBODY},  {false, OTHER, OLD},
+    };
+    cFlow& f = AddFlow(TRIG_HIT_CHARA);
+    f.m_bTargetPartner = 1;
+    f.m_cTargetSlot = 1;
+    cCond c;
+    c.m_cKind = COND_CHARA_VAR;
+    c.m_sLeftVar = 1;
+    c.m_nValue = 5;
+    f.m_vecCond.push_back(c);
+    const cCharaLink link{&chara, 1};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.bStarts << " " << k.erased);
+        Load();
+        auto old = std::make_unique<cChara>(), other = std::make_unique<cChara>();
+        chara.m_vecTarget.assign(4, nullptr);
+        chara.SetTarget(1, old.get(), 1);
+        chara.m_vecVar.assign(9, 0);
+        chara.m_vecVar[1] = k.bStarts ? 5 : 0;
+        ClearFlowFrameFlags(chara);
+        StartFlowsByTrigger(chara, TRIG_HIT_CHARA, other.get(), 0);
+        EXPECT_EQ(chara.m_vecFlowRun[0].m_bRunning, k.bStarts ? 1 : 0);
+        cChara* const inSlot = k.bStarts ? other.get() : old.get();
+        const cChara* const outOfSlot = k.bStarts ? old.get() : other.get();
+        EXPECT_EQ(chara.m_vecTarget[1], inSlot);
+        EXPECT_EQ(inSlot->m_vecLinkIn, (cVec<cCharaLink>{link}));
+        EXPECT_TRUE(outOfSlot->m_vecLinkIn.empty());
+        const cChara* const want[] = {nullptr, old.get(), other.get()};
+        const cChara* const expected = want[k.inSlot];
+        if (k.erased == OLD) old.reset();
+        if (k.erased == OTHER) other.reset();
+        EXPECT_EQ(chara.m_vecTarget[1], expected);
+    }
 }
 
 TEST_F(FlowTriggerTest, Conditions) {

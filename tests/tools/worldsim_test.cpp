@@ -128,18 +128,14 @@ cCond StageVarIs(int16_t n, int32_t v) {
 cFlowCmd SetStageVar(int32_t n, int32_t v) { return Command(CMD_STATUS_OP, {{0, 1}, {1, 1}, {2, n}, {8, v}}); }
 cFlowCmd AddTime(int32_t v) { return Command(CMD_STATUS_OP, {{3, 5}, {4, 0}, {6, 1}, {8, v}}); }
 
-// A hero on a floor under a 3-second limit, with flows on a stage variable and on the time:
-// flow 0 sets S1 once, flow 1 runs while S1 is 1, flow 2 adds 2 seconds when 1 is left (once,
-// by S3).
-void WriteTimedStage(const std::string& path) {
+// A stage of 20 by 8 cells with a floor in its last row.
+std::unique_ptr<cStage> FloorStage() {
     auto st = std::make_unique<cStage>();
     st->SetDefaults();
     st->m_nMapWidth = 20;
     st->m_nMapHeight = 8;
     st->m_nAreaExtraX = st->m_nMapWidth * 32;
     st->m_nAreaExtraY = st->m_nMapHeight * 32;
-    st->m_bTimeLimit = 1;
-    st->m_nTimeLimit = 3;
     for (int16_t x = 0; x < 20; ++x) {
         cPaletteObj b;
         b.m_sGraphicNo = 1;
@@ -148,11 +144,28 @@ void WriteTimedStage(const std::string& path) {
         b.m_sCellY = 7;
         st->m_vecBlock.push_back(b);
     }
-    cCharaDef hero;
-    hero.m_cFaction = 0;
-    hero.m_sGraphicNo = 1;
-    hero.m_sCellX = 2;
-    hero.m_sCellY = 6;
+    return st;
+}
+
+// A character of side 0 (player) or 1 and group 0-7 standing on the floor in column x.
+cCharaDef Placed(uint8_t cFaction, uint8_t cGroup, int16_t sCellX) {
+    cCharaDef c;
+    c.m_cFaction = cFaction;
+    c.m_cLayer = cGroup;
+    c.m_sGraphicNo = 1;
+    c.m_sCellX = sCellX;
+    c.m_sCellY = 6;
+    return c;
+}
+
+// A hero on a floor under a 3-second limit, with flows on a stage variable and on the time:
+// flow 0 sets S1 once, flow 1 runs while S1 is 1, flow 2 adds 2 seconds when 1 is left (once,
+// by S3).
+void WriteTimedStage(const std::string& path) {
+    auto st = FloorStage();
+    st->m_bTimeLimit = 1;
+    st->m_nTimeLimit = 3;
+    cCharaDef hero = Placed(0, 1, 2);
     cCond oneSecond;  // the system's time == 1
     oneSecond.m_cKind = COND_STATUS;
     oneSecond.m_cLeftObject = 5;
@@ -182,6 +195,85 @@ TEST(Worldsim, FlowsSeeStageVariablesAndTheTime) {
     EXPECT_LT(r.out.find("frame=119 "), added);
     EXPECT_GT(r.out.find("frame=120 "), added);
     EXPECT_EQ(LastLine(r.out), "outcome=TIMEUP frame=300");
+}
+
+// Who vanishes in the stage of a character that takes the one touching it as target 2.
+enum class Vanishing { TOUCHER, OLD_TARGET, SELF_THEN_OLD_TARGET };
+
+// Status operation 2 on the executing character: it vanishes.
+cFlowCmd VanishSelf() { return Command(CMD_STATUS_OP2, {{0, 0}, {1, 0}}); }
+
+cFlowCmd WaitTenths(int16_t sTenths) {
+    cFlowCmd c = Command(CMD_WAIT, {});
+    c.m_sTime = sTenths;
+    return c;
+}
+
+// A hero on a floor; character 1 (group 2, five cells to its right) takes character 3 (group 3,
+// four cells further) as target 2 before the start and, when character 2 (group 1, in its place)
+// touches it, takes that one instead: it then waits and takes 100 HP from target 2, or vanishes
+// at once. Character 2 or 3 vanishes after a wait of 1.
+void WriteOtherAsTargetStage(const std::string& path, Vanishing who) {
+    auto st = FloorStage();
+    cCharaDef hero = Placed(0, 0, 1), chara = Placed(1, 2, 6), toucher = Placed(1, 1, 6), old = Placed(1, 3, 10);
+    cFlow before = cCharaDef::BlankFlow();
+    before.m_cTrigger = TRIG_BEFORE_STAGE_START;
+    before.m_vecCmd.push_back(Command(CMD_SET_TARGET, {{0, 1}, {1, 3}, {2, 3}}));  // the first of group 3
+    before.m_vecCmd[0].m_bRunWithNext = 1;  // runs in the start
+    cFlow touched = cCharaDef::BlankFlow();
+    touched.m_cTrigger = TRIG_HIT_CHARA;
+    touched.m_bTargetPartner = 1;
+    touched.m_cTargetSlot = 1;
+    if (who == Vanishing::SELF_THEN_OLD_TARGET) {
+        touched.m_vecCmd.push_back(VanishSelf());
+    } else {
+        touched.m_vecCmd.push_back(WaitTenths(2));
+        touched.m_vecCmd.push_back(Command(CMD_STATUS_OP, {{3, 2}, {4, 1}, {6, 2}, {8, 100}}));  // target 2's HP -= 100
+    }
+    chara.m_vecFlow = {before, touched};
+    cCharaDef& vanishing = who == Vanishing::TOUCHER ? toucher : old;
+    vanishing.m_vecFlow = {Always({}, {WaitTenths(1), VanishSelf()})};
+    st->m_vecChara = {hero, chara, toucher, old};
+    ASSERT_TRUE(st->Save(path));
+}
+
+// A character keeps the one touching it as its target only while that one exists, and the
+// target it had before lets go of the slot: nothing reads or writes a character that is gone.
+TEST(Worldsim, TheOtherOfATriggerAsTargetLeavesWithItsCharacter) {
+    struct Case {
+        Vanishing who;
+        const char* vanished;   // the trace line of the vanish
+        const char* lastChars;  // characters left at the end
+        size_t nTaken;          // times target 2's HP are taken
+    };
+    const Case cases[] = {
+        // Target 2 is empty when the HP are taken: nobody loses any.
+        {Vanishing::TOUCHER, " chara=2 flow=0 cmd=1 kind=23\n", " chars=2 ", 1},
+        // Target 2 still holds the toucher, which is defeated.
+        {Vanishing::OLD_TARGET, " chara=3 flow=0 cmd=1 kind=23\n", " chars=1 ", 1},
+        // The character goes first, then the target it had before.
+        {Vanishing::SELF_THEN_OLD_TARGET, " chara=3 flow=0 cmd=1 kind=23\n", " chars=1 ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.who));
+        testutil::TempDir dir;
+        WriteOtherAsTargetStage("target.stgm", c.who);
+        const DumpRun r = RunTool("worldsim", "--project '" + dir.Path() + "' target.stgm --frames 40 --trace");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        if (r.rc != 0) continue;
+        EXPECT_EQ(LastLine(r.out), "outcome=RUNNING frame=40");
+        EXPECT_EQ(Count(r.out, " chara=1 flow=1 cmd=0 "), 1u) << r.out;
+        const size_t vanished = r.out.find(c.vanished);
+        ASSERT_NE(vanished, std::string::npos) << r.out;
+        EXPECT_LT(r.out.find(" chara=1 flow=1 cmd=0 "), vanished) << r.out;
+        EXPECT_EQ(Count(r.out, " chara=1 flow=1 cmd=1 kind=22\n"), c.nTaken) << r.out;
+        if (c.nTaken) {
+            EXPECT_GT(r.out.find(" chara=1 flow=1 cmd=1 kind=22\n"), vanished) << r.out;
+        }
+        const size_t last = r.out.rfind("frame=40 ");
+        ASSERT_NE(last, std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.lastChars, last), std::string::npos) << r.out.substr(last);
+    }
 }
 
 // The trace shows the hero's walk, the coin's and the goal's item commands and the sounds.
