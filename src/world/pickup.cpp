@@ -29,7 +29,7 @@ int32_t cStageWorld::PickUpItems(cHero& hero) {
     while (it != g_listItem.end()) {
         cItem& item = *it;
         const int32_t nMode = item.m_Def.m_cPickMode;
-        if (!item.m_bActive || item.m_bNoPickup || nMode == 2) {
+        if (!item.m_bActive || item.m_bTemporary || nMode == 2) {
             ++it;
             continue;
         }
