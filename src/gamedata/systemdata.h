@@ -105,7 +105,7 @@ public:
     int32_t m_nMinImpactBase = 0;
     int32_t m_nMinImpactPercent = 0;
     int32_t m_bKeepTestPlayFlows = 0;
-    int32_t m_bLegacy855 = 0;  // the Direct3D stage frame is drawn without the sorted batch (no reader yet)
+    int32_t m_bLegacy855 = 0;  // the Direct3D stage frame is drawn without the sorted batch
     int32_t m_bReplay = 0;
     int32_t m_bReplaySaveKeys = 0;
     int32_t m_nReplayNameMode = 0;

@@ -30,7 +30,6 @@ constexpr int32_t COMMON_MAX = 1000, STAGE_VAL_MAX = 999, RESULT_MAX = 2;
 constexpr int32_t NUMBER_CAP = 100000000;      // digits beyond this change nothing
 constexpr int32_t SCREEN_W = 640, SCREEN_H = 480, STATUS_H = 20;
 constexpr int32_t LOW_VIDMEM_PERCENT = 20;
-constexpr int32_t GRAPHIC_ICON_ITEM = 2;       // the item graphics' icon sheet
 
 // Variable kinds of an escape.
 constexpr uint32_t VAR_C = 1, VAR_S = 2, VAR_V = 4, VAR_F = 8, VAR_D = 16;
@@ -501,12 +500,10 @@ void UpdateMessageWnds(cStageScene& s, int32_t bFreeze) {
     }
 }
 
-void ShowHeroNotice(cStageScene& s, int32_t nHeroId, const std::string& text, int32_t n, int32_t e) {
+void ShowHeroNotice(cStageScene& s, int32_t nHeroId, int32_t nKind, int32_t n, int32_t e) {
     cMessageWndInit init;
     init.nKind = cMessageWnd::KIND_ICON;
-    init.strText = text;
-    init.nIconKind = GRAPHIC_ICON_ITEM;
-    init.nIconSheet = n, init.nIconNo = e;
+    init.nIconKind = nKind, init.nIconSheet = n, init.nIconNo = e;
     init.nPosMode = 4;
     init.bScreenFixed = 1;
     init.nUntil = cMessageWnd::UNTIL_TIME;

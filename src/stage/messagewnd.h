@@ -91,5 +91,6 @@ void UpdateMessageWnds(cStageScene& s, int32_t bFreeze);
 // The character whose flows run, when it still exists: the pointer is compared, never read,
 // until it is found among the live characters.
 cChara* LiveCurChara();
-// The item-get notice above the hero: the item's graphic n, e as a 16 x 16 icon for 30 frames.
-void ShowHeroNotice(cStageScene& s, int32_t nHeroId, const std::string& text, int32_t n, int32_t e);
+// The item-get notice above the hero: the item's graphic (kind, n, e) as a 16 x 16 icon for 30
+// frames.
+void ShowHeroNotice(cStageScene& s, int32_t nHeroId, int32_t nKind, int32_t n, int32_t e);

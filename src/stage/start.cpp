@@ -71,8 +71,8 @@ public:
         nOp = D3DTOP_MODULATE;
     }
     void DrawWithEffect(cChara& chara, DDSURFACEDATA* dst, int32_t nArg) override { ::DrawWithEffect(chara, dst, nArg); }
-    void ShowHeroMessage(int32_t nHeroId, const std::string& text, int32_t nValue1, int32_t nValue2) override {
-        if (cStageScene* s = StageScene()) ShowHeroNotice(*s, nHeroId, text, nValue1, nValue2);
+    void ShowHeroMessage(int32_t nHeroId, int32_t nKind, int32_t n, int32_t e) override {
+        if (cStageScene* s = StageScene()) ShowHeroNotice(*s, nHeroId, nKind, n, e);
     }
     void AddHitEffect(int32_t nEffect, const DRECT& a, const DRECT& b, int32_t nScale) override {
         if (cStageScene* s = StageScene()) s->m_listEffect.emplace_back().InitAtOverlap(nEffect, a, b, nScale);

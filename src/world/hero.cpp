@@ -209,9 +209,7 @@ int32_t cHero::MoveY() {
     return code;
 }
 
-void cHero::ShowMessage(const std::string& text, int32_t nValue1, int32_t nValue2) {
-    StagePlay().ShowHeroMessage(m_nId, text, nValue1, nValue2);
-}
+void cHero::ShowMessage(int32_t nKind, int32_t n, int32_t e) { StagePlay().ShowHeroMessage(m_nId, nKind, n, e); }
 
 void cHero::DrawWithHitBoxes(DDSURFACEDATA* dst, int32_t nEffectArg) {
     StagePlay().DrawWithEffect(*this, dst, nEffectArg);

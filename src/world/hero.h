@@ -2,7 +2,6 @@
 #pragma once
 #include <cstdint>
 #include <list>
-#include <string>
 
 #include "core/vec.h"
 #include "world/chara.h"
@@ -88,7 +87,8 @@ public:
     // Runs the item's commands for the hero: 0, 1 stage clear, 2 the hero's HP reached 0, or
     // another handler's non-zero result.
     int32_t RunItemCommands(cItem& item);
-    void ShowMessage(const std::string& text, int32_t nValue1, int32_t nValue2);
+    // The item notice above the hero: the icon of graphic kind nKind, number n, extra number e.
+    void ShowMessage(int32_t nKind, int32_t n, int32_t e);
     // Applies the flow changes deferred during the hero's own flows, in order.
     void ApplyDeferredFlowChanges();
 

@@ -30,7 +30,7 @@ bool InHitList(const cShot& s, const cChara* c) {
 
 // The shot-hit table entry of the current logic step; a step outside the table hits nothing.
 bool StepHits(const cStageWorld& w) {
-    if (g_Stage.m_nHitChecks == 0) return true;
+    if (g_Stage.m_nHitChecks <= 0) return true;
     const int64_t i = int64_t(w.m_nLogicStep) - 1;
     return i >= 0 && i < int64_t(w.m_vecStepFlag.size()) && w.m_vecStepFlag[size_t(i)] != 0;
 }

@@ -21,8 +21,8 @@ public:
 
     cItemDef m_Def;
     int32_t m_nVarA = 0, m_nVarB = 0;  // flow variables A and B while the commands run
-    int32_t m_bTemporary = 0;          // built for a block link or a character: active at once, unscaled
-    int32_t m_bNoPickup = 0;           // flagged not pickable when it was made
+    // Built for a block link or a character: active at once, unscaled, never picked up from the list.
+    int32_t m_bTemporary = 0;
 
     void CopyFrom(const cObj& src) override {
         if (const cItem* p = dynamic_cast<const cItem*>(&src)) *this = *p;

@@ -8,7 +8,7 @@
 int32_t cStageWorld::ApplyItemEffect(cItem* pItem, cHero& hero) {
     if (!pItem || pItem->m_nGraphicNo == 0 || pItem->m_Def.m_cPickMode == 2 || !pItem->m_bActive) return 0;
     if (pItem->m_Def.m_bPickMessage)
-        hero.ShowMessage(pItem->m_Def.m_strName, pItem->m_Def.m_sGraphicNo, pItem->m_Def.m_sGraphicSub);
+        hero.ShowMessage(pItem->m_Def.m_cGraphicKind, pItem->m_Def.m_sGraphicNo, pItem->m_Def.m_sGraphicSub);
     PlayItemSe(pItem->m_Def.m_sSound);
     return hero.RunItemCommands(*pItem);
 }
@@ -29,7 +29,7 @@ int32_t cStageWorld::PickUpItems(cHero& hero) {
     while (it != g_listItem.end()) {
         cItem& item = *it;
         const int32_t nMode = item.m_Def.m_cPickMode;
-        if (!item.m_bActive || item.m_bNoPickup || nMode == 2) {
+        if (!item.m_bActive || item.m_bTemporary || nMode == 2) {
             ++it;
             continue;
         }

@@ -4,7 +4,6 @@
 // start-up; the defaults do nothing; tests install recording fakes.
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "core/vec.h"
 #include "world/flowrun.h"
@@ -70,9 +69,10 @@ public:
     virtual void StartCharaEffect(cCharaEffect& effect, int32_t nEffect, int32_t nSetting, int32_t nValue) {
         (void)effect, (void)nEffect, (void)nSetting, (void)nValue;
     }
-    // The hero's message window (kind 2) with its text and two display values.
-    virtual void ShowHeroMessage(int32_t nHeroId, const std::string& text, int32_t nValue1, int32_t nValue2) {
-        (void)nHeroId, (void)text, (void)nValue1, (void)nValue2;
+    // The hero's item notice (message window kind 2): the icon of graphic kind nKind, number n,
+    // extra number e.
+    virtual void ShowHeroMessage(int32_t nHeroId, int32_t nKind, int32_t n, int32_t e) {
+        (void)nHeroId, (void)nKind, (void)n, (void)e;
     }
     // Colour of character colour variation n (1 or more) under Direct3D.
     virtual void ColorVariation(int32_t n, uint32_t& dwColor, int32_t& nOp) { (void)n, dwColor = 0, nOp = 0; }

@@ -69,7 +69,6 @@ public:
         m_lpCurFlowRun = nullptr;
         m_lpCurResult = nullptr;
     }
-    int32_t m_nItemCtx = 0;
     int32_t m_nLogicStep = 1;          // 1..s within the frame
     int32_t m_nLogicStepTotal = 0;
     cVec<int32_t> m_vecStepFlag;       // per logic step: shots hit in this step

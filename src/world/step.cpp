@@ -100,8 +100,9 @@ void cStageWorld::RemoveChara(cChara* c) {
 }
 
 cVec<int32_t> cStageWorld::BuildStepFlags(int32_t nSteps, int32_t nHitChecks) {
-    cVec<int32_t> v(size_t(nSteps > 0 ? nSteps : 0), nHitChecks == 0 ? 1 : 0);
-    if (nHitChecks == 0 || nSteps <= 0) return v;
+    // A count below 0 (no choice of the editor gives one) selects every step, as 0 does.
+    cVec<int32_t> v(size_t(nSteps > 0 ? nSteps : 0), nHitChecks <= 0 ? 1 : 0);
+    if (nHitChecks <= 0 || nSteps <= 0) return v;
     const double dStep = double(nSteps) / nHitChecks;
     int32_t nSet = 0;
     for (double p = 0; uint32_t(p) < uint32_t(nSteps); p += dStep) {

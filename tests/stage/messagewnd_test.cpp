@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/media.h"
+#include "gamedata/database.h"
 #include "gamedata/savedata.h"
 #include "media/gfx_fixture.h"
 #include "media/graphics/graphics.h"
@@ -16,7 +17,9 @@
 #include "stage/messagewnd.h"
 #include "stage/stagescene.h"
 #include "support/testutil.h"
+#include "support/world_fakes.h"
 #include "world/actors.h"
+#include "world/hero.h"
 #include "world/npc.h"
 #include "world/services.h"
 
@@ -268,7 +271,7 @@ TEST_F(MessageWndTest, TimedWindowsEndAfterTheirFramesAndRunInFrozenFramesOnlyWh
 
 TEST_F(MessageWndTest, TheItemNoticeRisesAboveTheHeroForThirtyFrames) {
     cNpc& c = AddChara();
-    ShowHeroNotice(*scene, CHARA_ID, "item", 3, 1);
+    ShowHeroNotice(*scene, CHARA_ID, 2, 3, 1);
     ASSERT_EQ(scene->m_listMessage.size(), 1u);
     const cMessageWnd& w = scene->m_listMessage.front();
     EXPECT_EQ(w.m_nKind, 2);
@@ -357,7 +360,7 @@ TEST_F(MessageWndTest, ThePresenterAndTheHeroNoticeOpenWindowsThatTheStageFrameD
     init.bHasId = 1, init.nId = 3;
     const int32_t h = FlowPresenter().OpenMessage(init, 0, nullptr);
     EXPECT_EQ(FlowPresenter().FindMessage(3), h);
-    StagePlay().ShowHeroMessage(CHARA_ID, "item", 1, 2);
+    StagePlay().ShowHeroMessage(CHARA_ID, 2, 1, 2);
     ASSERT_EQ(scene->m_listMessage.size(), 2u);
     EXPECT_EQ(scene->m_listMessage.back().m_nKind, 2);
     // The item notice ends after its 30 drawn frames; the other stays.
@@ -368,6 +371,55 @@ TEST_F(MessageWndTest, ThePresenterAndTheHeroNoticeOpenWindowsThatTheStageFrameD
     EXPECT_TRUE(scene->m_listMessage.empty());
     InstallStageServices(nullptr);
     g_lpStageScene = scene.get();
+}
+
+// A picked-up item's notice shows the item's own graphic: its kind chooses the sheet and cell
+// as for the item itself, not always the item sheet.
+TEST_F(MessageWndTest, TheItemNoticeDrawsTheItemsGraphicOfEachKind) {
+    struct Case {
+        int32_t kind, n, e;
+        int sheet, sx, sy;  // the recording media's sheet token (second set) and the source cell
+        bool scaled;
+    };
+    const Case cases[] = {
+        {0, 16, 1, 2, 64, 32, true},      // block chip sheet
+        {1, 16, 1, 2002, 32, 32, true},   // character sheet 1
+        {2, 16, 1, 20, 32, 16, false},    // item icon sheet
+        {3, 31, 1, 32, 64, 32, true},     // 30-row sheet
+        {4, 1, 17, 102, 32, 32, true},    // character bitmap 1
+    };
+    AddChara();
+    testutil::RecordingMedia rec;
+    SetMedia(&rec);
+    const cVec<cBmpCharaExc> savedBmps = g_Database.m_vBmpCharaExc;
+    g_Database.m_vBmpCharaExc.clear();
+    InstallStageServices(scene.get());
+    cHero hero;
+    hero.m_nId = CHARA_ID;
+    hero.m_nHp = 10;
+    for (const Case& k : cases) {
+        cItem item;
+        item.m_nGraphicNo = 1;
+        item.m_bActive = 1;
+        item.m_Def.m_bPickMessage = 1;
+        item.m_Def.m_cGraphicKind = uint8_t(k.kind);
+        item.m_Def.m_sGraphicNo = int16_t(k.n), item.m_Def.m_sGraphicSub = int16_t(k.e);
+        rec.blits.clear();
+        EXPECT_EQ(scene->ApplyItemEffect(&item, hero), 0);
+        UpdateMessageWnds(*scene, 0);
+        ASSERT_EQ(rec.blits.size(), 1u) << k.kind;
+        const testutil::RecordingMedia::Blit& b = rec.blits[0];
+        EXPECT_EQ(testutil::RecordingMedia::TokenOf(b.src), k.sheet) << k.kind;
+        EXPECT_EQ(b.sx, k.sx) << k.kind;
+        EXPECT_EQ(b.sy, k.sy) << k.kind;
+        EXPECT_EQ(b.w, 16) << k.kind;
+        EXPECT_EQ(b.stretched, k.scaled) << k.kind;
+        scene->m_listMessage.clear();
+    }
+    InstallStageServices(nullptr);
+    g_lpStageScene = scene.get();
+    g_Database.m_vBmpCharaExc = savedBmps;
+    SetMedia(&media);
 }
 
 // The text surface on a renderer: made in the message lists, capped at the largest side the

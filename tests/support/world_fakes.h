@@ -60,8 +60,9 @@ public:
         effect.m_nId = int16_t(nEffect);
         charaEffects.push_back({nEffect, nSetting, nValue});
     }
-    void ShowHeroMessage(int32_t nHeroId, const std::string& text, int32_t, int32_t) override {
-        messages.push_back(std::to_string(nHeroId) + ":" + text);
+    void ShowHeroMessage(int32_t nHeroId, int32_t nKind, int32_t n, int32_t e) override {
+        messages.push_back(std::to_string(nHeroId) + ":" + std::to_string(nKind) + "," + std::to_string(n) + "," +
+                           std::to_string(e));
     }
 };
 

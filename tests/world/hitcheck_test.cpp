@@ -79,6 +79,8 @@ TEST_F(HitCheckTest, StepFlagsSpreadTheShotHitsOverTheFrame) {
     };
     const Case cases[] = {
         {6, 2, {1, 4}}, {10, 3, {1, 4, 7}}, {4, 4, {1, 2, 3, 4}}, {4, 3, {1, 2, 3}}, {3, 2, {1, 2}}, {5, 0, {1, 2, 3, 4, 5}},
+        // A count below 0 from a stage file hits in every step, as 0 does.
+        {10, -1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {10, -100, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
     };
     g_SystemData.m_bHarmlessShotsIgnored = 1;  // the shot touches the character every step
     cChara& c = Chara(1, 0);

@@ -25,6 +25,28 @@ TEST_F(ActorsTest, PickupModes) {
     EXPECT_EQ(g_listItem.size(), 2u);  // the once-item is gone whatever happened
 }
 
+// An item made as a temporary one (a block link's, a character's own) is never picked up from the
+// list: no trigger, no commands, and it stays.
+TEST_F(ActorsTest, ATemporaryItemIsNotPickedUp) {
+    for (int32_t bTemporary : {0, 1}) {
+        cItemDef def;
+        def.m_bPickMessage = 0;
+        def.m_vecCmd = cVec<cFlowCmd>(std::vector<cFlowCmd>{ItemCmd(3)});
+        cItem& it = g_listItem.emplace_back();
+        it.InitFromDef(1, def, bTemporary);
+        it.m_nGraphicNo = 1;
+        it.m_bActive = 1;
+        it.m_rcBox = {0, 0, 31, 31};
+        items.bodies.clear();
+        items.triggers.clear();
+        EXPECT_EQ(world.PickUpItems(hero()), 0);
+        EXPECT_EQ(items.bodies.size(), bTemporary ? 0u : 1u) << bTemporary;
+        EXPECT_EQ(items.triggers.size(), bTemporary ? 0u : 1u) << bTemporary;
+        EXPECT_EQ(g_listItem.size(), bTemporary ? 1u : 0u) << bTemporary;
+        g_listItem.clear();
+    }
+}
+
 TEST_F(ActorsTest, PickupStopsAtAStageClearAndSurvivesErasedItems) {
     AddItem(1, 0, 0, {ItemCmd(2)});
     AddItem(2, 0, 0, {ItemCmd(3)});
