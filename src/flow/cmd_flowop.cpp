@@ -55,11 +55,7 @@ void Operate(int32_t nOp, cFlowRun& run, cChara& owner, cChara& self) {
         owner.ResumeFlowEffects(run.m_nSerial);
         break;
     case OP_DELETE:
-        if (&owner == &self) {
-            owner.m_bFlowRemovePending = 1;
-            run.m_bRemove = 1;
-            run.m_bInterrupted = 1;
-        }
+        if (&owner == &self) owner.FlagFlowRemoval(run);
         break;
     case OP_HALT:
         HaltRun(run, owner);

@@ -105,6 +105,18 @@ void BuildRun(cChara& chara, cFlowRun& run, cFlow& flow, int32_t nIndex, int32_t
     BuildAttachments(run, b);
 }
 
+// What RemoveFlowsById removes, flagged for the end of the character's pass instead.
+int32_t FlagFlowsById(cChara& chara, uint8_t cLetter) {
+    int32_t nFirst = cLetter == 0 ? 0 : -1;
+    for (int32_t i = 0; i < chara.m_vecFlowRun.Size(); ++i) {
+        cFlowRun& run = chara.m_vecFlowRun[size_t(i)];
+        if (cLetter != 0 && !(run.m_pFlow && run.m_pFlow->m_cIdLetter == cLetter)) continue;
+        if (nFirst < 0) nFirst = i;
+        chara.FlagFlowRemoval(run);
+    }
+    return nFirst;
+}
+
 }  // namespace
 
 int32_t NextRunSerial() { return g_nRunSerial++; }
@@ -177,6 +189,10 @@ void CopyFlowRuns(cChara& chara, const cVec<cFlowRun>& runs) {
 void RemoveFlow(cChara& chara, int32_t nIndex) {
     if (!chara.m_vecFlowRun.InRange(nIndex)) return;
     cFlowRun& run = chara.m_vecFlowRun[size_t(nIndex)];
+    if (chara.FlowsBusy()) {
+        chara.FlagFlowRemoval(run);
+        return;
+    }
     StopRun(run, chara);
     chara.RemoveFlowEffects(run.m_nSerial);
     const int32_t at = run.m_nIndex;
@@ -186,6 +202,7 @@ void RemoveFlow(cChara& chara, int32_t nIndex) {
 }
 
 int32_t RemoveFlowsById(cChara& chara, uint8_t cLetter) {
+    if (chara.FlowsBusy()) return FlagFlowsById(chara, cLetter);
     if (cLetter == 0) {
         for (cFlowRun& run : chara.m_vecFlowRun) {
             StopRun(run, chara);
@@ -230,6 +247,7 @@ void StartRun(cFlowRun& run) {
     g_vecInStart.push_back(&run);
     {
         cFlowContextGuard guard(w);
+        const cFlowBusy busy(chara);
         w.m_lpCurFlowRun = &run;
         w.m_lpCurResult = &run.m_nVarA;
         run.m_bInterrupted = 0;
@@ -302,6 +320,7 @@ int32_t ExecCmd(cCmdRun& cmd) {
 
 int32_t StepRun(cFlowRun& run) {
     cStageWorld& w = StageWorld();
+    const cFlowBusy busy(w.m_lpCurChara);
     w.m_lpCurFlowRun = &run;
     w.m_lpCurResult = &run.m_nVarA;
     run.m_bInterrupted = 0;
@@ -395,18 +414,7 @@ int32_t RunFlowPass(cChara& chara, int32_t bDyingOnly) {
     w.m_lpCurResult = nullptr;
     w.m_lpCurCmd = nullptr;
     if (pHero) pHero->ApplyDeferredFlowChanges();
-    if (chara.m_bFlowRemovePending) {
-        for (int32_t i = 0; i < chara.m_vecFlowRun.Size(); ++i)
-            if (chara.m_vecFlowRun[size_t(i)].m_bRemove) RemoveFlow(chara, i--);
-        chara.m_bFlowRemovePending = 0;
-    }
-    if (chara.m_bGroupResetPending) {
-        Letters(chara.m_vecGroupFlag);
-        Letters(chara.m_vecGroupReset);
-        for (int32_t g = 0; g < GROUP_LETTERS; ++g)
-            if (chara.m_vecGroupReset[size_t(g)]) chara.m_vecGroupFlag[size_t(g)] = chara.m_vecGroupReset[size_t(g)] = 0;
-        chara.m_bGroupResetPending = 0;
-    }
+    chara.ApplyPendingFlowChanges();
     chara.TakeMoveRequest();
     ApplyAnimRequest(chara);
     return chara.m_nHp <= 0 ? 1 : 0;

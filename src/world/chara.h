@@ -210,8 +210,14 @@ public:
     // Death flows, score, own item, unlinking, dying: 1 when the stage ends as cleared.
     int32_t Defeat();
     // End of a flow run: removes the runs flagged for removal and clears the groups flagged for
-    // reset.
+    // reset. The removals wait while a run of the character is still stepped or started.
     void ApplyPendingFlowChanges();
+    // While a run of the character is stepped or started further up the call stack (cFlowBusy),
+    // its flows are not removed at once: the runs are flagged for the end of its pass, so no run
+    // or command record goes from under a caller.
+    bool FlowsBusy() const { return m_nFlowBusy > 0; }
+    // Flags a run for removal at the end of the character's pass and ends its step.
+    void FlagFlowRemoval(cFlowRun& run);
     // Steps the character's flow runs in order (death-triggered ones only when asked): 1 as soon
     // as HP has fallen to 0 after a flow that is not death-triggered, or, with bVanishEnds, as
     // soon as the character has vanished.
@@ -306,10 +312,28 @@ public:
 
     // Not a member of cCharaMembers: copies start unplaced and assignments keep their own place.
     cCharaPlace m_Place;
+    // Steps and starts of this character's runs in progress; not copied either.
+    int32_t m_nFlowBusy = 0;
 
 private:
     void DropCopiedLinks();
     void DrawGauge(DDSURFACEDATA* dst, GAUGEDATA& g, int32_t nValue, int32_t nMax, int32_t bSp);
+};
+
+// Counts a step or start of one of a character's runs while the scope lasts (none without one).
+class cFlowBusy {
+public:
+    explicit cFlowBusy(cChara* pChara) : m_pChara(pChara) {
+        if (m_pChara) ++m_pChara->m_nFlowBusy;
+    }
+    ~cFlowBusy() {
+        if (m_pChara) --m_pChara->m_nFlowBusy;
+    }
+    cFlowBusy(const cFlowBusy&) = delete;
+    cFlowBusy& operator=(const cFlowBusy&) = delete;
+
+private:
+    cChara* m_pChara;
 };
 
 double CentiToSpeed(int16_t v);

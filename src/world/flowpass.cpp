@@ -6,8 +6,14 @@
 #include "world/services.h"
 #include "world/stageworld.h"
 
+void cChara::FlagFlowRemoval(cFlowRun& run) {
+    m_bFlowRemovePending = 1;
+    run.m_bRemove = 1;
+    run.m_bInterrupted = 1;
+}
+
 void cChara::ApplyPendingFlowChanges() {
-    if (m_bFlowRemovePending) {
+    if (m_bFlowRemovePending && !FlowsBusy()) {
         m_bFlowRemovePending = 0;
         for (int32_t i = m_vecFlowRun.Size() - 1; i >= 0; --i)
             if (m_vecFlowRun[size_t(i)].m_bRemove) FlowServices().RemoveFlow(*this, i);
@@ -37,7 +43,12 @@ int32_t cChara::StepFlowRuns(int32_t bDeathOnly, int32_t bVanishEnds) {
         if (bDeathOnly && !bDeath) continue;
         w.m_lpCurFlowRun = &run;
         w.m_lpCurResult = &run.m_nVarA;
-        if (FlowServices().Step(*this, run) && m_vecFlowRun.InRange(i)) FlowServices().Stop(m_vecFlowRun[size_t(i)], *this);
+        int32_t bEnded = 0;
+        {
+            const cFlowBusy busy(this);
+            bEnded = FlowServices().Step(*this, run);
+        }
+        if (bEnded && m_vecFlowRun.InRange(i)) FlowServices().Stop(m_vecFlowRun[size_t(i)], *this);
         if (bVanishEnds && m_bVanished) return 1;
         if (!bDeath && !bDeathOnly && m_nHp <= 0) return 1;
     }

@@ -28,13 +28,15 @@ int32_t cHero::RunItemCommands(cItem& item) {
 }
 
 void cHero::ApplyDeferredFlowChanges() {
+    if (FlowsBusy()) return;  // a run of the hero still steps further up: its own pass applies them
     cVec<cFlowCmd> cmds;
     cmds.swap(m_vecDeferredCmd);
     for (const cFlowCmd& cmd : cmds) ItemCmdFlowChange(*this, cmd, 1);
 }
 
 int32_t ItemCmdFlowChange(cHero& hero, const cFlowCmd& cmd, int32_t bApply) {
-    if (!bApply && StageWorld().m_lpCurChara == &hero) {
+    // Inside the hero's flows, also when another character's flow started from them got the item.
+    if (!bApply && (StageWorld().m_lpCurChara == &hero || hero.FlowsBusy())) {
         hero.m_vecDeferredCmd.push_back(cmd);
         return 0;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,81 @@ TEST_F(FlowBodyTest, TheObserverSeesEachCommandBegin) {
     SetCmdObserver(nullptr);
     const std::string k = std::to_string(CMD_STATUS_OP);
     EXPECT_EQ(seen.log, (std::vector<std::string>{"0:0:" + k, "0:1:" + k}));
+}
+
+}  // namespace
+
+namespace {
+
+// The flows of a character removed while one of its runs is stepped or started further up stay
+// until the end of its pass, flagged; with nothing of it running they go at once.
+std::function<void(cChara&, int32_t)> g_OnOp;  // the character and the status operation's parameter
+void OpBody(cChara& c, cCmdRun& cmd) { g_OnOp(c, cmd.m_pCmd->m_vecParam[0]); }
+
+cVec<cFlow> Lettered(std::vector<std::pair<uint8_t, cFlowCmd>> flows, uint8_t trigger) {
+    cVec<cFlow> v;
+    for (auto& [letter, cmd] : flows) {
+        cFlow f;
+        f.m_cIdLetter = letter;
+        f.m_cTrigger = trigger;
+        f.m_vecCmd.push_back(cmd);
+        v.push_back(f);
+    }
+    return v;
+}
+
+TEST_F(FlowBodyTest, FlowsOfACharacterWithARunInProgressGoAtTheEndOfItsPass) {
+    SetCmdBodyStandIn(CMD_STATUS_OP, OpBody);
+    struct Case {
+        const char* name;
+        bool bNested;     // asked by the other's before-start flow, started from chara's step
+        bool bOfChara;    // chara's flows, else the other's
+        uint8_t cLetter;
+        int32_t nFirst;   // what RemoveFlowsById reports
+        bool bAtOnce;
+    };
+    // chara: flow 0 (A) runs the removal or the start, flow 1 (B) waits. The other: flow 0 (C)
+    // starts before the stage and asks for the removal at once, flow 1 (D) waits.
+    const Case cases[] = {
+        {"its own later flow from its step", false, true, 2, 1, false},
+        {"the running flow from a start inside its step", true, true, 1, 0, false},
+        {"every flow from a start inside its step", true, true, 0, 0, false},
+        {"the starting character's own flow", true, false, 4, 1, false},
+        {"a character with nothing running", false, false, 4, 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cChara other;
+        other.m_nHp = 1;
+        SetFlows(chara, Lettered({{1, Op(0)}, {2, Mark(1)}}, TRIG_NONE), 0, -1);
+        SetFlows(other, Lettered({{3, Op(1, true)}, {4, Mark(1)}}, TRIG_BEFORE_STAGE_START), 0, -1);
+        cChara& owner = k.bOfChara ? chara : other;
+        int32_t nFirst = -2, nRightAfter = -1;
+        auto remove = [&] {
+            nFirst = RemoveFlowsById(owner, k.cLetter);
+            nRightAfter = owner.m_vecFlowRun.Size();
+        };
+        g_OnOp = [&](cChara&, int32_t nOp) {
+            if (nOp == 1 || !k.bNested) return remove();
+            cFlowContextGuard guard(world);
+            world.m_lpCurChara = &other;
+            StartRun(other.m_vecFlowRun[0]);
+        };
+        world.m_lpCurChara = &chara;
+        StartRun(chara.m_vecFlowRun[0]);
+        RunFlowPass(chara, 0);
+        EXPECT_EQ(nFirst, k.nFirst);
+        const int32_t nLeft = k.cLetter == 0 ? 0 : 1;
+        EXPECT_EQ(nRightAfter, k.bAtOnce ? nLeft : 2);
+        EXPECT_FALSE(chara.FlowsBusy());
+        EXPECT_FALSE(other.FlowsBusy());
+        // Then the owner's pass (the other's next one) removes them.
+        if (!k.bOfChara) RunFlowPass(other, 0);
+        ASSERT_EQ(owner.m_vecFlowRun.Size(), nLeft);
+        EXPECT_EQ(owner.m_bFlowRemovePending, 0);
+        for (const cFlowRun& r : owner.m_vecFlowRun) EXPECT_NE(r.m_pFlow->m_cIdLetter, k.cLetter);
+    }
+    g_OnOp = nullptr;
 }
 
 }  // namespace

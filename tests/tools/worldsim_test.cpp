@@ -12,6 +12,7 @@
 #include "datadump_run.h"
 #include "stagedata/flow.h"
 #include "stagedata/flowcmd.h"
+#include "stagedata/palette.h"
 #include "stagedata/stage.h"
 #include "support/testutil.h"
 
@@ -322,6 +323,95 @@ TEST(Worldsim, SampleMovesByItsFlows) {
     const size_t w0 = c.out.find(" chara=1 flow=0 cmd=0 kind=2\n");
     ASSERT_NE(w0, std::string::npos) << "the slime takes part";
     EXPECT_NE(c.out.find(" chara=1 flow=0 cmd=1 kind=2\n", w0), std::string::npos) << "then its other walk";
+}
+
+// The flow operation's parameters: operation (0 start, 4 delete), which flows (2 by ID letter),
+// the letter, the subject (1 target 1).
+cFlowCmd FlowOp(int32_t nOp, int32_t nLetter) { return Command(CMD_FLOW_OP, {{0, nOp}, {1, 2}, {2, nLetter}, {3, 1}}); }
+
+cFlowCmd WithNext(cFlowCmd c) {
+    c.m_bRunWithNext = 1;
+    return c;
+}
+
+// What the other character's before-start flow does to the hero's flows while the hero's command
+// that started it is still running.
+enum class eNested { DELETE_HEROS_FLOW, GET_ITEM_ADDING_A_FLOW };
+
+// Hero flow 0 (ID letter A, once) aims target 1 at the other character, sets S1 and starts that
+// character's flow B (kept from starting at set-up by S1 == 0), whose immediate command deletes
+// the hero's flows of letter A or gets item 1 of the stage palette, which adds a flow to the
+// hero. Hero flow 1 and the added flow wait a step at a time, the added one with the sound
+// command.
+void WriteNestedStage(const std::string& path, eNested what) {
+    auto st = FloorStage();
+    cCharaDef hero = Placed(0, 1, 2), other = Placed(1, 1, 6);
+    cFlow once = Always({StageVarIs(1, 0)}, {WithNext(Command(CMD_SET_TARGET, {{0, 0}, {1, 3}, {3, 1}, {5, 1}})),
+                                             WithNext(SetStageVar(1, 1)), FlowOp(0, 2)});
+    once.m_cIdLetter = 1;
+    hero.m_vecFlow = {once, Always({}, {Command(CMD_WAIT, {})})};
+    cFlow b = cCharaDef::BlankFlow();
+    b.m_cTrigger = TRIG_BEFORE_STAGE_START;
+    b.m_cIdLetter = 2;
+    b.m_vecCond.push_back(StageVarIs(1, 1));
+    const cFlowCmd immediate = what == eNested::DELETE_HEROS_FLOW ? FlowOp(4, 1) : Command(CMD_GET_ITEM, {{0, 1}, {1, 1}});
+    b.m_vecCmd.push_back(WithNext(immediate));
+    other.m_vecFlow = {b};
+    cItemDef item;
+    cFlowCmd change;
+    change.m_cList = 1;
+    change.m_cKind = ICMD_FLOW_CHANGE;
+    change.Normalize();
+    change.m_vecFlow.push_back(Always({}, {Command(CMD_PLAY_SE, {})}));
+    item.m_vecCmd = {change};
+    st->m_vecPalItem.push_back(item);
+    st->m_vecChara.push_back(hero);
+    st->m_vecChara.push_back(other);
+    // Saving checks palette references against the palettes of the stage in play.
+    g_Stage = *st;
+    ASSERT_TRUE(g_Stage.Save(path));
+    g_Stage.SetDefaults();
+    SyncPaletteSizes();
+}
+
+// A command of the hero starts another character's before-start flow, and that flow's immediate
+// command changes the hero's flows: the change waits for the end of the hero's pass instead of
+// freeing or moving the runs under the hero's running command. Played by worldsim and stageplay
+// in the sample project (for its pictures).
+TEST(Worldsim, FlowsChangedUnderARunningCommandChangeAfterThePass) {
+    const datadumprun::SampleProject& p = SimProject();
+    WriteNestedStage(p.dir + "/nested-delete.stgm", eNested::DELETE_HEROS_FLOW);
+    WriteNestedStage(p.dir + "/nested-item.stgm", eNested::GET_ITEM_ADDING_A_FLOW);
+    const std::string project = "--project '" + p.dir + "' ";
+    const std::string started = " chara=1 flow=0 cmd=0 kind=" + std::to_string(CMD_FLOW_OP) + "\n";
+    const std::string waits = " cmd=0 kind=" + std::to_string(CMD_WAIT) + "\n";
+    {
+        const DumpRun r = RunTool("worldsim", project + "nested-delete.stgm --frames 20 --trace");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        EXPECT_EQ(LastLine(r.out), "outcome=RUNNING frame=20");
+        // Flow 0 goes at the end of the first pass, after flow 1 has run there as flow 1; from
+        // then on that flow is flow 0.
+        EXPECT_EQ(Count(r.out, started), 1u);
+        EXPECT_EQ(Count(r.out, " chara=0 flow=0 cmd=2 "), 1u);
+        EXPECT_EQ(Count(r.out, " chara=0 flow=1" + waits), 1u) << r.out;
+        EXPECT_LT(r.out.find(started), r.out.find(" chara=0 flow=1" + waits));
+        EXPECT_LT(r.out.find(" chara=0 flow=1" + waits), r.out.find(" chara=0 flow=0" + waits));
+        EXPECT_GT(Count(r.out, " chara=0 flow=0" + waits), 10u);
+    }
+    // The flow added at the end of that pass runs from the next step on.
+    const std::string item = " chara=0 item=0 cmd=0 kind=" + std::to_string(ICMD_FLOW_CHANGE) + "\n";
+    const std::string added = " chara=0 flow=2 cmd=0 kind=" + std::to_string(CMD_PLAY_SE) + "\n";
+    const DumpRun r = RunTool("worldsim", project + "nested-item.stgm --frames 20 --trace");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(LastLine(r.out), "outcome=RUNNING frame=20");
+    EXPECT_EQ(Count(r.out, item), 1u) << r.out;
+    EXPECT_LT(r.out.find(item), r.out.find(added));
+    EXPECT_GT(Count(r.out, added), 10u);
+    for (const char* stage : {"nested-delete.stgm", "nested-item.stgm"}) {
+        const DumpRun s = RunTool("stageplay", project + stage + " --frames 200");
+        EXPECT_EQ(s.rc, 0) << stage << "\n" << s.out.substr(s.out.size() > 400 ? s.out.size() - 400 : 0);
+        EXPECT_NE(s.out.find("outcome=QUIT frame=200 "), std::string::npos) << stage;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,15 @@
 
 namespace {
 
+// Two running runs of one command each.
+void TwoRunningRuns(cChara& c) {
+    c.m_vecFlowRun.resize(2);
+    for (cFlowRun& r : c.m_vecFlowRun) {
+        r.m_bRunning = 1;
+        r.m_vecCmdRun.resize(1);
+    }
+}
+
 TEST_F(ActorsTest, ItemCommandResults) {
     cItem item;
     // Kind 2 is the stage clear: 1 even from the default body; later commands do not run.
@@ -63,11 +72,7 @@ TEST_F(ActorsTest, FlowChangeWaitsForTheHerosOwnFlows) {
         hero().RunItemCommands(adder);
         return 0;
     };
-    hero().m_vecFlowRun.resize(2);
-    for (cFlowRun& r : hero().m_vecFlowRun) {
-        r.m_bRunning = 1;
-        r.m_vecCmdRun.resize(1);
-    }
+    TwoRunningRuns(hero());
     EXPECT_EQ(hero().RunFlows(0), 0);
     EXPECT_EQ(items.flowOps, (std::vector<std::string>{"step", "step", "set 0 1 -1", "set 0 1 -1"}));
     EXPECT_EQ(world.m_lpCurChara, nullptr);
@@ -80,6 +85,42 @@ TEST_F(ActorsTest, FlowChangeWaitsForTheHerosOwnFlows) {
     };
     EXPECT_EQ(hero().RunFlows(0), 1);
     EXPECT_EQ(items.flowOps, (std::vector<std::string>{"step"}));
+}
+
+// Reached while another character is the current one (a flow of it started from the hero's
+// run), the change still waits while a run of the hero is stepped or started further up.
+TEST_F(ActorsTest, FlowChangeWaitsWhileARunOfTheHeroIsInProgress) {
+    cItem adder;
+    adder.m_Def.m_vecCmd = cVec<cFlowCmd>{ItemCmd(1, {0})};
+    cChara other;
+    world.m_lpCurChara = &other;
+    {
+        const cFlowBusy busy(&hero());
+        hero().RunItemCommands(adder);
+        hero().ApplyDeferredFlowChanges();  // a nested pass end leaves them to the outer one
+        EXPECT_TRUE(items.flowOps.empty());
+        EXPECT_EQ(hero().m_vecDeferredCmd.Size(), 1);
+    }
+    hero().ApplyDeferredFlowChanges();
+    EXPECT_EQ(items.flowOps, (std::vector<std::string>{"set 0 1 -1"}));
+    // With nothing of the hero running it applies at once.
+    items.flowOps.clear();
+    hero().RunItemCommands(adder);
+    EXPECT_EQ(items.flowOps, (std::vector<std::string>{"set 0 1 -1"}));
+
+    // The world's pass counts its steps: the change lands after every run has stepped.
+    items.flowOps.clear();
+    items.onStep = [&](cChara&, cFlowRun&) {
+        items.flowOps.push_back("step");
+        world.m_lpCurChara = &other;
+        hero().RunItemCommands(adder);
+        world.m_lpCurChara = &hero();
+        return 0;
+    };
+    TwoRunningRuns(hero());
+    EXPECT_EQ(hero().RunFlows(0), 0);
+    EXPECT_EQ(items.flowOps, (std::vector<std::string>{"step", "step", "set 0 1 -1", "set 0 1 -1"}));
+    world.m_lpCurChara = nullptr;
 }
 
 }  // namespace
