@@ -107,12 +107,12 @@ std::vector<BoundsCase> Cases() {
     v.push_back({"grows.stgm_997", grows, {"data\\stgm\\grows.stgm_997 : chara \"Walker\" flow 2 of 2" + loops}});
     // Item lists: a placed item at the set-up, and a stage-palette item that the hero's flow takes
     // in play (once: the flow waits after it). Entry 0 of a palette is the blank one.
-    cStage items = FloorStage({FlowOn(TRIG_ALWAYS, {BoundsCmd(0, CMD_GET_ITEM, {1, 1}), WaitTenths(100)})});
-    items.m_vecItem.push_back(ItemNamed("Placed", 12, {ItemLoop(2, 1), ItemLoop(2, 1)}));
-    items.m_vecPalItem.push_back(ItemNamed("Taken", 0, {ItemLoop(3, 1), ItemLoop(3, 1)}));
-    v.push_back({"items.stgm_997", items,
-                 {"data\\stgm\\items.stgm_997 : item \"Placed\"" + loops,
-                  "data\\stgm\\items.stgm_997 : item \"Taken\"" + loops}});
+    cStage placed = FloorStage({FlowOn(TRIG_ALWAYS, {WaitTenths(1)})});
+    placed.m_vecItem.push_back(ItemNamed("Placed", 12, {ItemLoop(2, 1), ItemLoop(2, 1)}));
+    v.push_back({"placed.stgm_997", placed, {"data\\stgm\\placed.stgm_997 : item \"Placed\"" + loops}});
+    cStage taken = FloorStage({FlowOn(TRIG_ALWAYS, {BoundsCmd(0, CMD_GET_ITEM, {1, 1}), WaitTenths(100)})});
+    taken.m_vecPalItem.push_back(ItemNamed("Taken", 0, {ItemLoop(3, 1), ItemLoop(3, 1)}));
+    v.push_back({"taken.stgm_997", taken, {"data\\stgm\\taken.stgm_997 : item \"Taken\"" + loops}});
     // Fourteen before-start flows, each starting every flow but itself.
     std::vector<cFlow> nest;
     for (int32_t i = 0; i < 14; ++i)
