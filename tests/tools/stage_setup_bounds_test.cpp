@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datadump_run.h"
+#include "floor_stage.h"
 #include "stagedata/charadef.h"
 #include "stagedata/flow.h"
 #include "stagedata/flowcmd.h"
@@ -65,22 +66,10 @@ cItemDef ItemNamed(const char* pszName, int16_t x, std::vector<cFlowCmd> cmds) {
     return d;
 }
 
-// A floor of 20 cells under the hero "Hero" with its flows; more characters and items are added.
+// The floor stage with the hero "Hero" and its flows; more characters and items are added.
 cStage FloorStage(std::vector<cFlow> heroFlows) {
     cStage st;
-    st.SetDefaults();
-    st.m_nMapWidth = 20;
-    st.m_nMapHeight = 8;
-    st.m_nAreaExtraX = st.m_nMapWidth * 32;
-    st.m_nAreaExtraY = st.m_nMapHeight * 32;
-    for (int16_t x = 0; x < 20; ++x) {
-        cPaletteObj b;
-        b.m_sGraphicNo = 1;
-        b.m_cHitMode = 1;
-        b.m_sCellX = x;
-        b.m_sCellY = 7;
-        st.m_vecBlock.push_back(b);
-    }
+    LayFloorStage(st);
     st.m_vecChara.push_back(CharaAt("Hero", 0, 2, heroFlows));
     return st;
 }

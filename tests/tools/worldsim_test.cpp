@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datadump_run.h"
+#include "floor_stage.h"
 #include "stagedata/flow.h"
 #include "stagedata/flowcmd.h"
 #include "stagedata/stage.h"
@@ -133,21 +134,9 @@ cFlowCmd AddTime(int32_t v) { return Command(CMD_STATUS_OP, {{3, 5}, {4, 0}, {6,
 // by S3).
 void WriteTimedStage(const std::string& path) {
     auto st = std::make_unique<cStage>();
-    st->SetDefaults();
-    st->m_nMapWidth = 20;
-    st->m_nMapHeight = 8;
-    st->m_nAreaExtraX = st->m_nMapWidth * 32;
-    st->m_nAreaExtraY = st->m_nMapHeight * 32;
+    LayFloorStage(*st);
     st->m_bTimeLimit = 1;
     st->m_nTimeLimit = 3;
-    for (int16_t x = 0; x < 20; ++x) {
-        cPaletteObj b;
-        b.m_sGraphicNo = 1;
-        b.m_cHitMode = 1;
-        b.m_sCellX = x;
-        b.m_sCellY = 7;
-        st->m_vecBlock.push_back(b);
-    }
     cCharaDef hero;
     hero.m_cFaction = 0;
     hero.m_sGraphicNo = 1;
