@@ -27,6 +27,17 @@ constexpr int64_t MAX_DURATION = int64_t(1) << 30;
 int32_t g_nRunSerial = 0;
 cVec<const cFlowRun*> g_vecInStart;  // before-start flows inside their immediate commands
 
+// Before-start flows that start one another: N of them that each start every other one would
+// walk every order of them (about N! starts), so the starts nested in one outermost start are
+// counted and those past MAX_NESTED_STARTS skipped, with one report line.
+struct cNestedStarts {
+    int32_t nCount = 0;
+    int32_t bReported = 0;
+    const cChara* pChara = nullptr;  // the outermost start's character and flow, for the report
+    int32_t nFlow = 0;
+};
+cNestedStarts g_NestedStarts;
+
 int32_t ClampDuration(int64_t n) {
     return int32_t(std::clamp<int64_t>(n, -MAX_DURATION, MAX_DURATION));
 }
@@ -36,6 +47,17 @@ bool IsLoop(const cFlowCmd& c) {
 }
 
 int32_t Param(const cFlowCmd& c, int32_t i) { return c.m_vecParam.InRange(i) ? c.m_vecParam[size_t(i)] : 0; }
+
+// A loop command over the nAfter commands that follow it: R passes of its first N; nCopies
+// commands are added (0 when R is 1 or less or N is 0 or less).
+struct cLoopSpan {
+    int32_t R, N;
+    int64_t nCopies;
+};
+cLoopSpan LoopSpan(const cFlowCmd& loop, int32_t nAfter) {
+    const int32_t R = Param(loop, 0), N = std::min(Param(loop, 1), nAfter);
+    return {R, N, N > 0 && R > 1 ? int64_t(N) * (R - 1) : 0};
+}
 
 bool IsChainMessage(const cFlowCmd& c) {
     return c.m_cKind == MSG_KIND && Param(c, 15) == 0 && Param(c, 6) == 0;
@@ -117,6 +139,29 @@ int32_t FlagFlowsById(cChara& chara, uint8_t cLetter) {
     return nFirst;
 }
 
+// Starts inside a before-start flow's commands count; false for those past the bound, the first
+// of which is reported.
+bool AdmitNestedStart() {
+    cNestedStarts& n = g_NestedStarts;
+    if (g_vecInStart.empty()) return true;
+    if (n.nCount < MAX_NESTED_STARTS) {
+        ++n.nCount;
+        return true;
+    }
+    if (!n.bReported && n.pChara)
+        ReportLogF("%s : %s: before-start flows that start one another more than %d times; the starts past that are skipped",
+                   g_Stage.m_strPath.c_str(), OwnerName(*n.pChara, n.nFlow, n.pChara->m_vecFlowRun.Size()).c_str(),
+                   MAX_NESTED_STARTS);
+    n.bReported = 1;
+    return false;
+}
+
+// Loop expansion of flows that are or become the character's flows nFirst on, of nFlows.
+void ExpandFlowLoops(const cChara& chara, cVec<cFlow>& flows, int32_t nFirst, int32_t nFlows) {
+    for (int32_t k = 0; k < flows.Size(); ++k)
+        if (ExpandLoops(flows[size_t(k)].m_vecCmd)) ReportLoopsCut(OwnerName(chara, nFirst + k, nFlows));
+}
+
 }  // namespace
 
 int32_t NextRunSerial() { return g_nRunSerial++; }
@@ -125,11 +170,10 @@ void ResetRunSerials() { g_nRunSerial = 0; }
 int32_t ExpandOneLoop(cVec<cFlowCmd>& cmds) {
     for (int32_t i = 0; i < cmds.Size(); ++i) {
         if (!IsLoop(cmds[size_t(i)])) continue;
-        const int32_t R = Param(cmds[size_t(i)], 0);
-        const int32_t N = std::min(Param(cmds[size_t(i)], 1), cmds.Size() - i - 1);
-        if (N > 0 && R > 1) {
-            const cVec<cFlowCmd> body(cmds.begin() + i + 1, cmds.begin() + i + 1 + N);
-            for (int32_t r = 1; r < R; ++r) cmds.insert(cmds.begin() + i + 1, body.begin(), body.end());
+        const cLoopSpan span = LoopSpan(cmds[size_t(i)], cmds.Size() - i - 1);
+        if (span.nCopies > 0) {
+            const cVec<cFlowCmd> body(cmds.begin() + i + 1, cmds.begin() + i + 1 + span.N);
+            for (int32_t r = 1; r < span.R; ++r) cmds.insert(cmds.begin() + i + 1, body.begin(), body.end());
         }
         cmds.erase(cmds.begin() + i);
         return 1;
@@ -137,9 +181,52 @@ int32_t ExpandOneLoop(cVec<cFlowCmd>& cmds) {
     return 0;
 }
 
-void ExpandLoops(cVec<cFlowCmd>& cmds) {
-    while (ExpandOneLoop(cmds)) {
+int32_t ExpandLoops(cVec<cFlowCmd>& cmds) {
+    // The same as ExpandOneLoop until none is left, in time for the commands it makes: what lies
+    // before the first loop command is final, so the rest waits reversed on a stack whose top is
+    // the next command, and a loop's copies are pushed on top of its body.
+    const auto first = std::find_if(cmds.begin(), cmds.end(), IsLoop);
+    if (first == cmds.end()) return 0;
+    cVec<cFlowCmd> rest;
+    rest.reserve(size_t(cmds.end() - first));
+    for (auto it = cmds.end(); it != first;) rest.push_back(std::move(*--it));
+    cmds.erase(first, cmds.end());
+    int32_t nRounds = 0, bCut = 0;
+    while (!rest.empty()) {
+        cFlowCmd& top = rest.back();
+        if (!IsLoop(top)) {
+            cmds.push_back(std::move(top));
+        } else if (!bCut) {
+            const cLoopSpan span = LoopSpan(top, rest.Size() - 1);
+            const int64_t nSize = int64_t(cmds.Size()) + rest.Size() - 1 + span.nCopies;
+            if (nRounds >= MAX_LOOP_ROUNDS || (span.nCopies > 0 && nSize > MAX_LOOP_CMDS)) {
+                bCut = 1;  // this loop command and every later one are removed
+                continue;
+            }
+            ++nRounds;
+            rest.pop_back();
+            const size_t body = rest.size() - size_t(span.N);
+            // Room ahead (and growing by half at least), so the copies come from a body that stays put.
+            const size_t nNeed = rest.size() + size_t(span.nCopies);
+            if (nNeed > rest.capacity()) rest.reserve(std::max(nNeed, rest.capacity() * 3 / 2));
+            for (int32_t r = 1; r < span.R; ++r)
+                for (int32_t j = 0; j < span.N; ++j) rest.push_back(rest[body + size_t(j)]);
+            continue;
+        }
+        rest.pop_back();
     }
+    return bCut;
+}
+
+std::string OwnerName(const cChara& chara, int32_t nFlow, int32_t nFlows) {
+    return FormatS("chara \"%s\" flow %d of %d", chara.m_Def.m_strName.c_str(), nFlow + 1, nFlows);
+}
+
+std::string OwnerName(const std::string& strItem) { return FormatS("item \"%s\"", strItem.c_str()); }
+
+void ReportLoopsCut(const std::string& strOwner) {
+    ReportLogF("%s : %s: loops that do not end within %d commands; the loop commands left are removed",
+               g_Stage.m_strPath.c_str(), strOwner.c_str(), MAX_LOOP_CMDS);
 }
 
 int32_t CmdDuration(const cFlowCmd& cmd, int32_t nCopy, int32_t b) {
@@ -164,15 +251,15 @@ void SetFlows(cChara& chara, const cVec<cFlow>& flows, int32_t bInsert, int32_t 
     cVec<cFlow>& own = chara.m_Def.m_vecFlow.Mut();
     if (!bInsert) {
         if (&own != &flows) own = flows;
-        for (cFlow& f : own) ExpandLoops(f.m_vecCmd);
+        ExpandFlowLoops(chara, own, 0, own.Size());
         chara.m_vecFlowRun.assign(own.size(), cFlowRun());
         for (int32_t i = 0; i < own.Size(); ++i)
             BuildRun(chara, chara.m_vecFlowRun[size_t(i)], own[size_t(i)], i, 0);
         return;
     }
     cVec<cFlow> add = flows;
-    for (cFlow& f : add) ExpandLoops(f.m_vecCmd);
     const int32_t at = own.InRange(nAt) ? nAt : own.Size();
+    ExpandFlowLoops(chara, add, at, own.Size() + add.Size());
     own.insert(own.begin() + at, add.begin(), add.end());
     chara.m_vecFlowRun.insert(chara.m_vecFlowRun.begin() + at, add.size(), cFlowRun());
     RelinkFlowRuns(chara);  // earlier runs point into the grown list
@@ -228,6 +315,7 @@ int32_t RemoveFlowsById(cChara& chara, uint8_t cLetter) {
 void StartRun(cFlowRun& run) {
     // A command that starts its own before-start flow again finds it here and leaves it alone.
     if (VecContains(g_vecInStart, &run)) return;
+    if (!AdmitNestedStart()) return;
     cStageWorld& w = StageWorld();
     run.m_bRunning = 1;
     run.m_nStep = 0;
@@ -244,6 +332,7 @@ void StartRun(cFlowRun& run) {
     }
     if (run.m_vecCmdRun.empty() || f->m_cTrigger != TRIG_BEFORE_STAGE_START) return;
     // Its immediate commands, once; the context is put back afterwards.
+    if (g_vecInStart.empty()) g_NestedStarts = {0, 0, chara, run.m_nIndex};
     g_vecInStart.push_back(&run);
     {
         cFlowContextGuard guard(w);

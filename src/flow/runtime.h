@@ -2,6 +2,7 @@
 // attachment schedules), starting, stopping and stepping runs, and the character command table.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "core/vec.h"
 #include "world/chara.h"
@@ -36,7 +37,19 @@ private:
 // Loop expansion: the first loop command (character kind 39, item kind 24) with R repeats over
 // the N commands after it is replaced by R passes of them. 1 when one was found.
 int32_t ExpandOneLoop(cVec<cFlowCmd>& cmds);
-void ExpandLoops(cVec<cFlowCmd>& cmds);
+// Bounds of ExpandLoops, far above what an author writes: loops that copy one another need not end.
+constexpr int32_t MAX_LOOP_CMDS = 65536;    // commands in the expanded list
+constexpr int32_t MAX_LOOP_ROUNDS = 65536;  // loop commands expanded
+// ExpandOneLoop until no loop command is left. When the next one would pass a bound, it and every
+// later loop command are removed instead and the result is 1; else 0.
+int32_t ExpandLoops(cVec<cFlowCmd>& cmds);
+// The report-log line of a list that ExpandLoops cut: the stage file and the list's owner, as
+// OwnerName gives it.
+void ReportLoopsCut(const std::string& strOwner);
+// How report lines name flow nFlow (from 0) of a character's nFlows or an item:
+// chara "NAME" flow N of M (counted from 1), item "NAME".
+std::string OwnerName(const cChara& chara, int32_t nFlow, int32_t nFlows);
+std::string OwnerName(const std::string& strItem);
 
 // Durations in logic steps and speeds in pixels per logic step at b steps a frame.
 int32_t CmdDuration(const cFlowCmd& cmd, int32_t nCopy, int32_t b);
@@ -53,6 +66,9 @@ void RemoveFlow(cChara& chara, int32_t nIndex);
 int32_t RemoveFlowsById(cChara& chara, uint8_t cLetter);
 
 // Runs; the character is the scene's current one.
+// Starts within one before-start flow's immediate commands (nested at any depth) past this many
+// are skipped, with a report line: flows that start one another would walk every order of them.
+constexpr int32_t MAX_NESTED_STARTS = 10000;
 void StartRun(cFlowRun& run);
 void StopRun(cFlowRun& run, cChara& chara);
 void SuspendRun(cFlowRun& run);
@@ -104,7 +120,9 @@ public:
     }
     void CopyFlowRuns(cChara& chara, const cVec<cFlowRun>& runs) override { ::CopyFlowRuns(chara, runs); }
     void AttachFlowEffects(cChara& chara) override { ::AttachFlowEffects(chara); }
-    void ExpandLoops(cVec<cFlowCmd>& cmds) override { ::ExpandLoops(cmds); }
+    void ExpandItemLoops(cVec<cFlowCmd>& cmds, const std::string& strItem) override {
+        if (::ExpandLoops(cmds)) ReportLoopsCut(OwnerName(strItem));
+    }
     void StartFlowsByTrigger(cChara& chara, int32_t nKind, cChara* pOther, uint8_t cGroup) override;
     int32_t CheckKeyCond(cChara& chara, cInputRecord* pInput, const cKeyCond& cond) override;
     int32_t RunFlowPass(cChara& chara, int32_t bDeathOnly) override { return ::RunFlowPass(chara, bDeathOnly); }

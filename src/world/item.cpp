@@ -22,7 +22,7 @@ int32_t cItem::InitFromDef(int32_t nId, const cItemDef& def, int32_t bTemporary)
     m_bTemporary = bTemporary;
     if (bTemporary) m_bActive = 1;
     else SetScale(m_Def.m_cScale, 1, 1);
-    FlowServices().ExpandLoops(m_Def.m_vecCmd.Mut());  // expanded in the item's own copy
+    FlowServices().ExpandItemLoops(m_Def.m_vecCmd.Mut(), m_Def.m_strName);  // expanded in the item's own copy
     return 0;
 }
 

@@ -52,7 +52,9 @@ public:
     // item's (the hero under test). 1 when they hold; without the flow engine every list holds.
     virtual int32_t EvalCharaCond(cChara& chara) { (void)chara; return 1; }
     virtual int32_t EvalItemCond(cItem& item) { (void)item; return 1; }
-    virtual void ExpandLoops(cVec<cFlowCmd>& cmds) { (void)cmds; }
+    // Loop expansion of an item's command list; the item's name goes into the report line of a
+    // list whose loops do not end.
+    virtual void ExpandItemLoops(cVec<cFlowCmd>& cmds, const std::string& strItem) { (void)cmds, (void)strItem; }
     virtual void ApplyValLinks(cFlowCmd& cmd, cChara& hero) { (void)cmd, (void)hero; }
     // The body of character command nKind (17..39) run for an item with the hero; its result.
     virtual int32_t CmdBody(int32_t nKind, cChara& chara, cFlowCmd& cmd) { (void)nKind, (void)chara, (void)cmd; return 0; }

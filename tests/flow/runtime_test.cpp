@@ -2,8 +2,11 @@
 // starting before the stage and the timing set-ups of the movement commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,10 +23,24 @@ using flowtest::Cmd;
 cFlowCmd Loop(int32_t R, int32_t N) { return Cmd(CMD_LOOP, 0, false, {R, N}); }
 // Wait commands told apart by their time.
 cFlowCmd Mark(int16_t id) { return Cmd(CMD_WAIT, id); }
+// The same in an item's list: the loop is item kind 24 there, and kind 39 is none.
+constexpr uint8_t ITEM_LOOP = CMD_LOOP - ITEM_CMD_KIND_OFFSET;
+cFlowCmd InItemList(cFlowCmd c) {
+    c.m_cList = 1;
+    if (c.m_cKind == CMD_LOOP) c.m_cKind = ITEM_LOOP;
+    return c;
+}
 
 std::vector<int> Marks(const cVec<cFlowCmd>& cmds) {
     std::vector<int> r;
-    for (const cFlowCmd& c : cmds) r.push_back(c.m_cKind == CMD_LOOP ? -1 : c.m_sTime);
+    for (const cFlowCmd& c : cmds) r.push_back(c.m_cKind == (c.m_cList ? ITEM_LOOP : uint8_t(CMD_LOOP)) ? -1 : c.m_sTime);
+    return r;
+}
+
+// body, n times over.
+std::vector<int> Times(const std::vector<int>& body, int32_t n) {
+    std::vector<int> r;
+    for (int32_t i = 0; i < n; ++i) r.insert(r.end(), body.begin(), body.end());
     return r;
 }
 
@@ -84,6 +101,108 @@ TEST_F(FlowRuntimeTest, LoopsExpandAtLoad) {
     ASSERT_EQ(chara.m_vecFlowRun[0].m_vecCmdRun.Size(), 3);
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(chara.m_vecFlowRun[0].m_vecCmdRun[size_t(i)].m_pCmd, &chara.m_Def.m_vecFlow[0].m_vecCmd[size_t(i)]);
+}
+
+// Loops that copy one another need not end: the expansion stops at its bounds, removes the loop
+// commands left and says so; a loop that ends below them expands in full.
+TEST_F(FlowRuntimeTest, LoopsStopAtTheBounds) {
+    struct Case {
+        const char* name;
+        std::vector<cFlowCmd> cmds;
+        std::vector<int> want;
+        int32_t bCut;
+    };
+    const std::vector<Case> cases = {
+        // The first copies the second over the place it leaves: the list never changes.
+        {"copies of each other", {Loop(2, 1), Loop(2, 1), Mark(1)}, {1}, 1},
+        // Each round leaves one loop command more.
+        {"growing by one", {Loop(3, 1), Loop(3, 1), Mark(1)}, {1}, 1},
+        {"growing fast", {Loop(3, 3), Loop(3, 3), Loop(3, 3), Loop(3, 3), Loop(3, 3), Mark(1), Mark(2)}, {1, 2}, 1},
+        {"item list", {InItemList(Loop(2, 1)), InItemList(Loop(2, 1)), InItemList(Mark(1))}, {1}, 1},
+        {"character loops in an item list", {[] {
+             cFlowCmd c = Loop(2, 1);
+             c.m_cList = 1;
+             return c;
+         }(), InItemList(Mark(1))}, {0, 1}, 0},
+        // 65536 commands at most.
+        {"up to the command bound", {Loop(32768, 2), Mark(2), Mark(3)}, Times({2, 3}, 32768), 0},
+        {"past the command bound", {Mark(1), Loop(32768, 2), Mark(2), Mark(3)}, {1, 2, 3}, 1},
+        {"a huge count", {Loop(INT32_MAX, 2), Mark(2), Mark(3)}, {2, 3}, 1},
+        // A long list whose loops add nothing is no reason to stop.
+        {"long, loops adding nothing", [] {
+             std::vector<cFlowCmd> v(70000, Mark(1));
+             v.insert(v.begin(), Loop(1, 3));
+             v.push_back(Loop(5, 0));
+             return v;
+         }(), Times({1}, 70000), 0},
+        // 65536 loop commands at most: 1 and the 65535 copies of the inner one.
+        {"up to the round bound", {Loop(65535, 1), Loop(1, 0), Mark(1)}, {1}, 0},
+        {"past the round bound", {Loop(65536, 1), Loop(1, 0)}, {}, 1},
+        // Loops that end expand as before: an outer loop over an inner loop and its body.
+        {"nested, ending", {Loop(2, 3), Mark(1), Loop(3, 1), Mark(2), Mark(3)}, {1, 2, 2, 2, 1, 2, 2, 2, 3}, 0},
+        {"inner over the outer's copy", {Loop(2, 2), Mark(1), Loop(2, 1), Mark(2), Mark(3)}, {1, 1, 1, 2, 2, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cVec<cFlowCmd> v;
+        v.assign(c.cmds.begin(), c.cmds.end());
+        EXPECT_EQ(ExpandLoops(v), c.bCut);
+        const std::vector<int> got = Marks(v);
+        EXPECT_EQ(got.size(), c.want.size());
+        EXPECT_TRUE(got == c.want);  // no print of 65536 numbers
+    }
+}
+
+// Random lists whose loops end expand as ExpandOneLoop does one loop at a time.
+TEST_F(FlowRuntimeTest, LoopsExpandAsOneLoopAtATime) {
+    std::mt19937 gen(20240611);
+    auto pick = [&](int32_t lo, int32_t hi) { return lo + int32_t(gen() % uint32_t(hi - lo + 1)); };
+    int32_t nCompared = 0;
+    for (int32_t n = 0; n < 2000; ++n) {
+        cVec<cFlowCmd> cmds;
+        const bool bItem = n % 4 == 3;
+        for (int32_t i = pick(0, 9); i > 0; --i) {
+            cFlowCmd c = pick(0, 2) ? Loop(pick(-1, 4), pick(-1, 5)) : Mark(int16_t(pick(1, 9)));
+            cmds.push_back(bItem ? InItemList(c) : c);
+        }
+        cVec<cFlowCmd> one = cmds;
+        int32_t nRounds = 0;
+        while (nRounds < 200 && one.Size() < 500 && ExpandOneLoop(one)) ++nRounds;
+        if (nRounds == 200 || one.Size() >= 500) continue;  // does not end, or not soon
+        ++nCompared;
+        EXPECT_EQ(ExpandLoops(cmds), 0);
+        EXPECT_EQ(Marks(cmds), Marks(one)) << n;
+    }
+    EXPECT_GT(nCompared, 1000) << nCompared;
+}
+
+// A character's flow or an item whose loops do not end is named in the report log.
+TEST_F(FlowRuntimeTest, LoopsCutAreReported) {
+    g_Stage.m_strPath = "data\\stgm\\loops.stgm_997";
+    chara.m_Def.m_strName = "Walker";
+    cVec<cFlow> flows(2);
+    flows[0].m_vecCmd = {Loop(2, 1), Mark(1)};
+    flows[1].m_vecCmd = {Loop(2, 1), Loop(2, 1), Mark(1)};
+    SetFlows(chara, flows, 0, -1);
+    ASSERT_EQ(chara.m_vecFlowRun.Size(), 2);
+    EXPECT_EQ(chara.m_vecFlowRun[1].m_vecCmdRun.Size(), 1);
+    // Flows added in front.
+    cVec<cFlow> add(1);
+    add[0].m_vecCmd = {Loop(3, 1), Loop(3, 1)};
+    SetFlows(chara, add, 1, 0);
+    EXPECT_TRUE(chara.m_vecFlowRun[0].m_vecCmdRun.empty());
+    cItemDef def;
+    def.m_strName = "Coin";
+    def.m_vecCmd.Mut() = {InItemList(Loop(2, 1)), InItemList(Loop(2, 1)), InItemList(Mark(1))};
+    cItem item;
+    item.InitFromDef(0, def, 1);
+    EXPECT_EQ(Marks(item.m_Def.m_vecCmd.Get()), std::vector<int>{1});
+    const std::string tail = ": loops that do not end within 65536 commands; the loop commands left are removed";
+    EXPECT_EQ(ReportLines(), (std::vector<std::string>{
+                                 "data\\stgm\\loops.stgm_997 : chara \"Walker\" flow 2 of 2" + tail,
+                                 "data\\stgm\\loops.stgm_997 : chara \"Walker\" flow 1 of 3" + tail,
+                                 "data\\stgm\\loops.stgm_997 : item \"Coin\"" + tail,
+                             }));
 }
 
 TEST_F(FlowRuntimeTest, DurationsScaleWithRatioAndCopy) {
@@ -147,6 +266,48 @@ TEST_F(FlowRuntimeTest, BeforeStartFlowRunsItsImmediateCommandsAndStops) {
     EXPECT_TRUE(run.m_vecCmdRun[1].m_bDone);
     EXPECT_FALSE(run.m_vecCmdRun[2].m_bDone);
     EXPECT_EQ(world.m_lpCurFlowRun, &other);
+}
+
+// Before-start flows that each start every other one: each start begins the flow-operation of
+// the flow started, depth first, skipping the flows already being started on the way there. Below
+// the bound every start happens in that order; past it the rest are skipped, with one report line.
+TEST_F(FlowRuntimeTest, BeforeStartFlowsStartingOneAnotherStopAtTheBound) {
+    struct cSeen : cCmdObserver {
+        std::vector<int32_t> runs;
+        void FlowCmdBegun(const cChara&, int32_t nRun, int32_t, int32_t) override { runs.push_back(nRun); }
+        void ItemCmdBegun(const cChara&, const cItem&, int32_t, int32_t) override {}
+    } seen;
+    g_Stage.m_strPath = "data\\stgm\\nest.stgm_997";
+    chara.m_Def.m_strName = "Nest";
+    for (const int32_t nFlows : {5, 8}) {
+        SCOPED_TRACE(nFlows);
+        cVec<cFlow> flows(static_cast<size_t>(nFlows));
+        for (cFlow& f : flows) {
+            f.m_cTrigger = TRIG_BEFORE_STAGE_START;
+            f.m_vecCmd = {Cmd(CMD_FLOW_OP, 0, true, {0, 1, 0, 0, 0})};  // start every flow but this one
+        }
+        SetFlows(chara, flows, 0, -1);
+        std::vector<int32_t> want, path;
+        std::function<void(int32_t)> start = [&](int32_t a) {
+            want.push_back(a);
+            path.push_back(a);
+            for (int32_t b = 0; b < nFlows; ++b)
+                if (std::find(path.begin(), path.end(), b) == path.end()) start(b);
+            path.pop_back();
+        };
+        start(0);  // 65 starts of 5 flows, 13700 of 8
+        if (want.size() > size_t(MAX_NESTED_STARTS) + 1) want.resize(size_t(MAX_NESTED_STARTS) + 1);
+        seen.runs.clear();
+        SetCmdObserver(&seen);
+        world.m_lpCurChara = &chara;
+        StartRun(chara.m_vecFlowRun[0]);
+        SetCmdObserver(nullptr);
+        EXPECT_TRUE(seen.runs == want) << seen.runs.size() << " starts";
+        for (const cFlowRun& run : chara.m_vecFlowRun) EXPECT_FALSE(run.m_bRunning);
+    }
+    EXPECT_EQ(ReportLines(), std::vector<std::string>{"data\\stgm\\nest.stgm_997 : chara \"Nest\" flow 1 of 8: before-start "
+                                                      "flows that start one another more than 10000 times; the starts "
+                                                      "past that are skipped"});
 }
 
 TEST_F(FlowRuntimeTest, InsertAndRemoveKeepRunsLinked) {

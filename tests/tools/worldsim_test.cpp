@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datadump_run.h"
+#include "floor_stage.h"
 #include "stagedata/flow.h"
 #include "stagedata/flowcmd.h"
 #include "stagedata/palette.h"
@@ -132,19 +133,7 @@ cFlowCmd AddTime(int32_t v) { return Command(CMD_STATUS_OP, {{3, 5}, {4, 0}, {6,
 // A stage of 20 by 8 cells with a floor in its last row.
 std::unique_ptr<cStage> FloorStage() {
     auto st = std::make_unique<cStage>();
-    st->SetDefaults();
-    st->m_nMapWidth = 20;
-    st->m_nMapHeight = 8;
-    st->m_nAreaExtraX = st->m_nMapWidth * 32;
-    st->m_nAreaExtraY = st->m_nMapHeight * 32;
-    for (int16_t x = 0; x < 20; ++x) {
-        cPaletteObj b;
-        b.m_sGraphicNo = 1;
-        b.m_cHitMode = 1;
-        b.m_sCellX = x;
-        b.m_sCellY = 7;
-        st->m_vecBlock.push_back(b);
-    }
+    LayFloorStage(*st);
     return st;
 }
 
