@@ -46,12 +46,8 @@ cFlow FlowOn(uint8_t cTrigger, std::vector<cFlowCmd> cmds) {
 }
 
 cCharaDef CharaAt(const char* pszName, uint8_t cFaction, int16_t x, std::vector<cFlow> flows) {
-    cCharaDef c;
+    cCharaDef c = Placed(cFaction, 1, x);
     c.m_strName = pszName;
-    c.m_cFaction = cFaction;
-    c.m_sGraphicNo = 1;
-    c.m_sCellX = x;
-    c.m_sCellY = 6;
     c.m_vecFlow = flows;
     return c;
 }

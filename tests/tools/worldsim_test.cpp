@@ -137,17 +137,6 @@ std::unique_ptr<cStage> FloorStage() {
     return st;
 }
 
-// A character of side 0 (player) or 1 and group 0-7 standing on the floor in column x.
-cCharaDef Placed(uint8_t cFaction, uint8_t cGroup, int16_t sCellX) {
-    cCharaDef c;
-    c.m_cFaction = cFaction;
-    c.m_cLayer = cGroup;
-    c.m_sGraphicNo = 1;
-    c.m_sCellX = sCellX;
-    c.m_sCellY = 6;
-    return c;
-}
-
 // A hero on a floor under a 3-second limit, with flows on a stage variable and on the time:
 // flow 0 sets S1 once, flow 1 runs while S1 is 1, flow 2 adds 2 seconds when 1 is left (once,
 // by S3).
