@@ -4,6 +4,7 @@
 // start-up; the defaults do nothing; tests install recording fakes.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "core/vec.h"
 #include "world/flowrun.h"
