@@ -167,24 +167,10 @@ void ExpandFlowLoops(const cChara& chara, cVec<cFlow>& flows, int32_t nFirst, in
 int32_t NextRunSerial() { return g_nRunSerial++; }
 void ResetRunSerials() { g_nRunSerial = 0; }
 
-int32_t ExpandOneLoop(cVec<cFlowCmd>& cmds) {
-    for (int32_t i = 0; i < cmds.Size(); ++i) {
-        if (!IsLoop(cmds[size_t(i)])) continue;
-        const cLoopSpan span = LoopSpan(cmds[size_t(i)], cmds.Size() - i - 1);
-        if (span.nCopies > 0) {
-            const cVec<cFlowCmd> body(cmds.begin() + i + 1, cmds.begin() + i + 1 + span.N);
-            for (int32_t r = 1; r < span.R; ++r) cmds.insert(cmds.begin() + i + 1, body.begin(), body.end());
-        }
-        cmds.erase(cmds.begin() + i);
-        return 1;
-    }
-    return 0;
-}
-
 int32_t ExpandLoops(cVec<cFlowCmd>& cmds) {
-    // The same as ExpandOneLoop until none is left, in time for the commands it makes: what lies
-    // before the first loop command is final, so the rest waits reversed on a stack whose top is
-    // the next command, and a loop's copies are pushed on top of its body.
+    // One loop at a time, in time for the commands it makes: what lies before the first loop
+    // command is final, so the rest waits reversed on a stack whose top is the next command, and a
+    // loop's copies are pushed on top of its body.
     const auto first = std::find_if(cmds.begin(), cmds.end(), IsLoop);
     if (first == cmds.end()) return 0;
     cVec<cFlowCmd> rest;

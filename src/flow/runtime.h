@@ -34,14 +34,13 @@ private:
     cCmdRun* m_pCmd;
 };
 
-// Loop expansion: the first loop command (character kind 39, item kind 24) with R repeats over
-// the N commands after it is replaced by R passes of them. 1 when one was found.
-int32_t ExpandOneLoop(cVec<cFlowCmd>& cmds);
 // Bounds of ExpandLoops, far above what an author writes: loops that copy one another need not end.
 constexpr int32_t MAX_LOOP_CMDS = 65536;    // commands in the expanded list
 constexpr int32_t MAX_LOOP_ROUNDS = 65536;  // loop commands expanded
-// ExpandOneLoop until no loop command is left. When the next one would pass a bound, it and every
-// later loop command are removed instead and the result is 1; else 0.
+// Loop expansion: the first loop command (character kind 39, item kind 24) with R repeats over
+// the N commands after it is replaced by R passes of them, until no loop command is left. When
+// the next one would pass a bound, it and every later loop command are removed instead and the
+// result is 1; else 0.
 int32_t ExpandLoops(cVec<cFlowCmd>& cmds);
 // The report-log line of a list that ExpandLoops cut: the stage file and the list's owner, as
 // OwnerName gives it.

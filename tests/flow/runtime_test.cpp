@@ -153,7 +153,25 @@ TEST_F(FlowRuntimeTest, LoopsStopAtTheBounds) {
     }
 }
 
-// Random lists whose loops end expand as ExpandOneLoop does one loop at a time.
+// The plain expansion of the first loop command (character kind 39, item kind 24): R passes of
+// the N commands after it. 1 when one was found.
+int32_t ExpandFirstLoop(cVec<cFlowCmd>& cmds) {
+    for (int32_t i = 0; i < cmds.Size(); ++i) {
+        const cFlowCmd& c = cmds[size_t(i)];
+        if (c.m_cKind != (c.m_cList == 0 ? uint8_t(CMD_LOOP) : ITEM_LOOP)) continue;
+        const int32_t R = c.m_vecParam.InRange(0) ? c.m_vecParam[0] : 0;
+        const int32_t N = std::min(c.m_vecParam.InRange(1) ? c.m_vecParam[1] : 0, cmds.Size() - i - 1);
+        if (N > 0 && R > 1) {
+            const cVec<cFlowCmd> body(cmds.begin() + i + 1, cmds.begin() + i + 1 + N);
+            for (int32_t r = 1; r < R; ++r) cmds.insert(cmds.begin() + i + 1, body.begin(), body.end());
+        }
+        cmds.erase(cmds.begin() + i);
+        return 1;
+    }
+    return 0;
+}
+
+// Random lists whose loops end expand as the plain expansion does, one loop at a time.
 TEST_F(FlowRuntimeTest, LoopsExpandAsOneLoopAtATime) {
     std::mt19937 gen(20240611);
     auto pick = [&](int32_t lo, int32_t hi) { return lo + int32_t(gen() % uint32_t(hi - lo + 1)); };
@@ -167,7 +185,7 @@ TEST_F(FlowRuntimeTest, LoopsExpandAsOneLoopAtATime) {
         }
         cVec<cFlowCmd> one = cmds;
         int32_t nRounds = 0;
-        while (nRounds < 200 && one.Size() < 500 && ExpandOneLoop(one)) ++nRounds;
+        while (nRounds < 200 && one.Size() < 500 && ExpandFirstLoop(one)) ++nRounds;
         if (nRounds == 200 || one.Size() >= 500) continue;  // does not end, or not soon
         ++nCompared;
         EXPECT_EQ(ExpandLoops(cmds), 0);
