@@ -1,8 +1,12 @@
-// One frame of a crowded stage's world at speed level 10 (ten logic steps): 500 characters
+// One frame of a busy stage's world at speed level 10 (ten logic steps): 500 characters
 // (walkers and flyers, a tenth of them solid, all eight groups, invincible by definition so that
 // every hit still runs) and 500 piercing shots of four courses, those that end refilled, on one
-// thread. Then ten times as many on a map
-// ten times as wide: the cost should grow about linearly.
+// thread. Then ten times as many on a map ten times as wide: the cost should grow about linearly.
+// The same 500 with plain hit loops, for the grids' gain where objects are spread.
+//
+// Then a crowd: n characters and n piercing shots piled up in one 96-pixel box (every pair of
+// groups meets every step, the characters' immunities and the shots' hit lists grow as long as
+// the crowd), with the grids and with plain loops.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,14 +23,20 @@
 namespace {
 
 constexpr double GOAL_MS = 2.0;
+constexpr double GOAL_CROWD_RATIO = 1.25;   // grids over plain loops, crowded
+constexpr double GOAL_CROWD_GROWTH = 6.0;   // 500 over 250, crowded
+constexpr double GOAL_SPREAD_RATIO = 0.3;   // grids over plain loops, spread, 500
+constexpr int32_t CROWD_BOX = 96;           // pixels
+constexpr int32_t CROWD_FRAMES = 20;        // timed frames of a crowd
 constexpr int32_t MAP_H = 30;        // cells
 constexpr int32_t CELLS_PER_100 = 100;  // map width in cells per 500 characters
 
 cStageWorld g_World;
 
 double g_dRight = 0, g_dBottom = 0;  // where shots start
-int32_t g_nShots = 0;
+int32_t g_nShots = 0, g_nCharas = 0;
 bool g_bSearchAtOnce = false;  // aiming and homing shots search from their first step
+bool g_bCrowd = false;         // the world is the crowd
 
 // Tops the shots up to g_nShots, the kinds in turn: straight, wave, aim once at the nearest of a
 // group, home on the nearest of a group. A shot that ended is replaced this way.
@@ -60,6 +70,7 @@ void RefillShots() {
 // A world of n characters and n shots on a map of n / 5 cells by 30.
 void BuildWorld(int32_t n) {
     g_lpStageScene = &g_World;
+    g_bCrowd = false;
     cStage& st = g_Stage;
     st.SetDefaults();
     const int32_t w = n / 500 * CELLS_PER_100;
@@ -119,14 +130,107 @@ void BuildWorld(int32_t n) {
     RefillShots();
 }
 
+// n characters and n shots in one CROWD_BOX square, every character a flyer that keeps still,
+// with a body attack, not invincible by timer, most of them by definition (HP stays); shots keep
+// still and live 30 frames, then the refill puts new ones with empty hit lists in their place.
+
+void RefillCrowdShots() {
+    for (int32_t i = int32_t(g_World.m_listShot.size()); i < g_nShots; ++i) {
+        cShot s;
+        s.m_nId = g_World.m_nNextShotId++;
+        s.m_nGroup = (s.m_nId + 3) % 8;
+        s.m_nFly = 1;
+        cEdShot& e = s.m_EdShot;
+        e.m_nPower = 1;
+        e.m_cHitFlag1 = e.m_cHitFlag2 = 1;  // piercing
+        e.m_cHitFlag3 = uint8_t(s.m_nId % 25 == 0);  // a few cancelled by shots
+        e.m_cVanish = uint8_t(s.m_nId % 3);
+        e.m_bLife = 1;
+        s.m_nShotLife = 30 * StepsI();
+        const double x = 400 + Rand() % (CROWD_BOX - 16), y = 400 + Rand() % (CROWD_BOX - 16);
+        s.m_rcBox = DRECT{x, y, x + 15, y + 15};
+        s.m_HitBox.m_nW = s.m_HitBox.m_nW0 = s.m_HitBox.m_nH = s.m_HitBox.m_nH0 = 16;
+        s.m_HitBox.m_rc = s.m_rcBox;
+        AddShotToList(g_World.m_listShot, s);
+    }
+}
+
+// Takes the defeated characters out and tops the rest up to g_nCharas: a tenth of them mortal and
+// so are those that fill the places of the defeated, so that defeats keep calling out of the hit
+// check.
+void RefillCrowdCharas() {
+    for (auto it = g_listChara.begin(); it != g_listChara.end();) {
+        cNpc* c = &*it;
+        ++it;
+        if (c->m_bDying) g_World.RemoveChara(c);
+    }
+    for (int32_t i = int32_t(g_listChara.size()); i < g_nCharas; ++i) {
+        cNpc& c = g_listChara.emplace_back();
+        c.m_nId = g_World.m_nNextCharaId++;
+        c.m_nGroup = c.m_nId % 8;
+        c.m_nFaction = 1;
+        c.m_Def.m_cInvincible = uint8_t(c.m_nId < g_nCharas && c.m_nId % 10 != 0);
+        c.m_Def.m_nMaxHp = c.m_nHp = 10;
+        c.m_Def.m_nAttack = 1;
+        c.m_nFly = c.m_Def.m_cFly = 1;
+        const double x = 400 + Rand() % (CROWD_BOX - 32), y = 400 + Rand() % (CROWD_BOX - 32);
+        c.m_rcBox = DRECT{x, y, x + 31, y + 31};
+        for (cHitBox* hb : {&c.m_ShotBox, &c.m_ContactBox}) {
+            hb->m_nW = hb->m_nW0 = hb->m_nH = hb->m_nH0 = 32;
+            hb->m_rc = c.m_rcBox;
+        }
+        IndexChara(g_listChara, std::prev(g_listChara.end()));
+        g_World.JoinCharaGroup(c);
+        c.InitLinks(nullptr);
+    }
+}
+
+void BuildCrowd(int32_t n) {
+    g_lpStageScene = &g_World;
+    cStage& st = g_Stage;
+    st.SetDefaults();
+    st.m_nMapWidth = 40;
+    st.m_nMapHeight = MAP_H;
+    st.m_nAreaExtraX = 40 * 32;
+    st.m_nAreaExtraY = MAP_H * 32;
+    st.m_nSpeedLevel = 10;
+    st.m_dGravity = 0.5;
+    st.m_nHitChecks = 0;
+    st.m_bHitOnScreenOnly = 0;
+    for (cStageOpt* o : {&st.m_optChara, &st.m_optBlockChara, &st.m_optItem, &st.m_optShotPlayer, &st.m_optShotEnemy})
+        o->Set(0, 0, 0, 0, 0, 0, 0, 0);
+    st.m_vecBlock.clear();
+    g_World.SetupWorld();
+
+    cHero& h = g_vecHero[0];  // away from the crowd
+    h.m_Def.m_cInvincible = 1;
+    h.m_Def.m_nMaxHp = h.m_nHp = 1000;
+    h.m_nFly = 1;
+    h.m_rcBox = DRECT{64, 64, 95, 95};
+    h.m_ShotBox.m_rc = h.m_ContactBox.m_rc = h.m_rcBox;
+
+    SeedRand(7);
+    g_nCharas = n;
+    RefillCrowdCharas();
+    g_nShots = n;
+    g_bCrowd = true;
+    RefillCrowdShots();
+}
+
 double g_dMs[2] = {0, 0};  // 500 and 5000 of each
 double g_dMsSearching = 0;  // 500, searching at every step
 
-// Milliseconds of one frame's logic steps, over the benchmark's iterations.
-double TimeFrames(benchmark::State& state, bool bSearchAtOnce) {
+double g_dMsPlain = 0;  // 500, plain loops
+double g_dCrowdMs[2][2] = {};  // [250, 500][grids, plain loops]
+
+// Milliseconds of one frame's logic steps, over the benchmark's iterations; with plain hit loops
+// after the set-up when bPlain.
+double TimeFrames(benchmark::State& state, bool bSearchAtOnce, bool bCrowd = false, bool bPlain = false) {
     const int32_t n = int32_t(state.range(0));
     g_bSearchAtOnce = bSearchAtOnce;
-    BuildWorld(n);
+    if (bCrowd) BuildCrowd(n);
+    else BuildWorld(n);
+    g_World.m_bPlainHitLoops = bPlain;
     for (int32_t f = 0; f < 3; ++f) g_World.RunFrameSteps();  // settle the walkers
     uint64_t nMicros = 0;
     for (auto _ : state) {
@@ -134,13 +238,19 @@ double TimeFrames(benchmark::State& state, bool bSearchAtOnce) {
         g_World.BeginFrame();
         if (g_World.RunFrameSteps() != cStageWorld::STEP_GO_ON) state.SkipWithError("the frame ended");
         nMicros += platform::Clock().Micros() - t0;
-        RefillShots();
+        if (g_bCrowd) {
+            RefillCrowdCharas();
+            RefillCrowdShots();
+        } else {
+            RefillShots();
+        }
     }
     const double ms = double(nMicros) / 1000.0 / double(std::max<int64_t>(state.iterations(), 1));
     state.counters["ms_per_frame"] = ms;
     state.counters["charas"] = double(g_listChara.size());
     state.counters["shots"] = double(g_World.m_listShot.size());
     g_World.ClearObjects();
+    g_World.m_bPlainHitLoops = 0;
     return ms;
 }
 
@@ -155,6 +265,23 @@ void BM_WorldFrameSearching(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldFrameSearching)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+void BM_WorldFramePlainLoops(benchmark::State& state) { g_dMsPlain = TimeFrames(state, false, false, true); }
+BENCHMARK(BM_WorldFramePlainLoops)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The crowd: range(0) objects of each kind, range(1) 1 for plain loops. A fixed number of frames,
+// so that both ways time the same frames.
+void BM_CrowdFrame(benchmark::State& state) {
+    const bool bPlain = state.range(1) != 0;
+    g_dCrowdMs[state.range(0) > 250 ? 1 : 0][bPlain ? 1 : 0] = TimeFrames(state, false, true, bPlain);
+}
+BENCHMARK(BM_CrowdFrame)
+    ->Args({250, 0})
+    ->Args({250, 1})
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Iterations(CROWD_FRAMES)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +292,20 @@ int main(int argc, char** argv) {
     std::printf("ms_per_frame_5000=%.3f\n", g_dMs[1]);
     std::printf("ms_per_frame_searching=%.3f\n", g_dMsSearching);
     std::printf("ratio=%.2f (linear: about 10)\n", g_dMs[0] > 0 ? g_dMs[1] / g_dMs[0] : 0.0);
+    auto Ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("spread_plain_ms_per_frame=%.3f\n", g_dMsPlain);
+    std::printf("spread_grid_ratio=%.3f (goal: at most %.2f)\n", Ratio(g_dMs[0], g_dMsPlain), GOAL_SPREAD_RATIO);
+    for (int32_t k = 0; k < 2; ++k) {
+        const int32_t n = k ? 500 : 250;
+        std::printf("crowd_grid_ms_%d=%.3f\n", n, g_dCrowdMs[k][0]);
+        std::printf("crowd_plain_ms_%d=%.3f\n", n, g_dCrowdMs[k][1]);
+        std::printf("crowd_grid_ratio_%d=%.3f (goal: at most %.2f)\n", n, Ratio(g_dCrowdMs[k][0], g_dCrowdMs[k][1]),
+                    GOAL_CROWD_RATIO);
+    }
+    std::printf("crowd_growth_grid=%.2f (500 over 250; goal: at most %.0f)\n", Ratio(g_dCrowdMs[1][0], g_dCrowdMs[0][0]),
+                GOAL_CROWD_GROWTH);
+    std::printf("crowd_growth_plain=%.2f (500 over 250; goal: at most %.0f)\n", Ratio(g_dCrowdMs[1][1], g_dCrowdMs[0][1]),
+                GOAL_CROWD_GROWTH);
     g_lpStageScene = nullptr;
     return 0;
 }

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <unordered_map>
+#include <vector>
 
 #include "core/vec.h"
 #include "gamedata/effect_runtime.h"
@@ -60,6 +62,43 @@ struct cImmune {
     int32_t m_nId = 0;
     int32_t m_nSteps = 0;
     bool operator==(const cImmune&) const = default;
+};
+
+// A character's immunity entries in the order they were appended (an attacker may have several),
+// with a count by attacker so that the hit check asks about one without walking them all.
+class cImmuneList {
+public:
+    void push_back(const cImmune& e) {
+        m_vec.push_back(e);
+        ++m_mapCount[e.m_nId];
+    }
+    // One logic step: every entry's steps go down by one; an entry that would fall below 1 goes.
+    void Tick() {
+        size_t n = 0;
+        for (cImmune& e : m_vec) {
+            if (e.m_nSteps <= 1) {
+                auto it = m_mapCount.find(e.m_nId);
+                if (--it->second == 0) m_mapCount.erase(it);
+            } else {
+                --e.m_nSteps;
+                m_vec[n++] = e;
+            }
+        }
+        m_vec.resize(n);
+    }
+    bool Has(int32_t nId) const { return m_mapCount.count(nId) != 0; }
+    void clear() {
+        m_vec.clear();
+        m_mapCount.clear();
+    }
+    size_t size() const { return m_vec.size(); }
+    bool empty() const { return m_vec.empty(); }
+    std::vector<cImmune>::const_iterator begin() const { return m_vec.begin(); }
+    std::vector<cImmune>::const_iterator end() const { return m_vec.end(); }
+
+private:
+    std::vector<cImmune> m_vec;
+    std::unordered_map<int32_t, int32_t> m_mapCount;  // entries by attacker id
 };
 
 // An animation effect attached to a character by a flow run.
@@ -152,7 +191,7 @@ public:
     int32_t m_nSp = 0;
     GAUGEDATA m_SpGauge;
     cVec<int32_t> m_vecVar;
-    std::list<cImmune> m_listImmune;
+    cImmuneList m_listImmune;
     std::list<cAnimEffect> m_listAnimEffect;
     cCharaEffect m_CharaEffect;
     int32_t m_nSightSize = 0;       // pixels

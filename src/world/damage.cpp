@@ -137,23 +137,11 @@ void cChara::StartImmunity(int32_t nAttackerId) {
 }
 
 void cChara::TickInvincibility() {
-    m_nInvincible = m_nInvincible - 1 < 1 ? 0 : m_nInvincible - 1;
-    for (auto it = m_listImmune.begin(); it != m_listImmune.end();) {
-        if (it->m_nSteps - 1 < 1) {
-            it = m_listImmune.erase(it);
-        } else {
-            --it->m_nSteps;
-            ++it;
-        }
-    }
+    m_nInvincible = m_nInvincible <= 1 ? 0 : m_nInvincible - 1;
+    m_listImmune.Tick();
 }
 
-int32_t cChara::IsImmuneTo(int32_t nAttackerId) const {
-    if (IsInvincible()) return 1;
-    for (const cImmune& e : m_listImmune)
-        if (e.m_nId == nAttackerId) return 1;
-    return 0;
-}
+int32_t cChara::IsImmuneTo(int32_t nAttackerId) const { return IsInvincible() || m_listImmune.Has(nAttackerId) ? 1 : 0; }
 
 void cChara::RemoveFlowEffects(int32_t nRunSerial) {
     m_listAnimEffect.remove_if([&](const cAnimEffect& e) { return e.m_nRunSerial == nRunSerial; });

@@ -22,12 +22,6 @@ bool IsArmed(const cEdShot& e) { return e.m_nPower != 0 || e.m_cImpact != 0 || H
 
 bool HasBodyAttack(const cChara& c) { return c.m_Def.m_nAttack != 0 || c.m_Def.m_cImpact != 0; }
 
-bool InHitList(const cShot& s, const cChara* c) {
-    for (const cChara* p : s.m_listHit)
-        if (p == c) return true;
-    return false;
-}
-
 // The shot-hit table entry of the current logic step; a step outside the table hits nothing.
 bool StepHits(const cStageWorld& w) {
     if (g_Stage.m_nHitChecks <= 0) return true;
@@ -198,7 +192,7 @@ int32_t ShotMeetsChara(cStageWorld& w, cShot* S, cChara* C, bool& bVanish) {
     const cEdShot& e = S->m_EdShot;
     const bool bArmed = IsArmed(e);
     if (!OnScreenOk(*C) || !C->m_bActive || C->m_bDying || C->m_Def.m_cInvincible == 2) return 0;
-    if (!C->m_ShotBox.m_rc.Intersects(S->m_HitBox.m_rc) || InHitList(*S, C)) return 0;
+    if (!C->m_ShotBox.m_rc.Intersects(S->m_HitBox.m_rc) || S->m_listHit.Has(C)) return 0;
     if (bArmed && C->IsInvincible()) return 0;
     C->StartFlowsByTrigger(TRIG_HIT_SHOT, S->m_pOwner, 0);
     if (S->m_pOwner && S->m_bReportToOwner)

@@ -3,6 +3,7 @@
 // in the shot list of its group.
 #pragma once
 #include <cstdint>
+#include <unordered_set>
 
 #include "core/vec.h"
 #include "stagedata/edshot.h"
@@ -11,6 +12,18 @@
 class cChara;
 struct cFireState;
 struct DDSURFACEDATA;
+
+// The characters a shot has already hit, for its whole life: a piercing shot hurts each once.
+class cHitList {
+public:
+    void push_back(const cChara* c) { m_set.insert(c); }
+    bool Has(const cChara* c) const { return m_set.count(c) != 0; }
+    size_t size() const { return m_set.size(); }
+    bool empty() const { return m_set.empty(); }
+
+private:
+    std::unordered_set<const cChara*> m_set;  // never walked: its order is the addresses'
+};
 
 class cShot : public cObj {
 public:
@@ -60,7 +73,7 @@ public:
     int32_t m_nCourseStart = 0, m_nCourseEnd = 0;  // steps
     double m_dWaveCos = 0, m_dWaveSin = 0;  // unit vector across the flight
     cHitBox m_HitBox;             // shot against characters
-    cList<cChara*> m_listHit;     // characters already hit
+    cHitList m_listHit;           // characters already hit
     cEdShot m_EdShot;             // the record it was fired from
     cChara* m_pTarget = nullptr;
     cChara* m_pOwner = nullptr;
