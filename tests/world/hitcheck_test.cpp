@@ -52,9 +52,10 @@ protected:
         world.m_vecShotGroup[size_t(nGroup)].push_back(&s);
         return s;
     }
-    int32_t Count(int32_t nKind, const cChara* c) const {
+    // Triggers of a kind started on c (by `other` when given).
+    int32_t Count(int32_t nKind, const cChara* c, const cChara* other = nullptr) const {
         int32_t n = 0;
-        for (const auto& t : flow.triggers) n += t.kind == nKind && t.chara == c;
+        for (const auto& t : flow.triggers) n += t.kind == nKind && t.chara == c && (!other || t.other == other);
         return n;
     }
     int32_t m_nIds = 100;
@@ -163,6 +164,36 @@ TEST_F(HitCheckTest, TwoBodiesDamageEachOtherWithOneSound) {
     world.HitCheck();
     EXPECT_EQ(e.m_nHp, 7);
     EXPECT_EQ(f.m_nHp, 8);
+}
+
+TEST_F(HitCheckTest, BodiesHurtEachOtherAgainWhenTheirImmunityRunsOut) {
+    g_Stage.m_nInvincibleFramesPlayer = g_Stage.m_nInvincibleFramesEnemy = 0;  // immunity alone
+    g_Stage.m_nImmuneFramesPlayer = 2;
+    g_Stage.m_nImmuneFramesEnemy = 3;
+    // e touches f from the start and g from the second step; f and g never touch.
+    cChara& e = Chara(1, 0, 100);
+    cChara& f = Chara(3, 4, 100);
+    cChara& g = Chara(5, 500, 100);
+    e.m_nFaction = 0;
+    e.m_Def.m_nAttack = f.m_Def.m_nAttack = g.m_Def.m_nAttack = 1;
+    struct Pair {
+        const cChara *to, *by;
+        const char* hurt;  // by step
+    };
+    const Pair pairs[] = {{&e, &f, "10101010"}, {&f, &e, "10010010"}, {&e, &g, "01010101"}, {&g, &e, "01001001"}};
+    std::vector<std::string> got(std::size(pairs));
+    for (int32_t step = 0; step < 8; ++step) {
+        if (step == 1) g.m_ContactBox.m_rc = Box(-12, 0);
+        flow.triggers.clear();
+        EXPECT_EQ(world.HitCheck(), 0);
+        for (size_t i = 0; i < got.size(); ++i) got[i] += Count(TRIG_HIT_CHARA, pairs[i].to, pairs[i].by) ? '1' : '0';
+        for (cChara* c : {&e, &f, &g}) c->TickInvincibility();
+    }
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], pairs[i].hurt) << pairs[i].to->m_nId << " by " << pairs[i].by->m_nId;
+    EXPECT_EQ(e.m_nHp, 92);
+    EXPECT_EQ(f.m_nHp, 97);
+    EXPECT_EQ(g.m_nHp, 97);
 }
 
 TEST_F(HitCheckTest, CancellingShotsByStrength) {
