@@ -115,6 +115,32 @@ TEST_F(HitCheckTest, PiercingShotsHitEachCharacterOnceOthersVanishAfterTheList) 
     }
 }
 
+TEST_F(HitCheckTest, APiercingShotOrASwingHitsEachOfACrowdOnce) {
+    g_Stage.m_nInvincibleFramesEnemy = 0;  // only the hit list keeps the shot off a character it hit
+    struct Case {
+        int32_t bShot, bPierce, bPlain;
+    };
+    for (const Case& k : {Case{1, 1, 0}, Case{1, 1, 1}, Case{0, 0, 0}, Case{0, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "shot " << k.bShot << " plain " << k.bPlain);
+        world.m_bPlainHitLoops = k.bPlain;
+        // 40 characters in one place, every fifth of the shot's own group.
+        std::vector<cChara*> charas;
+        for (int32_t i = 0; i < 40; ++i) charas.push_back(&Chara(i % 5, i % 3));
+        cShot& s = Shot(0, 0, 2, k.bPierce);
+        s.m_bShot = k.bShot;
+        for (int32_t n = 0; n < 4; ++n) world.HitCheck();
+        for (const cChara* c : charas) {
+            const bool bOwn = c->m_nGroup == 0;
+            EXPECT_EQ(c->m_nHp, bOwn ? 10 : 8) << c->m_nId;
+            EXPECT_EQ(Count(TRIG_HIT_SHOT, c), bOwn ? 0 : 1) << c->m_nId;
+        }
+        ASSERT_EQ(world.m_listShot.size(), 1u);
+        EXPECT_EQ(s.m_listHit.size(), 32u);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(HitCheckTest, HarmlessShots) {
     for (int32_t bIgnore : {1, 0}) {
         g_SystemData.m_bHarmlessShotsIgnored = bIgnore;
