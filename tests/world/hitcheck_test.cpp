@@ -226,13 +226,17 @@ TEST_F(HitCheckTest, CancellingShotsByStrength) {
     struct Case {
         int32_t a, b;
         bool aStays, bStays;
+        bool aCancels = true, bCancels = true;  // cancelled by shots
     };
-    // Strengths are signed bytes: 200 is -56.
+    // Strengths are signed bytes: 200 is -56. A shot that shots do not cancel outlasts one they
+    // do, whatever the strengths and whichever group comes first; two of them both stay.
     for (const Case& k : {Case{3, 3, false, false}, Case{2, 5, false, true}, Case{5, 2, true, false},
-                          Case{200, 5, false, true}, Case{5, 200, true, false}}) {
+                          Case{200, 5, false, true}, Case{5, 200, true, false}, Case{200, 5, true, false, false, true},
+                          Case{5, 200, false, true, true, false}, Case{3, 3, true, true, false, false}}) {
         cShot& a = Shot(1, 0, 1);
         cShot& b = Shot(4, 3, 1);
-        a.m_EdShot.m_cHitFlag3 = b.m_EdShot.m_cHitFlag3 = 1;
+        a.m_EdShot.m_cHitFlag3 = uint8_t(k.aCancels);
+        b.m_EdShot.m_cHitFlag3 = uint8_t(k.bCancels);
         a.m_EdShot.m_cVanish = uint8_t(k.a);
         b.m_EdShot.m_cVanish = uint8_t(k.b);
         const int32_t idA = a.m_nId, idB = b.m_nId;
