@@ -169,6 +169,40 @@ TEST_F(DamageTest, InvincibilityAndImmunityCountInSteps) {
     EXPECT_EQ(c.IsImmuneTo(42), 0);
 }
 
+TEST_F(DamageTest, ImmunityEntriesRunOutOneByOne) {
+    Build({"."}, 3);
+    g_Stage.m_nInvincibleFramesEnemy = 0;  // immunity alone
+    g_Stage.m_nImmuneFramesEnemy = 1;
+    cChara c;
+    c.m_nFaction = 1;
+    // Entries started before the tick of a step: attacker 7 twice, the later entry outliving the
+    // earlier; 8 and 9 in between; 10 never.
+    struct Start {
+        int32_t step, id, steps;  // steps 0: through StartImmunity, 1 frame of 3 steps
+    };
+    const Start starts[] = {{0, 7, 0}, {1, 8, 2}, {2, 7, 4}, {4, 9, 1}};
+    struct Want {
+        int32_t id;
+        const char* immune;  // by step
+    };
+    const Want wants[] = {{7, "11111100"}, {8, "01100000"}, {9, "00001000"}, {10, "00000000"}};
+    std::vector<std::string> got(std::size(wants));
+    std::string sizes;
+    for (int32_t step = 0; step < 8; ++step) {
+        for (const Start& s : starts)
+            if (s.step == step) {
+                if (s.steps) c.m_listImmune.push_back({s.id, s.steps});
+                else c.StartImmunity(s.id);
+            }
+        for (size_t i = 0; i < got.size(); ++i) got[i] += char('0' + c.IsImmuneTo(wants[i].id));
+        sizes += char('0' + c.m_listImmune.size());
+        c.TickInvincibility();
+    }
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], wants[i].immune) << "attacker " << wants[i].id;
+    EXPECT_EQ(sizes, "12312100");
+    EXPECT_EQ(c.m_nInvincible, 0);
+}
+
 cAnimEffect Effect(int pattern, int counter, int hold, int serial = 0) {
     cAnimEffect e;
     e.m_Seq.m_vecAnim.push_back({{pattern, 100, 0}, {ANIM_LOOP, 0, 0}});

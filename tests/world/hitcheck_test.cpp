@@ -52,9 +52,10 @@ protected:
         world.m_vecShotGroup[size_t(nGroup)].push_back(&s);
         return s;
     }
-    int32_t Count(int32_t nKind, const cChara* c) const {
+    // Triggers of a kind started on c (by `other` when given).
+    int32_t Count(int32_t nKind, const cChara* c, const cChara* other = nullptr) const {
         int32_t n = 0;
-        for (const auto& t : flow.triggers) n += t.kind == nKind && t.chara == c;
+        for (const auto& t : flow.triggers) n += t.kind == nKind && t.chara == c && (!other || t.other == other);
         return n;
     }
     int32_t m_nIds = 100;
@@ -114,6 +115,32 @@ TEST_F(HitCheckTest, PiercingShotsHitEachCharacterOnceOthersVanishAfterTheList) 
     }
 }
 
+TEST_F(HitCheckTest, APiercingShotOrASwingHitsEachOfACrowdOnce) {
+    g_Stage.m_nInvincibleFramesEnemy = 0;  // only the hit list keeps the shot off a character it hit
+    struct Case {
+        int32_t bShot, bPierce, bPlain;
+    };
+    for (const Case& k : {Case{1, 1, 0}, Case{1, 1, 1}, Case{0, 0, 0}, Case{0, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "shot " << k.bShot << " plain " << k.bPlain);
+        world.m_bPlainHitLoops = k.bPlain;
+        // 40 characters in one place, every fifth of the shot's own group.
+        std::vector<cChara*> charas;
+        for (int32_t i = 0; i < 40; ++i) charas.push_back(&Chara(i % 5, i % 3));
+        cShot& s = Shot(0, 0, 2, k.bPierce);
+        s.m_bShot = k.bShot;
+        for (int32_t n = 0; n < 4; ++n) world.HitCheck();
+        for (const cChara* c : charas) {
+            const bool bOwn = c->m_nGroup == 0;
+            EXPECT_EQ(c->m_nHp, bOwn ? 10 : 8) << c->m_nId;
+            EXPECT_EQ(Count(TRIG_HIT_SHOT, c), bOwn ? 0 : 1) << c->m_nId;
+        }
+        ASSERT_EQ(world.m_listShot.size(), 1u);
+        EXPECT_EQ(s.m_listHit.size(), 32u);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(HitCheckTest, HarmlessShots) {
     for (int32_t bIgnore : {1, 0}) {
         g_SystemData.m_bHarmlessShotsIgnored = bIgnore;
@@ -165,17 +192,51 @@ TEST_F(HitCheckTest, TwoBodiesDamageEachOtherWithOneSound) {
     EXPECT_EQ(f.m_nHp, 8);
 }
 
+TEST_F(HitCheckTest, BodiesHurtEachOtherAgainWhenTheirImmunityRunsOut) {
+    g_Stage.m_nInvincibleFramesPlayer = g_Stage.m_nInvincibleFramesEnemy = 0;  // immunity alone
+    g_Stage.m_nImmuneFramesPlayer = 2;
+    g_Stage.m_nImmuneFramesEnemy = 3;
+    // e touches f from the start and g from the second step; f and g never touch.
+    cChara& e = Chara(1, 0, 100);
+    cChara& f = Chara(3, 4, 100);
+    cChara& g = Chara(5, 500, 100);
+    e.m_nFaction = 0;
+    e.m_Def.m_nAttack = f.m_Def.m_nAttack = g.m_Def.m_nAttack = 1;
+    struct Pair {
+        const cChara *to, *by;
+        const char* hurt;  // by step
+    };
+    const Pair pairs[] = {{&e, &f, "10101010"}, {&f, &e, "10010010"}, {&e, &g, "01010101"}, {&g, &e, "01001001"}};
+    std::vector<std::string> got(std::size(pairs));
+    for (int32_t step = 0; step < 8; ++step) {
+        if (step == 1) g.m_ContactBox.m_rc = Box(-12, 0);
+        flow.triggers.clear();
+        EXPECT_EQ(world.HitCheck(), 0);
+        for (size_t i = 0; i < got.size(); ++i) got[i] += Count(TRIG_HIT_CHARA, pairs[i].to, pairs[i].by) ? '1' : '0';
+        for (cChara* c : {&e, &f, &g}) c->TickInvincibility();
+    }
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], pairs[i].hurt) << pairs[i].to->m_nId << " by " << pairs[i].by->m_nId;
+    EXPECT_EQ(e.m_nHp, 92);
+    EXPECT_EQ(f.m_nHp, 97);
+    EXPECT_EQ(g.m_nHp, 97);
+}
+
 TEST_F(HitCheckTest, CancellingShotsByStrength) {
     struct Case {
         int32_t a, b;
         bool aStays, bStays;
+        bool aCancels = true, bCancels = true;  // cancelled by shots
     };
-    // Strengths are signed bytes: 200 is -56.
+    // Strengths are signed bytes: 200 is -56. A shot that shots do not cancel outlasts one they
+    // do, whatever the strengths and whichever group comes first; two of them both stay.
     for (const Case& k : {Case{3, 3, false, false}, Case{2, 5, false, true}, Case{5, 2, true, false},
-                          Case{200, 5, false, true}, Case{5, 200, true, false}}) {
+                          Case{200, 5, false, true}, Case{5, 200, true, false}, Case{200, 5, true, false, false, true},
+                          Case{5, 200, false, true, true, false}, Case{3, 3, true, true, false, false}}) {
         cShot& a = Shot(1, 0, 1);
         cShot& b = Shot(4, 3, 1);
-        a.m_EdShot.m_cHitFlag3 = b.m_EdShot.m_cHitFlag3 = 1;
+        a.m_EdShot.m_cHitFlag3 = uint8_t(k.aCancels);
+        b.m_EdShot.m_cHitFlag3 = uint8_t(k.bCancels);
         a.m_EdShot.m_cVanish = uint8_t(k.a);
         b.m_EdShot.m_cVanish = uint8_t(k.b);
         const int32_t idA = a.m_nId, idB = b.m_nId;
