@@ -28,15 +28,16 @@ constexpr double GOAL_CROWD_GROWTH = 6.0;   // 500 over 250, crowded
 constexpr double GOAL_SPREAD_RATIO = 0.3;   // grids over plain loops, spread, 500
 constexpr int32_t CROWD_BOX = 96;           // pixels
 constexpr int32_t CROWD_FRAMES = 20;        // timed frames of a crowd
+constexpr int32_t LAYOUT_FRAMES = 10;       // timed frames of the other layouts
 constexpr int32_t MAP_H = 30;        // cells
 constexpr int32_t CELLS_PER_100 = 100;  // map width in cells per 500 characters
 
 cStageWorld g_World;
 
 double g_dRight = 0, g_dBottom = 0;  // where shots start
-int32_t g_nShots = 0, g_nCharas = 0;
+int32_t g_nShots = 0;
 bool g_bSearchAtOnce = false;  // aiming and homing shots search from their first step
-bool g_bCrowd = false;         // the world is the crowd
+bool g_bCrowd = false;         // the world is a pile (BuildPile)
 
 // Tops the shots up to g_nShots, the kinds in turn: straight, wave, aim once at the nearest of a
 // group, home on the nearest of a group. A shot that ended is replaced this way.
@@ -130,12 +131,37 @@ void BuildWorld(int32_t n) {
     RefillShots();
 }
 
-// n characters and n shots in one CROWD_BOX square, every character a flyer that keeps still,
-// with a body attack, not invincible by timer, most of them by definition (HP stays); shots keep
-// still and live 30 frames, then the refill puts new ones with empty hit lists in their place.
+// A pile: characters and shots in one square, every character a flyer that keeps still, with a
+// body attack, not invincible by timer, most of them by definition (HP stays); shots keep still
+// and live 30 frames, then the refill puts new ones with empty hit lists in their place.
+struct cPile {
+    const char* name;
+    int32_t nCharas, nShots;
+    int32_t nArea;             // side of the square, pixels
+    int32_t nShotSize;         // side of a shot's box, pixels (the box may reach past the square)
+    int32_t nCancelOneIn;      // shots cancelled by shots (0: none)
+    int32_t nMortalOneIn;      // characters that can be defeated (0: none)
+    bool bHugeShot;            // one shot's box covers the whole map
+};
+// The crowd, n of each: every pair of groups meets every step, the characters' immunities and the
+// shots' hit lists grow as long as the crowd, a tenth of the characters fall and are replaced.
+cPile Crowd(int32_t n) { return cPile{"crowd", n, n, CROWD_BOX, 16, 25, 10, false}; }
+// More layouts, each with the grids against plain loops: shots piled on two characters; a
+// character pile with no shots; a few characters in a pile of shots of which few cancel; shots
+// spread over many buckets each; one shot box over the whole map among spread objects.
+const cPile LAYOUTS[] = {
+    {"shot_pile", 2, 4000, CROWD_BOX, 16, 50, 0, false},
+    {"chara_pile", 800, 0, CROWD_BOX, 16, 0, 10, false},
+    {"shots_few_cancel", 80, 3000, CROWD_BOX, 16, 100, 10, false},
+    {"wide_shots", 500, 500, 2400, 400, 25, 10, false},
+    {"huge_shot", 500, 500, 2400, 16, 25, 10, true},
+};
+constexpr int32_t PILE_X = 400, PILE_Y = 400;  // the square's corner
+cPile g_Pile = Crowd(0);
 
-void RefillCrowdShots() {
-    for (int32_t i = int32_t(g_World.m_listShot.size()); i < g_nShots; ++i) {
+void RefillPileShots() {
+    const cPile& p = g_Pile;
+    for (int32_t i = int32_t(g_World.m_listShot.size()); i < p.nShots; ++i) {
         cShot s;
         s.m_nId = g_World.m_nNextShotId++;
         s.m_nGroup = (s.m_nId + 3) % 8;
@@ -143,37 +169,40 @@ void RefillCrowdShots() {
         cEdShot& e = s.m_EdShot;
         e.m_nPower = 1;
         e.m_cHitFlag1 = e.m_cHitFlag2 = 1;  // piercing
-        e.m_cHitFlag3 = uint8_t(s.m_nId % 25 == 0);  // a few cancelled by shots
+        e.m_cHitFlag3 = uint8_t(p.nCancelOneIn && s.m_nId % p.nCancelOneIn == 0);
         e.m_cVanish = uint8_t(s.m_nId % 3);
         e.m_bLife = 1;
         s.m_nShotLife = 30 * StepsI();
-        const double x = 400 + Rand() % (CROWD_BOX - 16), y = 400 + Rand() % (CROWD_BOX - 16);
-        s.m_rcBox = DRECT{x, y, x + 15, y + 15};
-        s.m_HitBox.m_nW = s.m_HitBox.m_nW0 = s.m_HitBox.m_nH = s.m_HitBox.m_nH0 = 16;
+        const int32_t size = p.bHugeShot && s.m_nId == 0 ? 100000 : p.nShotSize;
+        const double x = PILE_X + Rand() % std::max(p.nArea - 16, 1), y = PILE_Y + Rand() % std::max(p.nArea - 16, 1);
+        s.m_rcBox = DRECT{x, y, x + size - 1, y + size - 1};
+        if (size == 100000) s.m_rcBox = DRECT{-50000, -50000, 50000, 50000};
+        s.m_HitBox.m_nW = s.m_HitBox.m_nW0 = s.m_HitBox.m_nH = s.m_HitBox.m_nH0 = size;
         s.m_HitBox.m_rc = s.m_rcBox;
         AddShotToList(g_World.m_listShot, s);
     }
 }
 
-// Takes the defeated characters out and tops the rest up to g_nCharas: a tenth of them mortal and
-// so are those that fill the places of the defeated, so that defeats keep calling out of the hit
-// check.
-void RefillCrowdCharas() {
+// Takes the defeated characters out and tops the rest up: those that fill the places of the
+// defeated are mortal, so that defeats keep calling out of the hit check.
+void RefillPileCharas() {
+    const cPile& p = g_Pile;
     for (auto it = g_listChara.begin(); it != g_listChara.end();) {
         cNpc* c = &*it;
         ++it;
         if (c->m_bDying) g_World.RemoveChara(c);
     }
-    for (int32_t i = int32_t(g_listChara.size()); i < g_nCharas; ++i) {
+    for (int32_t i = int32_t(g_listChara.size()); i < p.nCharas; ++i) {
         cNpc& c = g_listChara.emplace_back();
         c.m_nId = g_World.m_nNextCharaId++;
         c.m_nGroup = c.m_nId % 8;
         c.m_nFaction = 1;
-        c.m_Def.m_cInvincible = uint8_t(c.m_nId < g_nCharas && c.m_nId % 10 != 0);
+        const bool bMortal = p.nMortalOneIn && (c.m_nId >= p.nCharas || c.m_nId % p.nMortalOneIn == 0);
+        c.m_Def.m_cInvincible = uint8_t(!bMortal);
         c.m_Def.m_nMaxHp = c.m_nHp = 10;
         c.m_Def.m_nAttack = 1;
         c.m_nFly = c.m_Def.m_cFly = 1;
-        const double x = 400 + Rand() % (CROWD_BOX - 32), y = 400 + Rand() % (CROWD_BOX - 32);
+        const double x = PILE_X + Rand() % std::max(p.nArea - 32, 1), y = PILE_Y + Rand() % std::max(p.nArea - 32, 1);
         c.m_rcBox = DRECT{x, y, x + 31, y + 31};
         for (cHitBox* hb : {&c.m_ShotBox, &c.m_ContactBox}) {
             hb->m_nW = hb->m_nW0 = hb->m_nH = hb->m_nH0 = 32;
@@ -185,14 +214,16 @@ void RefillCrowdCharas() {
     }
 }
 
-void BuildCrowd(int32_t n) {
+void BuildPile(const cPile& p) {
     g_lpStageScene = &g_World;
+    g_Pile = p;
     cStage& st = g_Stage;
     st.SetDefaults();
-    st.m_nMapWidth = 40;
-    st.m_nMapHeight = MAP_H;
-    st.m_nAreaExtraX = 40 * 32;
-    st.m_nAreaExtraY = MAP_H * 32;
+    const int32_t w = (PILE_X + p.nArea) / 32 + 10;
+    st.m_nMapWidth = w;
+    st.m_nMapHeight = std::max(MAP_H, (PILE_Y + p.nArea) / 32 + 10);
+    st.m_nAreaExtraX = w * 32;
+    st.m_nAreaExtraY = st.m_nMapHeight * 32;
     st.m_nSpeedLevel = 10;
     st.m_dGravity = 0.5;
     st.m_nHitChecks = 0;
@@ -202,7 +233,7 @@ void BuildCrowd(int32_t n) {
     st.m_vecBlock.clear();
     g_World.SetupWorld();
 
-    cHero& h = g_vecHero[0];  // away from the crowd
+    cHero& h = g_vecHero[0];  // away from the pile
     h.m_Def.m_cInvincible = 1;
     h.m_Def.m_nMaxHp = h.m_nHp = 1000;
     h.m_nFly = 1;
@@ -210,11 +241,9 @@ void BuildCrowd(int32_t n) {
     h.m_ShotBox.m_rc = h.m_ContactBox.m_rc = h.m_rcBox;
 
     SeedRand(7);
-    g_nCharas = n;
-    RefillCrowdCharas();
-    g_nShots = n;
     g_bCrowd = true;
-    RefillCrowdShots();
+    RefillPileCharas();
+    RefillPileShots();
 }
 
 double g_dMs[2] = {0, 0};  // 500 and 5000 of each
@@ -222,14 +251,15 @@ double g_dMsSearching = 0;  // 500, searching at every step
 
 double g_dMsPlain = 0;  // 500, plain loops
 double g_dCrowdMs[2][2] = {};  // [250, 500][grids, plain loops]
+double g_dLayoutMs[std::size(LAYOUTS)][2] = {};  // [layout][grids, plain loops]
 
-// Milliseconds of one frame's logic steps, over the benchmark's iterations; with plain hit loops
-// after the set-up when bPlain.
-double TimeFrames(benchmark::State& state, bool bSearchAtOnce, bool bCrowd = false, bool bPlain = false) {
-    const int32_t n = int32_t(state.range(0));
+// Milliseconds of one frame's logic steps, over the benchmark's iterations: of the busy stage with
+// state.range(0) objects of each kind, or of pPile; with plain hit loops after the set-up when
+// bPlain.
+double TimeFrames(benchmark::State& state, bool bSearchAtOnce, const cPile* pPile = nullptr, bool bPlain = false) {
     g_bSearchAtOnce = bSearchAtOnce;
-    if (bCrowd) BuildCrowd(n);
-    else BuildWorld(n);
+    if (pPile) BuildPile(*pPile);
+    else BuildWorld(int32_t(state.range(0)));
     g_World.m_bPlainHitLoops = bPlain;
     for (int32_t f = 0; f < 3; ++f) g_World.RunFrameSteps();  // settle the walkers
     uint64_t nMicros = 0;
@@ -239,8 +269,8 @@ double TimeFrames(benchmark::State& state, bool bSearchAtOnce, bool bCrowd = fal
         if (g_World.RunFrameSteps() != cStageWorld::STEP_GO_ON) state.SkipWithError("the frame ended");
         nMicros += platform::Clock().Micros() - t0;
         if (g_bCrowd) {
-            RefillCrowdCharas();
-            RefillCrowdShots();
+            RefillPileCharas();
+            RefillPileShots();
         } else {
             RefillShots();
         }
@@ -265,14 +295,15 @@ void BM_WorldFrameSearching(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldFrameSearching)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-void BM_WorldFramePlainLoops(benchmark::State& state) { g_dMsPlain = TimeFrames(state, false, false, true); }
+void BM_WorldFramePlainLoops(benchmark::State& state) { g_dMsPlain = TimeFrames(state, false, nullptr, true); }
 BENCHMARK(BM_WorldFramePlainLoops)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The crowd: range(0) objects of each kind, range(1) 1 for plain loops. A fixed number of frames,
 // so that both ways time the same frames.
 void BM_CrowdFrame(benchmark::State& state) {
     const bool bPlain = state.range(1) != 0;
-    g_dCrowdMs[state.range(0) > 250 ? 1 : 0][bPlain ? 1 : 0] = TimeFrames(state, false, true, bPlain);
+    const cPile pile = Crowd(int32_t(state.range(0)));
+    g_dCrowdMs[state.range(0) > 250 ? 1 : 0][bPlain ? 1 : 0] = TimeFrames(state, false, &pile, bPlain);
 }
 BENCHMARK(BM_CrowdFrame)
     ->Args({250, 0})
@@ -280,6 +311,17 @@ BENCHMARK(BM_CrowdFrame)
     ->Args({500, 0})
     ->Args({500, 1})
     ->Iterations(CROWD_FRAMES)
+    ->Unit(benchmark::kMillisecond);
+
+// The other layouts: range(0) the layout, range(1) 1 for plain loops.
+void BM_LayoutFrame(benchmark::State& state) {
+    const size_t k = size_t(state.range(0));
+    state.SetLabel(LAYOUTS[k].name);
+    g_dLayoutMs[k][state.range(1) ? 1 : 0] = TimeFrames(state, false, &LAYOUTS[k], state.range(1) != 0);
+}
+BENCHMARK(BM_LayoutFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int64_t(std::size(LAYOUTS)) - 1, 1), {0, 1}})
+    ->Iterations(LAYOUT_FRAMES)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -306,6 +348,12 @@ int main(int argc, char** argv) {
                 GOAL_CROWD_GROWTH);
     std::printf("crowd_growth_plain=%.2f (500 over 250; goal: at most %.0f)\n", Ratio(g_dCrowdMs[1][1], g_dCrowdMs[0][1]),
                 GOAL_CROWD_GROWTH);
+    for (size_t k = 0; k < std::size(LAYOUTS); ++k) {
+        std::printf("layout_%s_grid_ms=%.3f\n", LAYOUTS[k].name, g_dLayoutMs[k][0]);
+        std::printf("layout_%s_plain_ms=%.3f\n", LAYOUTS[k].name, g_dLayoutMs[k][1]);
+        std::printf("layout_%s_grid_ratio=%.3f (goal: at most %.2f)\n", LAYOUTS[k].name,
+                    Ratio(g_dLayoutMs[k][0], g_dLayoutMs[k][1]), GOAL_CROWD_RATIO);
+    }
     g_lpStageScene = nullptr;
     return 0;
 }

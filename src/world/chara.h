@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 #include <list>
-#include <unordered_map>
 #include <vector>
 
+#include "core/keybag.h"
 #include "core/vec.h"
 #include "gamedata/effect_runtime.h"
 #include "stagedata/charadef.h"
@@ -70,15 +70,14 @@ class cImmuneList {
 public:
     void push_back(const cImmune& e) {
         m_vec.push_back(e);
-        ++m_mapCount[e.m_nId];
+        m_setId.Add(e.m_nId);
     }
     // One logic step: every entry's steps go down by one; an entry that would fall below 1 goes.
     void Tick() {
         size_t n = 0;
         for (cImmune& e : m_vec) {
             if (e.m_nSteps <= 1) {
-                auto it = m_mapCount.find(e.m_nId);
-                if (--it->second == 0) m_mapCount.erase(it);
+                m_setId.Remove(e.m_nId);
             } else {
                 --e.m_nSteps;
                 m_vec[n++] = e;
@@ -86,10 +85,10 @@ public:
         }
         m_vec.resize(n);
     }
-    bool Has(int32_t nId) const { return m_mapCount.count(nId) != 0; }
+    bool Has(int32_t nId) const { return m_setId.Has(nId); }
     void clear() {
         m_vec.clear();
-        m_mapCount.clear();
+        m_setId.Clear();
     }
     size_t size() const { return m_vec.size(); }
     bool empty() const { return m_vec.empty(); }
@@ -98,7 +97,7 @@ public:
 
 private:
     std::vector<cImmune> m_vec;
-    std::unordered_map<int32_t, int32_t> m_mapCount;  // entries by attacker id
+    cKeyBag<int32_t, INT32_MIN> m_setId;  // the entries' attacker ids
 };
 
 // An animation effect attached to a character by a flow run.

@@ -8,7 +8,7 @@
 
 void cBoxGrid::Clear() {
     m_vecEntry.clear();
-    m_vecBit.clear();
+    m_vecGroupOf.clear();
     m_vecGroupStart.clear();
     m_vecWide.clear();
     m_vecBox.clear();
@@ -26,16 +26,17 @@ void cBoxGrid::Add(const void* p, const DRECT& box) {
         m_vecWide.push_back(seq);
         return;
     }
-    for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x) m_vecEntry.push_back(cEntry{x, y, seq});
+    for (int64_t y = y0; y <= y1; ++y)
+        for (int64_t x = x0; x <= x1; ++x) m_vecEntry.push_back(cEntry{int32_t(x), int32_t(y), seq});
 }
 
 void cBoxGrid::Finish() {
     m_bByPtrSorted = false;
-    m_vecStamp.assign(m_vecBox.size(), 0);
-    m_nStamp = 0;
+    m_bLookedUp = false;
+    m_vecBits.assign(m_vecBox.size() / 64 + 1, 0);
     m_bStale = false;
     m_bDense = false;
+    m_vecSeq.clear();
     if (m_vecEntry.empty()) return;
     int32_t x0 = m_vecEntry[0].cx, x1 = x0, y0 = m_vecEntry[0].cy, y1 = y0;
     for (const cEntry& e : m_vecEntry) {
@@ -45,6 +46,7 @@ void cBoxGrid::Finish() {
     const int64_t nBuckets = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
     if (nBuckets > 8 * int64_t(m_vecEntry.size()) + 4096) {
         std::sort(m_vecEntry.begin(), m_vecEntry.end());
+        for (const cEntry& e : m_vecEntry) m_vecSeq.push_back(e.seq);
         return;
     }
     // Counting by bucket keeps the order of adding, which is the list order.
@@ -59,7 +61,14 @@ void cBoxGrid::Finish() {
 }
 
 int32_t cBoxGrid::SeqOf(const void* p) {
-    // Built on the first look-up only: most grids are never asked.
+    // The first look-up after a rebuild (a walk finding its place again) walks the elements;
+    // after that they are sorted by address once (drops come in numbers).
+    if (!m_bByPtrSorted && !m_bLookedUp) {
+        m_bLookedUp = true;
+        for (size_t i = 0; i < m_vecElem.size(); ++i)
+            if (m_vecElem[i] == p) return int32_t(i);
+        return -1;
+    }
     if (!m_bByPtrSorted) {
         m_vecByPtr.clear();
         for (size_t i = 0; i < m_vecElem.size(); ++i) m_vecByPtr.push_back(cPtr{m_vecElem[i], int32_t(i)});
@@ -77,64 +86,124 @@ void cBoxGrid::Drop(const void* p) {
     if (seq < 0) return;
     const double nan = std::nan("");
     m_vecBox[size_t(seq)] = DRECT{nan, nan, nan, nan};
-    if (m_vecBit.InRange(seq)) m_vecBit[size_t(seq)] = 0;
 }
 
-void cBoxGrid::Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out, uint32_t nBits) {
-    if (seq <= nAfter || m_vecStamp[size_t(seq)] == m_nStamp) return;
-    if (!m_vecBit.empty() && !(m_vecBit[size_t(seq)] & nBits)) return;
-    m_vecStamp[size_t(seq)] = m_nStamp;
-    if (m_vecBox[size_t(seq)].Intersects(r)) out.push_back(cHit{m_vecElem[size_t(seq)], seq});
+cBoxGrid::cRange cBoxGrid::SparseBucket(int32_t x, int32_t y, int32_t lo, int32_t hi) const {
+    const int32_t* seqs = m_vecSeq.data();
+    const auto first = std::lower_bound(m_vecEntry.begin(), m_vecEntry.end(), cEntry{x, y, lo});
+    const auto last = std::lower_bound(first, m_vecEntry.end(), cEntry{x, y, hi});
+    return cRange{seqs + (first - m_vecEntry.begin()), seqs + (last - m_vecEntry.begin())};
 }
 
-void cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t nBits) {
-    out.clear();
-    if (++m_nStamp == 0) {
-        std::fill(m_vecStamp.begin(), m_vecStamp.end(), 0);
-        m_nStamp = 1;
+cBoxGrid::cRange cBoxGrid::Trim(const int32_t* b, const int32_t* e, int32_t lo, int32_t hi) {
+    // Most buckets hold a few positions: a short walk finds the ends sooner than a search.
+    if (e - b <= 8) {
+        while (b != e && *b < lo) ++b;
+        while (e != b && e[-1] >= hi) --e;
+        return cRange{b, e};
     }
+    b = std::lower_bound(b, e, lo);
+    return cRange{b, std::lower_bound(b, e, hi)};
+}
+
+void cBoxGrid::Scan(const DRECT& r, int32_t lo, int32_t hi, cVec<cHit>& out) const {
+    const DRECT* boxes = m_vecBox.data();
+    const void* const* elems = m_vecElem.data();
+    for (int32_t seq = lo; seq < hi; ++seq)
+        if (boxes[seq].Intersects(r)) out.push_back(cHit{elems[seq], seq});
+}
+
+bool cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, int32_t nGroup, int64_t nMaxTests) {
+    out.clear();
+    int32_t lo = std::max(nAfter, -1) + 1, hi = Size();
+    if (nGroup >= 0) {
+        if (nGroup + 1 >= m_vecGroupStart.Size()) return true;
+        lo = std::max(lo, m_vecGroupStart[size_t(nGroup)]);
+        hi = m_vecGroupStart[size_t(nGroup) + 1];
+    }
+    if (lo >= hi) return true;
+    // The work of a plain pass over the range is a test an element; through the buckets, about
+    // three tests a bucket and two a candidate. A short range is passed over at once.
+    const int64_t nPlain = int64_t(hi) - lo;
+    auto scan = [&]() {
+        if (nPlain > nMaxTests) return false;
+        Scan(r, lo, hi, out);
+        return true;
+    };
+    if (nPlain <= SCAN_AT_ONCE) return scan();
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    const bool bSpan = Span(r, x0, x1, y0, y1);
-    if (!bSpan || (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) > int64_t(m_vecEntry.size()) + MAX_BUCKETS) {
-        // An undefined box, or one wider than the whole grid: every element is tested.
-        for (int32_t seq = nAfter + 1; seq < int32_t(m_vecBox.size()); ++seq) Meet(seq, nAfter, r, out, nBits);
-    } else if (m_bDense) {
+    if (!Span(r, x0, x1, y0, y1)) return scan();
+    bool bBuckets = !m_vecSeq.empty();
+    if (m_bDense) {
         x0 = std::max(x0, m_nX0), x1 = std::min(x1, m_nX0 + m_nW - 1);
         y0 = std::max(y0, m_nY0), y1 = std::min(y1, m_nY0 + m_nH - 1);
-        // Meet spelled out for the common case; one bucket needs no stamps (an element is in
-        // a bucket once).
-        const int32_t* start = m_vecStart.data();
-        const int32_t* seqs = m_vecSeq.data();
-        const DRECT* boxes = m_vecBox.data();
-        const void* const* elems = m_vecElem.data();
-        const uint32_t* bits = m_vecBit.empty() ? nullptr : m_vecBit.data();
-        uint32_t* stamps = m_vecStamp.data();
-        const uint32_t stamp = m_nStamp;
-        const bool bOne = x0 == x1 && y0 == y1;
-        for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = x0; x <= x1; ++x) {
-                const size_t b = size_t(x - m_nX0 + int64_t(y - m_nY0) * m_nW);
-                for (int32_t i = start[b]; i < start[b + 1]; ++i) {
-                    const int32_t seq = seqs[i];
-                    if (seq <= nAfter) continue;
-                    if (!bOne) {
-                        if (stamps[seq] == stamp) continue;
-                        stamps[seq] = stamp;
-                    }
-                    if (bits && !(bits[seq] & nBits)) continue;
-                    if (boxes[seq].Intersects(r)) out.push_back(cHit{elems[seq], seq});
-                }
-            }
-    } else if (!m_vecEntry.empty()) {
-        for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = x0; x <= x1; ++x) {
-                const cEntry key{x, y, nAfter + 1};
-                auto it = std::lower_bound(m_vecEntry.begin(), m_vecEntry.end(), key);
-                for (; it != m_vecEntry.end() && it->cx == x && it->cy == y; ++it) Meet(it->seq, nAfter, r, out, nBits);
-            }
+        bBuckets = x0 <= x1 && y0 <= y1;
     }
-    for (int32_t seq : m_vecWide) Meet(seq, nAfter, r, out, nBits);
-    // Hits of one bucket come in rising order; several buckets may interleave.
-    auto bySeq = [](const cHit& a, const cHit& b) { return a.seq < b.seq; };
-    if (out.size() > 1 && !std::is_sorted(out.begin(), out.end(), bySeq)) std::sort(out.begin(), out.end(), bySeq);
+    if (bBuckets && 3 * (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) > nPlain) return scan();
+    m_vecRange.clear();
+    int64_t nCand = 0;
+    if (bBuckets)
+        for (int64_t y = y0; y <= y1; ++y)
+            for (int64_t x = x0; x <= x1; ++x) {
+                const cRange b = Bucket(int32_t(x), int32_t(y), lo, hi);
+                if (b.b == b.e) continue;
+                m_vecRange.push_back(b);
+                nCand += b.e - b.b;
+                if (nCand > nMaxTests || 2 * nCand > nPlain) return scan();
+            }
+    if (!m_vecWide.empty()) {
+        const int32_t* begin = m_vecWide.data();
+        const int32_t* end = begin + m_vecWide.size();
+        const int32_t* w = std::lower_bound(begin, end, lo);
+        const cRange b{w, std::lower_bound(w, end, hi)};
+        if (b.b != b.e) {
+            m_vecRange.push_back(b);
+            nCand += b.e - b.b;
+        }
+    }
+    if (2 * nCand > nPlain) return scan();
+    if (nCand > nMaxTests) return scan();
+    const DRECT* boxes = m_vecBox.data();
+    const void* const* elems = m_vecElem.data();
+    if (m_vecRange.size() == 1) {
+        for (const int32_t* q = m_vecRange[0].b; q != m_vecRange[0].e; ++q)
+            if (boxes[*q].Intersects(r)) out.push_back(cHit{elems[*q], *q});
+        return true;
+    }
+    if (nCand <= SMALL) {
+        // A few from several ranges: the overlaps sorted in as they come, each once.
+        int32_t seqs[SMALL];
+        int32_t n = 0;
+        for (const cRange& b : m_vecRange)
+            for (const int32_t* q = b.b; q != b.e; ++q) {
+                int32_t i = n;
+                while (i > 0 && seqs[i - 1] > *q) --i;
+                if ((i > 0 && seqs[i - 1] == *q) || !boxes[*q].Intersects(r)) continue;
+                for (int32_t m = n; m > i; --m) seqs[m] = seqs[m - 1];
+                seqs[i] = *q;
+                ++n;
+            }
+        for (int32_t i = 0; i < n; ++i) out.push_back(cHit{elems[seqs[i]], seqs[i]});
+        return true;
+    }
+    // Many from several ranges: the overlaps marked by position, then read out in order.
+    uint64_t* bits = m_vecBits.data();
+    int32_t nMin = hi, nMax = -1;
+    for (const cRange& b : m_vecRange)
+        for (const int32_t* q = b.b; q != b.e; ++q) {
+            const int32_t seq = *q;
+            if (bits[seq >> 6] >> (seq & 63) & 1 || !boxes[seq].Intersects(r)) continue;
+            bits[seq >> 6] |= uint64_t(1) << (seq & 63);
+            nMin = std::min(nMin, seq), nMax = std::max(nMax, seq);
+        }
+    for (int32_t w = nMin >> 6; w <= nMax >> 6 && nMax >= 0; ++w) {
+        uint64_t word = bits[w];
+        bits[w] = 0;
+        while (word) {
+            const int32_t seq = (w << 6) | __builtin_ctzll(word);
+            word &= word - 1;
+            out.push_back(cHit{elems[seq], seq});
+        }
+    }
+    return true;
 }

@@ -1,8 +1,9 @@
-// A uniform grid of 64-pixel buckets over the boxes of one walked list. A query returns the
-// elements whose bucketed box may overlap a box, in list order, so that a walk over the
-// candidates meets pairs in the order of the plain loop over the whole list. The grid is a
-// snapshot: whoever moves, adds or removes an element marks it stale, and the next query
-// rebuilds it from the list. Steady state allocates nothing.
+// A uniform grid of 64-pixel buckets over the boxes of one walked list, or of a list per group.
+// A query returns the elements whose bucketed box may overlap a box, in list order, so that a
+// walk over the candidates meets pairs in the order of the plain loop over the whole list. Where
+// the buckets would offer more candidates than a plain pass over the list, the query is that
+// pass. The grid is a snapshot: whoever moves, adds or removes an element marks it stale, and the
+// next query rebuilds it from the list. Steady state allocates nothing.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,10 @@ public:
     static constexpr int32_t BUCKET = 64;  // pixels
     // A box over more buckets than this is kept aside and met by every query.
     static constexpr int64_t MAX_BUCKETS = 64;
+    // Up to this many candidates from several buckets are sorted rather than marked.
+    static constexpr int64_t SMALL = 32;
+    // A query over this many elements or fewer tests them all.
+    static constexpr int64_t SCAN_AT_ONCE = 32;
 
     struct cHit {
         const void* p = nullptr;
@@ -41,26 +46,37 @@ public:
             if (pick(e)) Add(&e, box(e));
         Finish();
     }
-    // Rebuilds from the eight group lists, each element tagged with its group's bit.
+    // Rebuilds from group lists of pointers, one group each, in group order; with pick, of the
+    // elements it takes.
     template <class Groups, class BoxOf>
     void RebuildGroups(const Groups& groups, BoxOf box) {
+        RebuildGroupsIf(groups, [](const auto&) { return true; }, box);
+    }
+    template <class Groups, class Pick, class BoxOf>
+    void RebuildGroupsIf(const Groups& groups, Pick pick, BoxOf box) {
         Clear();
-        for (size_t g = 0; g < groups.size(); ++g) {
+        for (const auto& list : groups) {
+            const auto g = uint8_t(m_vecGroupStart.size());
             m_vecGroupStart.push_back(Size());
-            for (const auto& e : groups[g]) {
-                Add(&*e, box(*e));
-                m_vecBit.push_back(uint32_t(1) << g);
-            }
+            for (const auto& e : list)
+                if (pick(*e)) {
+                    Add(&*e, box(*e));
+                    m_vecGroupOf.push_back(g);
+                }
         }
+        m_vecGroupStart.push_back(Size());
         Finish();
     }
     // Elements after position nAfter whose box may overlap r, in list order, into out; with a
-    // grid of groups, only those of the groups in nBits.
-    void Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, uint32_t nBits = ~0u);
-    // The group bit of the element at a position; 0 once dropped (built by RebuildGroups).
-    uint32_t BitOf(int32_t seq) const { return m_vecBit.InRange(seq) ? m_vecBit[size_t(seq)] : 0; }
-    // The positions of group g's elements in a grid of groups: first - 1 and end.
-    int32_t GroupBefore(int32_t g) const { return m_vecGroupStart.InRange(g) ? m_vecGroupStart[size_t(g)] - 1 : -1; }
+    // grid of groups and nGroup >= 0, only those of that group. False, with out empty, when
+    // finding them would test more than nMaxTests boxes.
+    bool Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, int32_t nGroup = -1, int64_t nMaxTests = INT64_MAX);
+    // Group g's positions in a grid of groups: its first - 1 and its end (-1 and -1 when there is
+    // no such group).
+    int32_t GroupBefore(int32_t g) const { return g >= 0 && g + 1 < m_vecGroupStart.Size() ? m_vecGroupStart[size_t(g)] - 1 : -1; }
+    // The group of a position in a grid of groups (0 in any other).
+    int32_t GroupOf(int32_t seq) const { return m_vecGroupOf.InRange(seq) ? m_vecGroupOf[size_t(seq)] : 0; }
+    int32_t GroupEnd(int32_t g) const { return g >= 0 && g + 1 < m_vecGroupStart.Size() ? m_vecGroupStart[size_t(g) + 1] : -1; }
     // Of the elements that accept(position) takes, the one whose point (its box's left and top)
     // is nearest to (x, y) by |dx| + |dy|; the earliest on ties; -1 when none. Buckets are
     // searched in rings outward from (x, y), or all elements when the rings would be more work.
@@ -123,10 +139,28 @@ private:
         const void* p = nullptr;
         int32_t seq = 0;
     };
+    // Positions from *b up to *e, rising.
+    struct cRange {
+        const int32_t* b = nullptr;
+        const int32_t* e = nullptr;
+    };
     void Clear();
     void Add(const void* p, const DRECT& box);
     void Finish();
-    void Meet(int32_t seq, int32_t nAfter, const DRECT& r, cVec<cHit>& out, uint32_t nBits);
+    // The positions in [lo, hi) bucketed at (x, y).
+    cRange Bucket(int32_t x, int32_t y, int32_t lo, int32_t hi) const {
+        if (!m_bDense) return SparseBucket(x, y, lo, hi);
+        const size_t k = size_t(x - m_nX0 + int64_t(y - m_nY0) * m_nW);
+        const int32_t* seqs = m_vecSeq.data();
+        const int32_t *b = seqs + m_vecStart[k], *e = seqs + m_vecStart[k + 1];
+        if (b == e || (*b >= lo && e[-1] < hi)) return cRange{b, e};
+        return Trim(b, e, lo, hi);
+    }
+    cRange SparseBucket(int32_t x, int32_t y, int32_t lo, int32_t hi) const;
+    // The part of rising positions [b, e) in [lo, hi).
+    static cRange Trim(const int32_t* b, const int32_t* e, int32_t lo, int32_t hi);
+    // Every position in [lo, hi) whose box overlaps r, in order.
+    void Scan(const DRECT& r, int32_t lo, int32_t hi, cVec<cHit>& out) const;
     // floor(v / BUCKET) clamped to int; NaN 0. Truncation corrected by one below zero.
     static int32_t Cell(double v) {
         const double q = v * (1.0 / BUCKET);
@@ -152,9 +186,9 @@ private:
 
     bool m_bStale = true;
     cVec<cEntry> m_vecEntry;     // one per bucket an element covers, in the order added
-    // Dense buckets over the elements' extent: bucket b holds m_vecSeq[m_vecStart[b] ..
-    // m_vecStart[b + 1]), rising. An extent much larger than the elements uses m_vecEntry
-    // sorted by bucket instead.
+    // Bucket b holds m_vecSeq[m_vecStart[b] .. m_vecStart[b + 1]), rising: dense buckets over the
+    // elements' extent. An extent much larger than the elements has m_vecEntry sorted by bucket
+    // instead, with m_vecSeq in that order.
     bool m_bDense = false;
     int32_t m_nX0 = 0, m_nY0 = 0, m_nW = 0, m_nH = 0;  // extent in buckets
     cVec<int32_t> m_vecStart;
@@ -164,9 +198,10 @@ private:
     cVec<DRECT> m_vecBox;        // by position
     cVec<const void*> m_vecElem; // by position
     cVec<cPtr> m_vecByPtr;       // by address, for SeqOf
-    cVec<uint32_t> m_vecStamp;   // by position: the query that last met it
-    cVec<uint32_t> m_vecBit;     // by position: its group's bit (RebuildGroups)
-    cVec<int32_t> m_vecGroupStart;  // by group: its first position (RebuildGroups)
+    cVec<int32_t> m_vecGroupStart;  // by group: its first position, then the end (RebuildGroups)
+    cVec<uint8_t> m_vecGroupOf;     // by position: its group (RebuildGroups)
+    cVec<cRange> m_vecRange;     // a query's nonempty ranges
+    cVec<uint64_t> m_vecBits;    // by position, a query's overlaps while merging ranges; 0 between
     bool m_bByPtrSorted = false;
-    uint32_t m_nStamp = 0;
+    bool m_bLookedUp = false;    // SeqOf asked since the rebuild
 };

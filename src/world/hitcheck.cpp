@@ -64,14 +64,85 @@ enum : int32_t { VISIT_RESULT = 0xFF, VISIT_CALLED_OUT = 0x100, VISIT_STOP = 0x2
 
 int32_t Stop(int32_t r) { return VISIT_STOP | r; }
 
+// The overlaps of each object of one walked group list with the grid's elements of every group,
+// found by one query at the object's first walk and kept while the grids stand, so that its walks
+// towards the other groups only read them. An object with more than NEAR_TESTS candidates is not
+// kept: each of its walks queries its own group. Objects are found by a cursor over the list as it
+// was at the start (objects leave it or are appended, but never change places); a kept query
+// counts only for the same box.
+class cNearCache {
+public:
+    static constexpr int64_t NEAR_TESTS = 32;
+    template <class T>
+    cNearCache(cStageWorld& w, const cList<T*>& list) : m_w(w) {
+        w.m_vecNearObj.clear();
+        for (const T* e : list) w.m_vecNearObj.push_back(e);
+        w.m_vecNearSlot.assign(w.m_vecNearObj.size(), cStageWorld::cNearSlot());
+    }
+    // Before each walk over the list.
+    void Rewind() { m_nCursor = 0; }
+    // Finds the object walked next (none after the last one that was in the list at the start);
+    // true when its kept overlaps for box hold none of group j, so that its walk can be skipped.
+    bool Skip(const void* p, int32_t j, const DRECT& box) {
+        const void* const* v = m_w.m_vecNearObj.data();
+        const size_t n = m_w.m_vecNearObj.size();
+        size_t k = m_nCursor;
+        while (k < n && v[k] != p) ++k;
+        if (k == n) {
+            m_nCursor = n;
+            m_pSlot = nullptr;
+            return false;
+        }
+        m_nCursor = k + 1;
+        const cStageWorld::cNearSlot* s = m_pSlot = m_w.m_vecNearSlot.data() + k;
+        return s->nEpoch == m_w.m_nHitEpoch && !(s->nGroups >> j & 1) && s->nBegin >= 0 && s->rc == box;
+    }
+    // The located object's overlaps of group j on a grid that is not stale, for box; false when
+    // they are not kept.
+    bool Hits(cBoxGrid& grid, const DRECT& box, int32_t j, cVec<cBoxGrid::cHit>& out) {
+        cStageWorld::cNearSlot* s = m_pSlot;
+        if (!s) return false;
+        cVec<cBoxGrid::cHit>& all = m_w.m_vecNearHits;
+        if (s->nEpoch != m_w.m_nHitEpoch || !(s->rc == box)) {
+            if (m_w.m_nNearEpoch != m_w.m_nHitEpoch) {
+                all.clear();
+                m_w.m_nNearEpoch = m_w.m_nHitEpoch;
+            }
+            s->nEpoch = m_w.m_nHitEpoch;
+            s->rc = box;
+            s->nBegin = s->nEnd = -1;
+            s->nGroups = 0;
+            if (grid.Query(box, -1, m_w.m_vecNearQuery, -1, NEAR_TESTS)) {
+                s->nBegin = int32_t(all.size());
+                for (const cBoxGrid::cHit& h : m_w.m_vecNearQuery) {
+                    all.push_back(h);
+                    s->nGroups |= 1u << grid.GroupOf(h.seq);
+                }
+                s->nEnd = int32_t(all.size());
+            }
+        }
+        if (s->nBegin < 0) return false;
+        out.clear();
+        if (!(s->nGroups >> j & 1)) return true;
+        const int32_t nAfter = grid.GroupBefore(j), nEnd = grid.GroupEnd(j);
+        for (int32_t i = s->nBegin; i < s->nEnd; ++i)
+            if (all[size_t(i)].seq > nAfter && all[size_t(i)].seq < nEnd) out.push_back(all[size_t(i)]);
+        return true;
+    }
+
+private:
+    cStageWorld& m_w;
+    size_t m_nCursor = 0;
+    cStageWorld::cNearSlot* m_pSlot = nullptr;
+};
+
 // Walks the elements of a group list whose box may overlap the query box, in list order: through
-// the grid, or every element with plain loops. After a call-out the grids are stale and the walk
-// goes on after the element it was at, with the boxes as they are now. pFirst: the overlaps of
-// every group found for the query box on the grid as it is, so that the first pass needs no query.
-template <class T, class BoxOf, class QueryBox, class Visit>
-int32_t WalkOverlaps(cStageWorld& w, cVec<cList<T*>>& groups, int32_t j, cBoxGrid& grid, BoxOf boxOf,
-                     QueryBox queryBox, Visit visit, const cBoxGrid::cHit* pFirst = nullptr,
-                     const cBoxGrid::cHit* pFirstEnd = nullptr) {
+// the grid (built from the elements of every group that pick takes), or every element with plain
+// loops. After a call-out the grids are stale and the walk goes on after the element it was at,
+// with the boxes as they are now. pNear: the walking object's kept overlaps, for the first query.
+template <class T, class BoxOf, class Pick, class QueryBox, class Visit>
+int32_t WalkOverlaps(cStageWorld& w, cVec<cList<T*>>& groups, int32_t j, cBoxGrid& grid, BoxOf boxOf, Pick pick,
+                     QueryBox queryBox, Visit visit, cNearCache* pNear = nullptr) {
     if (w.m_bPlainHitLoops) {
         // Appended elements are met later in the walk.
         cList<T*>& list = groups.At(j);
@@ -82,22 +153,17 @@ int32_t WalkOverlaps(cStageWorld& w, cVec<cList<T*>>& groups, int32_t j, cBoxGri
         return 0;
     }
     const T* pLast = nullptr;
-    int32_t nAfter = grid.IsStale() ? 0 : grid.GroupBefore(j);
+    int32_t nAfter = -1;
     for (;;) {
         if (grid.IsStale()) {
-            grid.RebuildGroups(groups, boxOf);
+            grid.RebuildGroupsIf(groups, pick, boxOf);
             const int32_t n = pLast ? grid.SeqOf(pLast) : -1;
             nAfter = n >= 0 ? n : grid.GroupBefore(j);
+        } else if (!pLast) {
+            nAfter = grid.GroupBefore(j);
         }
         cVec<cBoxGrid::cHit>& hits = w.m_vecGridHits;
-        if (pFirst && !grid.IsStale()) {
-            hits.clear();
-            for (const cBoxGrid::cHit* h = pFirst; h != pFirstEnd; ++h)
-                if (grid.BitOf(h->seq) & (1u << j)) hits.push_back(*h);
-        } else {
-            grid.Query(queryBox(), nAfter, hits, 1u << j);
-        }
-        pFirst = nullptr;
+        if (pLast || !pNear || !pNear->Hits(grid, queryBox(), j, hits)) grid.Query(queryBox(), nAfter, hits, j);
         bool bAgain = false;
         for (const cBoxGrid::cHit& h : hits) {
             T* e = static_cast<T*>(const_cast<void*>(h.p));
@@ -115,77 +181,15 @@ int32_t WalkOverlaps(cStageWorld& w, cVec<cList<T*>>& groups, int32_t j, cBoxGri
     }
 }
 
-// Per object of one group list, by position: the bits of the groups whose objects of the other
-// kind may overlap it. Only a filter: a set bit still walks that group's grid. Computed again
-// after the grids went stale; with plain loops every bit is set.
-template <class T, class U>
-class cGroupMasks {
-public:
-    using BoxOf = const DRECT& (*)(const T&);
-    using OtherBoxOf = const DRECT& (*)(const U&);
-    cGroupMasks(cStageWorld& w, cList<T*>& list, BoxOf box, cBoxGrid& all, cVec<cList<U*>>& others,
-                OtherBoxOf otherBox)
-        : m_w(w), m_list(list), m_box(box), m_all(all), m_others(others), m_otherBox(otherBox) {}
-    uint32_t At(size_t k) {
-        if (m_w.m_bPlainHitLoops) return ~0u;
-        if (!m_bValid || m_nEpoch != m_w.m_nHitEpoch) Compute();
-        return k < m_w.m_vecGroupMask.size() ? m_w.m_vecGroupMask[k] : ~0u;
-    }
-    // The overlaps of the object at position k, as of the last At(k); empty with plain loops or
-    // for an object added since.
-    const cBoxGrid::cHit* HitsBegin(size_t k) const { return Hit(k, m_w.m_vecMaskHitBegin); }
-    const cBoxGrid::cHit* HitsEnd(size_t k) const { return Hit(k, m_w.m_vecMaskHitEnd); }
-    // The object at position k left the list.
-    void Erase(size_t k) {
-        if (!m_bValid || k >= m_w.m_vecGroupMask.size()) return;
-        const auto at = std::ptrdiff_t(k);
-        m_w.m_vecGroupMask.erase(m_w.m_vecGroupMask.begin() + at);
-        m_w.m_vecMaskHitBegin.erase(m_w.m_vecMaskHitBegin.begin() + at);
-        m_w.m_vecMaskHitEnd.erase(m_w.m_vecMaskHitEnd.begin() + at);
-    }
-
-private:
-    const cBoxGrid::cHit* Hit(size_t k, const cVec<int32_t>& v) const {
-        if (m_w.m_bPlainHitLoops || !m_bValid || k >= v.size()) return nullptr;
-        return m_w.m_vecMaskHits.data() + v[k];
-    }
-    void Compute() {
-        if (m_all.IsStale()) m_all.RebuildGroups(m_others, [this](const U& u) { return m_otherBox(u); });
-        cVec<uint32_t>& v = m_w.m_vecGroupMask;
-        cVec<cBoxGrid::cHit>& all = m_w.m_vecMaskHits;
-        cVec<cBoxGrid::cHit>& hits = m_w.m_vecGridHits;
-        v.clear();
-        all.clear();
-        m_w.m_vecMaskHitBegin.clear();
-        m_w.m_vecMaskHitEnd.clear();
-        for (T* e : m_list) {
-            m_all.Query(m_box(*e), -1, hits);
-            uint32_t m = 0;
-            m_w.m_vecMaskHitBegin.push_back(int32_t(all.size()));
-            for (const cBoxGrid::cHit& h : hits) {
-                m |= m_all.BitOf(h.seq);
-                all.push_back(h);
-            }
-            m_w.m_vecMaskHitEnd.push_back(int32_t(all.size()));
-            v.push_back(m);
-        }
-        m_nEpoch = m_w.m_nHitEpoch;
-        m_bValid = true;
-    }
-    cStageWorld& m_w;
-    cList<T*>& m_list;
-    BoxOf m_box;
-    cBoxGrid& m_all;
-    cVec<cList<U*>>& m_others;
-    OtherBoxOf m_otherBox;
-    uint32_t m_nEpoch = 0;
-    bool m_bValid = false;
-};
+template <class T>
+bool Every(const T&) {
+    return true;
+}
 
 const DRECT& ShotBoxOf(const cChara& c) { return c.m_ShotBox.m_rc; }
-const DRECT& HitBoxOf(const cShot& s) { return s.m_HitBox.m_rc; }
 const DRECT& BodyBoxOf(const cChara& c) { return c.m_ContactBox.m_rc; }
 const DRECT& ShotRect(const cShot& s) { return s.m_rcBox; }
+bool IsCancelledByShots(const cShot& s) { return ShotCancelledByShots(s.m_EdShot); }
 
 // Phase 1 for one pair: shot S against character C.
 int32_t ShotMeetsChara(cStageWorld& w, cShot* S, cChara* C, bool& bVanish) {
@@ -230,30 +234,23 @@ int32_t ShotMeetsChara(cStageWorld& w, cShot* S, cChara* C, bool& bVanish) {
 int32_t ShotsAgainstCharas(cStageWorld& w) {
     if (!StepHits(w)) return 0;
     for (int32_t i = 0; i < GROUP_COUNT; ++i) {
-        cGroupMasks<cShot, cChara> masks(w, ShotGroup(w, i), HitBoxOf, w.m_CharaShotGrid, w.m_vecCharaGroup, ShotBoxOf);
+        cNearCache near(w, ShotGroup(w, i));
         for (int32_t j = 0; j < GROUP_COUNT; ++j) {
             if (j == i || ShotGroup(w, i).empty() || CharaGroup(w, j).empty()) continue;
             cList<cShot*>& shots = ShotGroup(w, i);
-            size_t k = 0;
+            near.Rewind();
             for (auto itS = shots.begin(); itS != shots.end();) {
                 cShot* S = *itS;
-                if (!(masks.At(k) & (1u << j)) || S->m_bDead || !OnScreenOk(*S)) {
-                    ++itS;
-                    ++k;
-                    continue;
-                }
+                ++itS;
+                if (S->m_bDead || !OnScreenOk(*S)) continue;
+                if (near.Skip(S, j, S->m_HitBox.m_rc)) continue;
                 bool bVanish = false;
                 const int32_t v = WalkOverlaps(
-                    w, w.m_vecCharaGroup, j, w.m_CharaShotGrid, ShotBoxOf, [S]() { return S->m_HitBox.m_rc; },
-                    [&](cChara* C) { return ShotMeetsChara(w, S, C, bVanish); }, masks.HitsBegin(k), masks.HitsEnd(k));
+                    w, w.m_vecCharaGroup, j, w.m_CharaShotGrid, ShotBoxOf, Every<cChara>,
+                    [S]() { return S->m_HitBox.m_rc; }, [&](cChara* C) { return ShotMeetsChara(w, S, C, bVanish); },
+                    &near);
                 if (v & VISIT_STOP) return v & VISIT_RESULT;
-                ++itS;
-                if (bVanish && !S->m_bDead) {
-                    w.RemoveShot(S);
-                    masks.Erase(k);
-                } else {
-                    ++k;
-                }
+                if (bVanish && !S->m_bDead) w.RemoveShot(S);
             }
         }
     }
@@ -328,17 +325,17 @@ int32_t BodyMeetsBody(cStageWorld& w, cChara* E, cChara* F) {
 // Phase 3: bodies of different groups.
 int32_t BodiesAgainstBodies(cStageWorld& w) {
     for (int32_t i = 0; i < GROUP_COUNT; ++i) {
-        cGroupMasks<cChara, cChara> masks(w, CharaGroup(w, i), BodyBoxOf, w.m_CharaBodyGrid, w.m_vecCharaGroup, BodyBoxOf);
+        cNearCache near(w, CharaGroup(w, i));
         for (int32_t j = i + 1; j < GROUP_COUNT; ++j) {
             if (CharaGroup(w, i).empty() || CharaGroup(w, j).empty()) continue;
-            cList<cChara*>& listE = CharaGroup(w, i);
-            size_t k = 0;
-            for (auto itE = listE.begin(); itE != listE.end(); ++itE, ++k) {
-                cChara* E = *itE;
-                if (!(masks.At(k) & (1u << j)) || !BodyTakesPart(*E)) continue;
+            near.Rewind();
+            for (cChara* E : CharaGroup(w, i)) {
+                if (!BodyTakesPart(*E)) continue;
+                if (near.Skip(E, j, E->m_ContactBox.m_rc)) continue;
                 const int32_t v = WalkOverlaps(
-                    w, w.m_vecCharaGroup, j, w.m_CharaBodyGrid, BodyBoxOf, [E]() { return E->m_ContactBox.m_rc; },
-                    [&](cChara* F) { return BodyMeetsBody(w, E, F); }, masks.HitsBegin(k), masks.HitsEnd(k));
+                    w, w.m_vecCharaGroup, j, w.m_CharaBodyGrid, BodyBoxOf, Every<cChara>,
+                    [E]() { return E->m_ContactBox.m_rc; }, [&](cChara* F) { return BodyMeetsBody(w, E, F); },
+                    &near);
                 if (v & VISIT_STOP) return v & VISIT_RESULT;
             }
         }
@@ -359,25 +356,26 @@ void ShotsAgainstShots(cStageWorld& w) {
             }
     if (!nCancelGroups) return;
     cVec<cShot*> vecGone;  // shots of group k removed during one A's walk
+    auto drop = [&w](cShot* s) {
+        w.m_ShotGrid.Drop(s);
+        w.m_CancelShotGrid.Drop(s);
+        w.RemoveShot(s);
+    };
     for (int32_t j = 0; j < GROUP_COUNT; ++j) {
-        cGroupMasks<cShot, cShot> masks(w, ShotGroup(w, j), ShotRect, w.m_ShotGrid, w.m_vecShotGroup, ShotRect);
         for (int32_t k = j + 1; k < GROUP_COUNT; ++k) {
             if (ShotGroup(w, j).empty() || ShotGroup(w, k).empty()) continue;
             if (!(nCancelGroups & ((1u << j) | (1u << k)))) continue;
             cList<cShot*>& listA = ShotGroup(w, j);
-            size_t n = 0;
             for (auto itA = listA.begin(); itA != listA.end();) {
                 cShot* A = *itA;
-                if (!(masks.At(n) & (1u << k))) {
-                    ++itA;
-                    ++n;
-                    continue;
-                }
+                ++itA;
                 const bool bCancelA = ShotCancelledByShots(A->m_EdShot);
                 bool bVanishA = false;
                 vecGone.clear();
-                // Removing B waits until the walk has passed it.
-                WalkOverlaps(w, w.m_vecShotGroup, k, w.m_ShotGrid, ShotRect, [A]() { return A->m_rcBox; },
+                // A shot that is not cancelled by shots meets only those that are. Removing B
+                // waits until the walk has passed it.
+                WalkOverlaps(w, w.m_vecShotGroup, k, bCancelA ? w.m_ShotGrid : w.m_CancelShotGrid, ShotRect,
+                             bCancelA ? Every<cShot> : IsCancelledByShots, [A]() { return A->m_rcBox; },
                              [&](cShot* B) {
                                  const bool bCancelB = ShotCancelledByShots(B->m_EdShot);
                                  if ((!bCancelA && !bCancelB) || !A->m_rcBox.Intersects(B->m_rcBox)) return 0;
@@ -393,20 +391,9 @@ void ShotsAgainstShots(cStageWorld& w) {
                                  }
                                  if (bRemoveB) vecGone.push_back(B);
                                  return 0;
-                             },
-                             masks.HitsBegin(n), masks.HitsEnd(n));
-                for (cShot* B : vecGone) {
-                    w.m_ShotGrid.Drop(B);
-                    w.RemoveShot(B);
-                }
-                ++itA;
-                if (bVanishA) {
-                    w.m_ShotGrid.Drop(A);
-                    w.RemoveShot(A);
-                    masks.Erase(n);
-                } else {
-                    ++n;
-                }
+                             });
+                for (cShot* B : vecGone) drop(B);
+                if (bVanishA) drop(A);
             }
         }
     }

@@ -3,8 +3,8 @@
 // in the shot list of its group.
 #pragma once
 #include <cstdint>
-#include <unordered_set>
 
+#include "core/keybag.h"
 #include "core/vec.h"
 #include "stagedata/edshot.h"
 #include "world/obj.h"
@@ -16,13 +16,13 @@ struct DDSURFACEDATA;
 // The characters a shot has already hit, for its whole life: a piercing shot hurts each once.
 class cHitList {
 public:
-    void push_back(const cChara* c) { m_set.insert(c); }
-    bool Has(const cChara* c) const { return m_set.count(c) != 0; }
-    size_t size() const { return m_set.size(); }
-    bool empty() const { return m_set.empty(); }
+    void push_back(const cChara* c) { m_set.Add(c); }
+    bool Has(const cChara* c) const { return m_set.Has(c); }
+    size_t size() const { return m_set.Size(); }
+    bool empty() const { return m_set.Size() == 0; }
 
 private:
-    std::unordered_set<const cChara*> m_set;  // never walked: its order is the addresses'
+    cKeyBag<const cChara*, nullptr> m_set;
 };
 
 class cShot : public cObj {

@@ -54,7 +54,7 @@ void cStageWorld::LeaveCharaGroup(cChara& c, int32_t bAnyGroup) {
 }
 
 void cStageWorld::MarkHitGridsStale() {
-    for (cBoxGrid* g : {&m_CharaShotGrid, &m_CharaBodyGrid, &m_ShotGrid}) g->MarkStale();
+    for (cBoxGrid* g : {&m_CharaShotGrid, &m_CharaBodyGrid, &m_ShotGrid, &m_CancelShotGrid}) g->MarkStale();
     ++m_nHitEpoch;
 }
 

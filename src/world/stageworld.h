@@ -197,15 +197,22 @@ public:
     cVec<cCharaWalk*> m_vecWalk;  // walks in progress over g_listChara
 
     // The hit check's grids over the eight group lists: characters' shot boxes, characters'
-    // contact boxes, shots' collision boxes. Rebuilt at every check and after anything that may
-    // move or add objects.
-    cBoxGrid m_CharaShotGrid, m_CharaBodyGrid, m_ShotGrid;
+    // contact boxes, shots' collision boxes, and the collision boxes of the shots cancelled by
+    // shots. Rebuilt at every check and after anything that may move or add objects.
+    cBoxGrid m_CharaShotGrid, m_CharaBodyGrid, m_ShotGrid, m_CancelShotGrid;
     cVec<cBoxGrid::cHit> m_vecGridHits;
-    cVec<uint32_t> m_vecGroupMask;
-    // Per position of the walked list, the range of its overlaps in m_vecMaskHits (all groups).
-    cVec<int32_t> m_vecMaskHitBegin, m_vecMaskHitEnd;
-    cVec<cBoxGrid::cHit> m_vecMaskHits;
-    uint32_t m_nHitEpoch = 0;      // counts the times the grids went stale
+    uint32_t m_nHitEpoch = 0;  // counts the times the grids went stale
+    // The walked objects' overlaps with every group, kept while the grids stand (the hit check's).
+    struct cNearSlot {
+        int64_t nEpoch = -1;
+        DRECT rc;
+        int32_t nBegin = -1, nEnd = -1;  // in m_vecNearHits; -1: too many to keep
+        uint32_t nGroups = 0;            // bits of the groups kept overlaps belong to
+    };
+    cVec<cNearSlot> m_vecNearSlot;
+    cVec<const void*> m_vecNearObj;  // by slot
+    cVec<cBoxGrid::cHit> m_vecNearHits, m_vecNearQuery;
+    int64_t m_nNearEpoch = -1;  // of m_vecNearHits
     int32_t m_bPlainHitLoops = 0;  // walk every pair instead (the reference the grids are checked against)
     cNearestChara m_NearestChara;  // the shot loop's nearest searches (off with m_bPlainHitLoops)
     void MarkHitGridsStale();
