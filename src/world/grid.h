@@ -122,6 +122,8 @@ public:
         return best;
     }
     const void* Element(int32_t seq) const { return m_vecElem.InRange(seq) ? m_vecElem[size_t(seq)] : nullptr; }
+    // The box of a position as of the last rebuild (undefined once dropped); seq in range.
+    const DRECT& Box(int32_t seq) const { return m_vecBox[size_t(seq)]; }
     // An element that left its list: no query meets it any more.
     void Drop(const void* p);
     // The position of an element at the last rebuild; -1 when it was not there.

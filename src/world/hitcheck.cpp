@@ -68,8 +68,9 @@ int32_t Stop(int32_t r) { return VISIT_STOP | r; }
 // found by one query at the object's first walk and kept while the grids stand, so that its walks
 // towards the other groups only read them. An object with more than NEAR_TESTS candidates is not
 // kept: each of its walks queries its own group. Objects are found by a cursor over the list as it
-// was at the start (objects leave it or are appended, but never change places); a kept query
-// counts only for the same box.
+// was at the start (objects leave it or are appended, but never change places: one that does is
+// only not found); an object that leaves the list without a call-out is forgotten, so that another
+// at its address does not take its overlaps, and kept overlaps are read only for the same box.
 class cNearCache {
 public:
     static constexpr int64_t NEAR_TESTS = 32;
@@ -82,8 +83,8 @@ public:
     // Before each walk over the list.
     void Rewind() { m_nCursor = 0; }
     // Finds the object walked next (none after the last one that was in the list at the start);
-    // true when its kept overlaps for box hold none of group j, so that its walk can be skipped.
-    bool Skip(const void* p, int32_t j, const DRECT& box) {
+    // true when its kept overlaps hold none of group j, so that its walk can be skipped.
+    bool Skip(const void* p, int32_t j) {
         const void* const* v = m_w.m_vecNearObj.data();
         const size_t n = m_w.m_vecNearObj.size();
         size_t k = m_nCursor;
@@ -95,7 +96,12 @@ public:
         }
         m_nCursor = k + 1;
         const cStageWorld::cNearSlot* s = m_pSlot = m_w.m_vecNearSlot.data() + k;
-        return s->nEpoch == m_w.m_nHitEpoch && !(s->nGroups >> j & 1) && s->nBegin >= 0 && s->rc == box;
+        // Boxes stay put while the grids stand (the epoch): the box need not be compared here.
+        return !(s->nGroups >> j & 1) && s->nEpoch == m_w.m_nHitEpoch && s->nBegin >= 0;
+    }
+    // The object last found leaves the list.
+    void Forget() {
+        if (m_pSlot) m_pSlot->nEpoch = -1;
     }
     // The located object's overlaps of group j on a grid that is not stale, for box; false when
     // they are not kept.
@@ -153,7 +159,23 @@ int32_t WalkOverlaps(cStageWorld& w, cVec<cList<T*>>& groups, int32_t j, cBoxGri
         return 0;
     }
     const T* pLast = nullptr;
-    int32_t nAfter = -1;
+    int32_t nAfter = -1, nStop = 0;
+    // Visits the element at a position: false when the walk stops there or starts again.
+    auto meet = [&](int32_t seq, const void* p) {
+        T* e = static_cast<T*>(const_cast<void*>(p));
+        nAfter = seq;
+        pLast = e;
+        const int32_t v = visit(e);
+        if (v & VISIT_STOP) {
+            nStop = v;
+            return false;
+        }
+        if (v & VISIT_CALLED_OUT) {
+            w.MarkHitGridsStale();
+            return false;
+        }
+        return true;
+    };
     for (;;) {
         if (grid.IsStale()) {
             grid.RebuildGroupsIf(groups, pick, boxOf);
@@ -162,22 +184,26 @@ int32_t WalkOverlaps(cStageWorld& w, cVec<cList<T*>>& groups, int32_t j, cBoxGri
         } else if (!pLast) {
             nAfter = grid.GroupBefore(j);
         }
-        cVec<cBoxGrid::cHit>& hits = w.m_vecGridHits;
-        if (pLast || !pNear || !pNear->Hits(grid, queryBox(), j, hits)) grid.Query(queryBox(), nAfter, hits, j);
-        bool bAgain = false;
-        for (const cBoxGrid::cHit& h : hits) {
-            T* e = static_cast<T*>(const_cast<void*>(h.p));
-            nAfter = h.seq;
-            pLast = e;
-            const int32_t v = visit(e);
-            if (v & VISIT_STOP) return v;
-            if (v & VISIT_CALLED_OUT) {
-                w.MarkHitGridsStale();
-                bAgain = true;
-                break;
-            }
+        const int32_t nEnd = grid.GroupEnd(j);
+        bool bDone = true;
+        if (int64_t(nEnd) - nAfter - 1 <= cBoxGrid::SCAN_AT_ONCE) {
+            // A short rest of the group is walked as it stands: a query would cost more.
+            const DRECT r = queryBox();
+            for (int32_t seq = nAfter + 1; seq < nEnd; ++seq)
+                if (grid.Box(seq).Intersects(r) && !meet(seq, grid.Element(seq))) {
+                    bDone = false;
+                    break;
+                }
+        } else {
+            cVec<cBoxGrid::cHit>& hits = w.m_vecGridHits;
+            if (pLast || !pNear || !pNear->Hits(grid, queryBox(), j, hits)) grid.Query(queryBox(), nAfter, hits, j);
+            for (const cBoxGrid::cHit& h : hits)
+                if (!meet(h.seq, h.p)) {
+                    bDone = false;
+                    break;
+                }
         }
-        if (!bAgain) return 0;
+        if (bDone || nStop) return nStop;
     }
 }
 
@@ -243,14 +269,17 @@ int32_t ShotsAgainstCharas(cStageWorld& w) {
                 cShot* S = *itS;
                 ++itS;
                 if (S->m_bDead || !OnScreenOk(*S)) continue;
-                if (near.Skip(S, j, S->m_HitBox.m_rc)) continue;
+                if (near.Skip(S, j)) continue;
                 bool bVanish = false;
                 const int32_t v = WalkOverlaps(
                     w, w.m_vecCharaGroup, j, w.m_CharaShotGrid, ShotBoxOf, Every<cChara>,
                     [S]() { return S->m_HitBox.m_rc; }, [&](cChara* C) { return ShotMeetsChara(w, S, C, bVanish); },
                     &near);
                 if (v & VISIT_STOP) return v & VISIT_RESULT;
-                if (bVanish && !S->m_bDead) w.RemoveShot(S);
+                if (bVanish && !S->m_bDead) {
+                    near.Forget();
+                    w.RemoveShot(S);
+                }
             }
         }
     }
@@ -331,7 +360,7 @@ int32_t BodiesAgainstBodies(cStageWorld& w) {
             near.Rewind();
             for (cChara* E : CharaGroup(w, i)) {
                 if (!BodyTakesPart(*E)) continue;
-                if (near.Skip(E, j, E->m_ContactBox.m_rc)) continue;
+                if (near.Skip(E, j)) continue;
                 const int32_t v = WalkOverlaps(
                     w, w.m_vecCharaGroup, j, w.m_CharaBodyGrid, BodyBoxOf, Every<cChara>,
                     [E]() { return E->m_ContactBox.m_rc; }, [&](cChara* F) { return BodyMeetsBody(w, E, F); },

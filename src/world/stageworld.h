@@ -205,9 +205,9 @@ public:
     // The walked objects' overlaps with every group, kept while the grids stand (the hit check's).
     struct cNearSlot {
         int64_t nEpoch = -1;
-        DRECT rc;
-        int32_t nBegin = -1, nEnd = -1;  // in m_vecNearHits; -1: too many to keep
         uint32_t nGroups = 0;            // bits of the groups kept overlaps belong to
+        int32_t nBegin = -1, nEnd = -1;  // in m_vecNearHits; -1: too many to keep
+        DRECT rc;                        // the box they were found for
     };
     cVec<cNearSlot> m_vecNearSlot;
     cVec<const void*> m_vecNearObj;  // by slot

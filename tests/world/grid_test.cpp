@@ -243,6 +243,11 @@ TEST_F(GridHitTest, CrowdedWorldsMeetTheSamePairsWithTheGridAndWithPlainLoops) {
         {{.name = "defeats", .nCharas = 120, .nShots = 20, .nSpan = 40, .nCharaSize = 24, .nShotMax = 20,
           .bOddBoxes = false, .bMortal = true, .nPlayerSideHp = 100000},
          0, 20},
+        // The same spread out, groups long enough for their buckets: what an object met before a
+        // defeat's flows moved the others is not what it meets after.
+        {{.name = "spread defeats", .nCharas = 480, .nShots = 160, .nSpan = 900, .nCharaSize = 40, .nShotMax = 40,
+          .bOddBoxes = false, .bMortal = true, .nPlayerSideHp = 100000},
+         0, 5},
     };
     for (const Case& k : cases)
         for (uint32_t seed = 1; seed <= 4; ++seed) {
