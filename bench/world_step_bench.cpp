@@ -6,7 +6,9 @@
 //
 // Then a crowd: n characters and n piercing shots piled up in one 96-pixel box (every pair of
 // groups meets every step, the characters' immunities and the shots' hit lists grow as long as
-// the crowd), with the grids and with plain loops.
+// the crowd), for n = 250 and 500, with the grids and with plain loops; and piles of other
+// layouts, each both ways. Where objects pile up the grids must not cost more than the plain
+// loops (GOAL_CROWD_RATIO leaves room for noise).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,14 +25,14 @@
 namespace {
 
 constexpr double GOAL_MS = 2.0;
-constexpr double GOAL_CROWD_RATIO = 1.25;   // grids over plain loops, crowded
+constexpr double GOAL_CROWD_RATIO = 1.25;   // grids over plain loops, crowded and other layouts
 constexpr double GOAL_CROWD_GROWTH = 6.0;   // 500 over 250, crowded
 constexpr double GOAL_SPREAD_RATIO = 0.3;   // grids over plain loops, spread, 500
 constexpr int32_t CROWD_BOX = 96;           // pixels
 constexpr int32_t CROWD_FRAMES = 20;        // timed frames of a crowd
 constexpr int32_t LAYOUT_FRAMES = 10;       // timed frames of the other layouts
-constexpr int32_t MAP_H = 30;        // cells
-constexpr int32_t CELLS_PER_100 = 100;  // map width in cells per 500 characters
+constexpr int32_t MAP_H = 30;               // cells
+constexpr int32_t CELLS_PER_100 = 100;      // map width in cells per 500 characters
 
 cStageWorld g_World;
 
@@ -39,18 +41,32 @@ int32_t g_nShots = 0;
 bool g_bSearchAtOnce = false;  // aiming and homing shots search from their first step
 bool g_bCrowd = false;         // the world is a pile (BuildPile)
 
+// A flying piercing shot of power 1 with the next id, in the group its id gives.
+cShot NewShot() {
+    cShot s;
+    s.m_nId = g_World.m_nNextShotId++;
+    s.m_nGroup = (s.m_nId + 3) % 8;
+    s.m_nFly = 1;
+    s.m_EdShot.m_nPower = 1;
+    s.m_EdShot.m_cHitFlag1 = s.m_EdShot.m_cHitFlag2 = 1;
+    return s;
+}
+
+// Gives the shot its box (both boxes) and adds it to the world.
+void PlaceShot(cShot& s, const DRECT& rc) {
+    s.m_rcBox = s.m_HitBox.m_rc = rc;
+    s.m_HitBox.m_nW = s.m_HitBox.m_nW0 = ClampToInt(rc.right - rc.left + 1);
+    s.m_HitBox.m_nH = s.m_HitBox.m_nH0 = ClampToInt(rc.bottom - rc.top + 1);
+    AddShotToList(g_World.m_listShot, s);
+}
+
 // Tops the shots up to g_nShots, the kinds in turn: straight, wave, aim once at the nearest of a
 // group, home on the nearest of a group. A shot that ended is replaced this way.
 void RefillShots() {
     static const uint8_t COURSES[4] = {0, 8, 2, 5};
     for (int32_t i = int32_t(g_World.m_listShot.size()); i < g_nShots; ++i) {
-        cShot s;
-        s.m_nId = g_World.m_nNextShotId++;
-        s.m_nGroup = (s.m_nId + 3) % 8;
-        s.m_nFly = 1;
+        cShot s = NewShot();
         cEdShot& e = s.m_EdShot;
-        e.m_nPower = 1;
-        e.m_cHitFlag1 = e.m_cHitFlag2 = 1;  // piercing
         e.m_cCourse = COURSES[s.m_nId % 4];
         e.m_sSpeed = 30;
         e.m_sCourseParam[0] = int16_t(e.m_cCourse == 8 ? 2 : g_bSearchAtOnce ? 0 : 4);
@@ -61,24 +77,20 @@ void RefillShots() {
         s.m_nDir = s.m_nId % 2;
         s.m_nTravel = 60 * StepsI();
         const double x = 330 + Rand() % int32_t(g_dRight - 330), y = 330 + Rand() % int32_t(g_dBottom - 330);
-        s.m_rcBox = DRECT{x, y, x + 15, y + 15};
-        s.m_HitBox.m_nW = s.m_HitBox.m_nW0 = s.m_HitBox.m_nH = s.m_HitBox.m_nH0 = 16;
-        s.m_HitBox.m_rc = s.m_rcBox;
-        AddShotToList(g_World.m_listShot, s);
+        PlaceShot(s, DRECT{x, y, x + 15, y + 15});
     }
 }
 
-// A world of n characters and n shots on a map of n / 5 cells by 30.
-void BuildWorld(int32_t n) {
+// The stage of the benchmark's worlds: w by h cells, speed level 10, hits at every step wherever
+// the objects are, nothing leaves for being far off screen.
+cStage& SetStage(int32_t w, int32_t h) {
     g_lpStageScene = &g_World;
-    g_bCrowd = false;
     cStage& st = g_Stage;
     st.SetDefaults();
-    const int32_t w = n / 500 * CELLS_PER_100;
     st.m_nMapWidth = w;
-    st.m_nMapHeight = MAP_H;
+    st.m_nMapHeight = h;
     st.m_nAreaExtraX = w * 32;
-    st.m_nAreaExtraY = MAP_H * 32;
+    st.m_nAreaExtraY = h * 32;
     st.m_nSpeedLevel = 10;
     st.m_dGravity = 0.5;
     st.m_nHitChecks = 0;
@@ -86,6 +98,44 @@ void BuildWorld(int32_t n) {
     for (cStageOpt* o : {&st.m_optChara, &st.m_optBlockChara, &st.m_optItem, &st.m_optShotPlayer, &st.m_optShotEnemy})
         o->Set(0, 0, 0, 0, 0, 0, 0, 0);
     st.m_vecBlock.clear();
+    return st;
+}
+
+// After the set-up: the hero, invincible, flying at (x, y).
+void SetHero(double x, double y) {
+    cHero& h = g_vecHero[0];
+    h.m_Def.m_cInvincible = 1;
+    h.m_Def.m_nMaxHp = h.m_nHp = 1000;
+    h.m_nFly = 1;
+    h.m_rcBox = DRECT{x, y, x + 31, y + 31};
+    h.m_ShotBox.m_rc = h.m_ContactBox.m_rc = h.m_rcBox;
+}
+
+// A 32-pixel character of the computer side at (x, y) with the next id and a body attack, in
+// group g, 10 HP, invincible by definition unless bMortal.
+cNpc& AddChara(double x, double y, int32_t g, bool bMortal) {
+    cNpc& c = g_listChara.emplace_back();
+    c.m_nId = g_World.m_nNextCharaId++;
+    c.m_nGroup = g;
+    c.m_nFaction = 1;
+    c.m_Def.m_cInvincible = uint8_t(!bMortal);
+    c.m_Def.m_nMaxHp = c.m_nHp = 10;
+    c.m_Def.m_nAttack = 1;
+    c.m_rcBox = DRECT{x, y, x + 31, y + 31};
+    for (cHitBox* hb : {&c.m_ShotBox, &c.m_ContactBox}) {
+        hb->m_nW = hb->m_nW0 = hb->m_nH = hb->m_nH0 = 32;
+        hb->m_rc = c.m_rcBox;
+    }
+    IndexChara(g_listChara, std::prev(g_listChara.end()));
+    g_World.JoinCharaGroup(c);
+    return c;
+}
+
+// A world of n characters and n shots on a map of n / 5 cells by 30.
+void BuildWorld(int32_t n) {
+    g_bCrowd = false;
+    const int32_t w = n / 500 * CELLS_PER_100;
+    cStage& st = SetStage(w, MAP_H);
     st.m_vecBlock.reserve(size_t(w));
     for (int32_t x = 0; x < w; ++x) {
         cPaletteObj& b = st.m_vecBlock.emplace_back();
@@ -95,34 +145,15 @@ void BuildWorld(int32_t n) {
         b.m_cHitMode = 1;
     }
     g_World.SetupWorld();
-
-    cHero& h = g_vecHero[0];
-    h.m_Def.m_cInvincible = 1;
-    h.m_Def.m_nMaxHp = h.m_nHp = 1000;
-    h.m_nFly = 1;
-    h.m_rcBox = DRECT{352, 352, 383, 383};
-    h.m_ShotBox.m_rc = h.m_ContactBox.m_rc = h.m_rcBox;
+    SetHero(352, 352);
 
     SeedRand(5);
     const double dRight = (w + 10) * 32.0 - 40, dBottom = (MAP_H + 9) * 32.0;
     for (int32_t i = 0; i < n; ++i) {
-        cNpc& c = g_listChara.emplace_back();
-        c.m_nId = g_World.m_nNextCharaId++;
-        c.m_nGroup = i % 8;
-        c.m_nFaction = 1;
-        c.m_Def.m_cInvincible = 1;
-        c.m_Def.m_nMaxHp = c.m_nHp = 10;
-        c.m_Def.m_nAttack = 1;
+        const double x = 330 + Rand() % int32_t(dRight - 330), y = 330 + Rand() % int32_t(dBottom - 330);
+        cNpc& c = AddChara(x, y, i % 8, false);
         c.m_Def.m_bBlockChara = uint8_t(i % 10 == 0);
         c.m_nFly = c.m_Def.m_cFly = uint8_t(i % 2);
-        const double x = 330 + Rand() % int32_t(dRight - 330), y = 330 + Rand() % int32_t(dBottom - 330);
-        c.m_rcBox = DRECT{x, y, x + 31, y + 31};
-        for (cHitBox* hb : {&c.m_ShotBox, &c.m_ContactBox}) {
-            hb->m_nW = hb->m_nW0 = hb->m_nH = hb->m_nH0 = 32;
-            hb->m_rc = c.m_rcBox;
-        }
-        IndexChara(g_listChara, std::prev(g_listChara.end()));
-        g_World.JoinCharaGroup(c);
         c.InitLinks(nullptr);
     }
     g_dRight = dRight;
@@ -162,24 +193,15 @@ cPile g_Pile = Crowd(0);
 void RefillPileShots() {
     const cPile& p = g_Pile;
     for (int32_t i = int32_t(g_World.m_listShot.size()); i < p.nShots; ++i) {
-        cShot s;
-        s.m_nId = g_World.m_nNextShotId++;
-        s.m_nGroup = (s.m_nId + 3) % 8;
-        s.m_nFly = 1;
+        cShot s = NewShot();
         cEdShot& e = s.m_EdShot;
-        e.m_nPower = 1;
-        e.m_cHitFlag1 = e.m_cHitFlag2 = 1;  // piercing
         e.m_cHitFlag3 = uint8_t(p.nCancelOneIn && s.m_nId % p.nCancelOneIn == 0);
         e.m_cVanish = uint8_t(s.m_nId % 3);
         e.m_bLife = 1;
         s.m_nShotLife = 30 * StepsI();
-        const int32_t size = p.bHugeShot && s.m_nId == 0 ? 100000 : p.nShotSize;
         const double x = PILE_X + Rand() % std::max(p.nArea - 16, 1), y = PILE_Y + Rand() % std::max(p.nArea - 16, 1);
-        s.m_rcBox = DRECT{x, y, x + size - 1, y + size - 1};
-        if (size == 100000) s.m_rcBox = DRECT{-50000, -50000, 50000, 50000};
-        s.m_HitBox.m_nW = s.m_HitBox.m_nW0 = s.m_HitBox.m_nH = s.m_HitBox.m_nH0 = size;
-        s.m_HitBox.m_rc = s.m_rcBox;
-        AddShotToList(g_World.m_listShot, s);
+        const double d = p.nShotSize - 1;
+        PlaceShot(s, p.bHugeShot && s.m_nId == 0 ? DRECT{-50000, -50000, 50000, 50000} : DRECT{x, y, x + d, y + d});
     }
 }
 
@@ -193,52 +215,19 @@ void RefillPileCharas() {
         if (c->m_bDying) g_World.RemoveChara(c);
     }
     for (int32_t i = int32_t(g_listChara.size()); i < p.nCharas; ++i) {
-        cNpc& c = g_listChara.emplace_back();
-        c.m_nId = g_World.m_nNextCharaId++;
-        c.m_nGroup = c.m_nId % 8;
-        c.m_nFaction = 1;
-        const bool bMortal = p.nMortalOneIn && (c.m_nId >= p.nCharas || c.m_nId % p.nMortalOneIn == 0);
-        c.m_Def.m_cInvincible = uint8_t(!bMortal);
-        c.m_Def.m_nMaxHp = c.m_nHp = 10;
-        c.m_Def.m_nAttack = 1;
-        c.m_nFly = c.m_Def.m_cFly = 1;
+        const int32_t id = g_World.m_nNextCharaId;
         const double x = PILE_X + Rand() % std::max(p.nArea - 32, 1), y = PILE_Y + Rand() % std::max(p.nArea - 32, 1);
-        c.m_rcBox = DRECT{x, y, x + 31, y + 31};
-        for (cHitBox* hb : {&c.m_ShotBox, &c.m_ContactBox}) {
-            hb->m_nW = hb->m_nW0 = hb->m_nH = hb->m_nH0 = 32;
-            hb->m_rc = c.m_rcBox;
-        }
-        IndexChara(g_listChara, std::prev(g_listChara.end()));
-        g_World.JoinCharaGroup(c);
+        cNpc& c = AddChara(x, y, id % 8, p.nMortalOneIn && (id >= p.nCharas || id % p.nMortalOneIn == 0));
+        c.m_nFly = c.m_Def.m_cFly = 1;
         c.InitLinks(nullptr);
     }
 }
 
 void BuildPile(const cPile& p) {
-    g_lpStageScene = &g_World;
     g_Pile = p;
-    cStage& st = g_Stage;
-    st.SetDefaults();
-    const int32_t w = (PILE_X + p.nArea) / 32 + 10;
-    st.m_nMapWidth = w;
-    st.m_nMapHeight = std::max(MAP_H, (PILE_Y + p.nArea) / 32 + 10);
-    st.m_nAreaExtraX = w * 32;
-    st.m_nAreaExtraY = st.m_nMapHeight * 32;
-    st.m_nSpeedLevel = 10;
-    st.m_dGravity = 0.5;
-    st.m_nHitChecks = 0;
-    st.m_bHitOnScreenOnly = 0;
-    for (cStageOpt* o : {&st.m_optChara, &st.m_optBlockChara, &st.m_optItem, &st.m_optShotPlayer, &st.m_optShotEnemy})
-        o->Set(0, 0, 0, 0, 0, 0, 0, 0);
-    st.m_vecBlock.clear();
+    SetStage((PILE_X + p.nArea) / 32 + 10, std::max(MAP_H, (PILE_Y + p.nArea) / 32 + 10));
     g_World.SetupWorld();
-
-    cHero& h = g_vecHero[0];  // away from the pile
-    h.m_Def.m_cInvincible = 1;
-    h.m_Def.m_nMaxHp = h.m_nHp = 1000;
-    h.m_nFly = 1;
-    h.m_rcBox = DRECT{64, 64, 95, 95};
-    h.m_ShotBox.m_rc = h.m_ContactBox.m_rc = h.m_rcBox;
+    SetHero(64, 64);  // away from the pile
 
     SeedRand(7);
     g_bCrowd = true;

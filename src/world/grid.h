@@ -46,12 +46,8 @@ public:
             if (pick(e)) Add(&e, box(e));
         Finish();
     }
-    // Rebuilds from group lists of pointers, one group each, in group order; with pick, of the
-    // elements it takes.
-    template <class Groups, class BoxOf>
-    void RebuildGroups(const Groups& groups, BoxOf box) {
-        RebuildGroupsIf(groups, [](const auto&) { return true; }, box);
-    }
+    // Rebuilds from group lists of pointers, one group each, in group order, of the elements that
+    // pick takes.
     template <class Groups, class Pick, class BoxOf>
     void RebuildGroupsIf(const Groups& groups, Pick pick, BoxOf box) {
         Clear();
@@ -200,8 +196,8 @@ private:
     cVec<DRECT> m_vecBox;        // by position
     cVec<const void*> m_vecElem; // by position
     cVec<cPtr> m_vecByPtr;       // by address, for SeqOf
-    cVec<int32_t> m_vecGroupStart;  // by group: its first position, then the end (RebuildGroups)
-    cVec<uint8_t> m_vecGroupOf;     // by position: its group (RebuildGroups)
+    cVec<int32_t> m_vecGroupStart;  // by group: its first position, then the end (RebuildGroupsIf)
+    cVec<uint8_t> m_vecGroupOf;     // by position: its group (RebuildGroupsIf)
     cVec<cRange> m_vecRange;     // a query's nonempty ranges
     cVec<uint64_t> m_vecBits;    // by position, a query's overlaps while merging ranges; 0 between
     bool m_bByPtrSorted = false;
