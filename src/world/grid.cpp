@@ -115,6 +115,10 @@ void cBoxGrid::Scan(const DRECT& r, int32_t lo, int32_t hi, cVec<cHit>& out) con
 
 bool cBoxGrid::Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, int32_t nGroup, int64_t nMaxTests) {
     out.clear();
+    return QueryMore(r, nAfter, out, nGroup, nMaxTests);
+}
+
+bool cBoxGrid::QueryMore(const DRECT& r, int32_t nAfter, cVec<cHit>& out, int32_t nGroup, int64_t nMaxTests) {
     int32_t lo = std::max(nAfter, -1) + 1, hi = Size();
     if (nGroup >= 0) {
         if (nGroup + 1 >= m_vecGroupStart.Size()) return true;

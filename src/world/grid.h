@@ -67,6 +67,8 @@ public:
     // grid of groups and nGroup >= 0, only those of that group. False, with out empty, when
     // finding them would test more than nMaxTests boxes.
     bool Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, int32_t nGroup = -1, int64_t nMaxTests = INT64_MAX);
+    // The same added to out; false adds nothing.
+    bool QueryMore(const DRECT& r, int32_t nAfter, cVec<cHit>& out, int32_t nGroup = -1, int64_t nMaxTests = INT64_MAX);
     // Group g's positions in a grid of groups: its first - 1 and its end (-1 and -1 when there is
     // no such group).
     int32_t GroupBefore(int32_t g) const { return g >= 0 && g + 1 < m_vecGroupStart.Size() ? m_vecGroupStart[size_t(g)] - 1 : -1; }

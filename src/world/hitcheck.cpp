@@ -73,7 +73,7 @@ int32_t Stop(int32_t r) { return VISIT_STOP | r; }
 // at its address does not take its overlaps, and kept overlaps are read only for the same box.
 class cNearCache {
 public:
-    static constexpr int64_t NEAR_TESTS = 32;
+    static constexpr int64_t NEAR_TESTS = 64;
     template <class T>
     cNearCache(cStageWorld& w, const cList<T*>& list) : m_w(w) {
         w.m_vecNearObj.clear();
@@ -99,9 +99,9 @@ public:
         // Boxes stay put while the grids stand (the epoch): the box need not be compared here.
         return !(s->nGroups >> j & 1) && s->nEpoch == m_w.m_nHitEpoch && s->nBegin >= 0;
     }
-    // The object last found leaves the list.
+    // The object last found leaves the list: what it kept is not read again.
     void Forget() {
-        if (m_pSlot) m_pSlot->nEpoch = -1;
+        if (m_pSlot) m_pSlot->nBegin = -1;
     }
     // The located object's overlaps of group j on a grid that is not stale, for box; false when
     // they are not kept.
@@ -118,18 +118,17 @@ public:
             s->rc = box;
             s->nBegin = s->nEnd = -1;
             s->nGroups = 0;
-            if (grid.Query(box, -1, m_w.m_vecNearQuery, -1, NEAR_TESTS)) {
-                s->nBegin = int32_t(all.size());
-                for (const cBoxGrid::cHit& h : m_w.m_vecNearQuery) {
-                    all.push_back(h);
-                    s->nGroups |= 1u << grid.GroupOf(h.seq);
-                }
+            const size_t nBegin = all.size();
+            if (grid.QueryMore(box, -1, all, -1, NEAR_TESTS)) {
+                s->nBegin = int32_t(nBegin);
                 s->nEnd = int32_t(all.size());
+                for (size_t i = nBegin; i < all.size(); ++i) s->nGroups |= 1u << grid.GroupOf(all[i].seq);
             }
         }
         if (s->nBegin < 0) return false;
         out.clear();
         if (!(s->nGroups >> j & 1)) return true;
+        // Kept overlaps rise by position, and a group's positions are one run.
         const int32_t nAfter = grid.GroupBefore(j), nEnd = grid.GroupEnd(j);
         for (int32_t i = s->nBegin; i < s->nEnd; ++i)
             if (all[size_t(i)].seq > nAfter && all[size_t(i)].seq < nEnd) out.push_back(all[size_t(i)]);
@@ -211,6 +210,13 @@ template <class T>
 bool Every(const T&) {
     return true;
 }
+// The same as a type of its own, so that a rebuild can inline it.
+struct cEvery {
+    template <class T>
+    bool operator()(const T&) const {
+        return true;
+    }
+};
 
 const DRECT& ShotBoxOf(const cChara& c) { return c.m_ShotBox.m_rc; }
 const DRECT& BodyBoxOf(const cChara& c) { return c.m_ContactBox.m_rc; }
@@ -272,7 +278,7 @@ int32_t ShotsAgainstCharas(cStageWorld& w) {
                 if (near.Skip(S, j)) continue;
                 bool bVanish = false;
                 const int32_t v = WalkOverlaps(
-                    w, w.m_vecCharaGroup, j, w.m_CharaShotGrid, ShotBoxOf, Every<cChara>,
+                    w, w.m_vecCharaGroup, j, w.m_CharaShotGrid, ShotBoxOf, cEvery(),
                     [S]() { return S->m_HitBox.m_rc; }, [&](cChara* C) { return ShotMeetsChara(w, S, C, bVanish); },
                     &near);
                 if (v & VISIT_STOP) return v & VISIT_RESULT;
@@ -362,7 +368,7 @@ int32_t BodiesAgainstBodies(cStageWorld& w) {
                 if (!BodyTakesPart(*E)) continue;
                 if (near.Skip(E, j)) continue;
                 const int32_t v = WalkOverlaps(
-                    w, w.m_vecCharaGroup, j, w.m_CharaBodyGrid, BodyBoxOf, Every<cChara>,
+                    w, w.m_vecCharaGroup, j, w.m_CharaBodyGrid, BodyBoxOf, cEvery(),
                     [E]() { return E->m_ContactBox.m_rc; }, [&](cChara* F) { return BodyMeetsBody(w, E, F); },
                     &near);
                 if (v & VISIT_STOP) return v & VISIT_RESULT;

@@ -204,15 +204,15 @@ public:
     uint32_t m_nHitEpoch = 0;  // counts the times the grids went stale
     // The walked objects' overlaps with every group, kept while the grids stand (the hit check's).
     struct cNearSlot {
-        int64_t nEpoch = -1;
+        uint32_t nEpoch = 0;
         uint32_t nGroups = 0;            // bits of the groups kept overlaps belong to
-        int32_t nBegin = -1, nEnd = -1;  // in m_vecNearHits; -1: too many to keep
+        int32_t nBegin = -1, nEnd = -1;  // in m_vecNearHits; -1: none kept (too many, or forgotten)
         DRECT rc;                        // the box they were found for
     };
     cVec<cNearSlot> m_vecNearSlot;
     cVec<const void*> m_vecNearObj;  // by slot
-    cVec<cBoxGrid::cHit> m_vecNearHits, m_vecNearQuery;
-    int64_t m_nNearEpoch = -1;  // of m_vecNearHits
+    cVec<cBoxGrid::cHit> m_vecNearHits;
+    uint32_t m_nNearEpoch = 0;  // of m_vecNearHits
     int32_t m_bPlainHitLoops = 0;  // walk every pair instead (the reference the grids are checked against)
     cNearestChara m_NearestChara;  // the shot loop's nearest searches (off with m_bPlainHitLoops)
     void MarkHitGridsStale();
