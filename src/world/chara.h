@@ -65,7 +65,7 @@ struct cImmune {
 };
 
 // A character's immunity entries in the order they were appended (an attacker may have several),
-// with a count by attacker so that the hit check asks about one without walking them all.
+// with a bag of their attacker ids so that the hit check asks about one without walking them all.
 class cImmuneList {
 public:
     void push_back(const cImmune& e) {

@@ -8,7 +8,6 @@
 
 void cBoxGrid::Clear() {
     m_vecEntry.clear();
-    m_vecGroupOf.clear();
     m_vecGroupStart.clear();
     m_vecWide.clear();
     m_vecBox.clear();
@@ -165,8 +164,7 @@ bool cBoxGrid::QueryMore(const DRECT& r, int32_t nAfter, cVec<cHit>& out, int32_
             nCand += b.e - b.b;
         }
     }
-    if (2 * nCand > nPlain) return scan();
-    if (nCand > nMaxTests) return scan();
+    if (nCand > nMaxTests || 2 * nCand > nPlain) return scan();
     const DRECT* boxes = m_vecBox.data();
     const void* const* elems = m_vecElem.data();
     if (m_vecRange.size() == 1) {

@@ -52,13 +52,9 @@ public:
     void RebuildGroupsIf(const Groups& groups, Pick pick, BoxOf box) {
         Clear();
         for (const auto& list : groups) {
-            const auto g = uint8_t(m_vecGroupStart.size());
             m_vecGroupStart.push_back(Size());
             for (const auto& e : list)
-                if (pick(*e)) {
-                    Add(&*e, box(*e));
-                    m_vecGroupOf.push_back(g);
-                }
+                if (pick(*e)) Add(&*e, box(*e));
         }
         m_vecGroupStart.push_back(Size());
         Finish();
@@ -69,11 +65,11 @@ public:
     bool Query(const DRECT& r, int32_t nAfter, cVec<cHit>& out, int32_t nGroup = -1, int64_t nMaxTests = INT64_MAX);
     // The same added to out; false adds nothing.
     bool QueryMore(const DRECT& r, int32_t nAfter, cVec<cHit>& out, int32_t nGroup = -1, int64_t nMaxTests = INT64_MAX);
+    // How many groups a grid of groups has (0 for a grid of one list).
+    int32_t Groups() const { return std::max(m_vecGroupStart.Size() - 1, 0); }
     // Group g's positions in a grid of groups: its first - 1 and its end (-1 and -1 when there is
     // no such group).
     int32_t GroupBefore(int32_t g) const { return g >= 0 && g + 1 < m_vecGroupStart.Size() ? m_vecGroupStart[size_t(g)] - 1 : -1; }
-    // The group of a position in a grid of groups (0 in any other).
-    int32_t GroupOf(int32_t seq) const { return m_vecGroupOf.InRange(seq) ? m_vecGroupOf[size_t(seq)] : 0; }
     int32_t GroupEnd(int32_t g) const { return g >= 0 && g + 1 < m_vecGroupStart.Size() ? m_vecGroupStart[size_t(g) + 1] : -1; }
     // Of the elements that accept(position) takes, the one whose point (its box's left and top)
     // is nearest to (x, y) by |dx| + |dy|; the earliest on ties; -1 when none. Buckets are
@@ -199,7 +195,6 @@ private:
     cVec<const void*> m_vecElem; // by position
     cVec<cPtr> m_vecByPtr;       // by address, for SeqOf
     cVec<int32_t> m_vecGroupStart;  // by group: its first position, then the end (RebuildGroupsIf)
-    cVec<uint8_t> m_vecGroupOf;     // by position: its group (RebuildGroupsIf)
     cVec<cRange> m_vecRange;     // a query's nonempty ranges
     cVec<uint64_t> m_vecBits;    // by position, a query's overlaps while merging ranges; 0 between
     bool m_bByPtrSorted = false;

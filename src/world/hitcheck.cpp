@@ -122,13 +122,17 @@ public:
             if (grid.QueryMore(box, -1, all, -1, NEAR_TESTS)) {
                 s->nBegin = int32_t(nBegin);
                 s->nEnd = int32_t(all.size());
-                for (size_t i = nBegin; i < all.size(); ++i) s->nGroups |= 1u << grid.GroupOf(all[i].seq);
+                // They rise by position, and each group's positions are one run.
+                int32_t g = 0;
+                for (size_t i = nBegin; i < all.size(); ++i) {
+                    while (g + 1 < grid.Groups() && all[i].seq >= grid.GroupEnd(g)) ++g;
+                    s->nGroups |= 1u << g;
+                }
             }
         }
         if (s->nBegin < 0) return false;
         out.clear();
         if (!(s->nGroups >> j & 1)) return true;
-        // Kept overlaps rise by position, and a group's positions are one run.
         const int32_t nAfter = grid.GroupBefore(j), nEnd = grid.GroupEnd(j);
         for (int32_t i = s->nBegin; i < s->nEnd; ++i)
             if (all[size_t(i)].seq > nAfter && all[size_t(i)].seq < nEnd) out.push_back(all[size_t(i)]);
@@ -206,11 +210,7 @@ int32_t WalkOverlaps(cStageWorld& w, cVec<cList<T*>>& groups, int32_t j, cBoxGri
     }
 }
 
-template <class T>
-bool Every(const T&) {
-    return true;
-}
-// The same as a type of its own, so that a rebuild can inline it.
+// Takes every element into a grid (a type of its own, so that a rebuild can inline it).
 struct cEvery {
     template <class T>
     bool operator()(const T&) const {
@@ -221,7 +221,6 @@ struct cEvery {
 const DRECT& ShotBoxOf(const cChara& c) { return c.m_ShotBox.m_rc; }
 const DRECT& BodyBoxOf(const cChara& c) { return c.m_ContactBox.m_rc; }
 const DRECT& ShotRect(const cShot& s) { return s.m_rcBox; }
-bool IsCancelledByShots(const cShot& s) { return ShotCancelledByShots(s.m_EdShot); }
 
 // Phase 1 for one pair: shot S against character C.
 int32_t ShotMeetsChara(cStageWorld& w, cShot* S, cChara* C, bool& bVanish) {
@@ -410,7 +409,8 @@ void ShotsAgainstShots(cStageWorld& w) {
                 // A shot that is not cancelled by shots meets only those that are. Removing B
                 // waits until the walk has passed it.
                 WalkOverlaps(w, w.m_vecShotGroup, k, bCancelA ? w.m_ShotGrid : w.m_CancelShotGrid, ShotRect,
-                             bCancelA ? Every<cShot> : IsCancelledByShots, [A]() { return A->m_rcBox; },
+                             [bCancelA](const cShot& s) { return bCancelA || ShotCancelledByShots(s.m_EdShot); },
+                             [A]() { return A->m_rcBox; },
                              [&](cShot* B) {
                                  const bool bCancelB = ShotCancelledByShots(B->m_EdShot);
                                  if ((!bCancelA && !bCancelB) || !A->m_rcBox.Intersects(B->m_rcBox)) return 0;
