@@ -4,6 +4,7 @@
 #include "world/chara.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "gamedata/database.h"
 #include "gamedata/systemdata.h"
@@ -13,9 +14,19 @@
 #include "world/stageworld.h"
 #include "world/units.h"
 
-cChara::cChara() = default;
+namespace {
+
+uint64_t NextCharaSerial() {
+    static std::atomic<uint64_t> s_nLast{0};
+    return s_nLast.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+cChara::cChara() { m_nSerial = NextCharaSerial(); }
 
 cChara::cChara(const cChara& src) : cCharaMembers(src) {
+    m_nSerial = NextCharaSerial();
     m_bKeepLinks = 0;
     DropCopiedLinks();
     FlowServices().CopyFlowRuns(*this, src.m_vecFlowRun);
@@ -44,9 +55,11 @@ void cChara::CopyChara(const cChara& src) {
     // What this character was linked to lets go of it first; the source's links stay the
     // source's.
     const int32_t bKeep = m_bKeepLinks;
+    const uint64_t nSerial = m_nSerial;
     if (!bKeep) DetachLinks();
     cCharaMembers::operator=(src);
     m_bKeepLinks = bKeep;
+    m_nSerial = nSerial;
     DropCopiedLinks();
     FlowServices().CopyFlowRuns(*this, src.m_vecFlowRun);
 }

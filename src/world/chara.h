@@ -159,6 +159,10 @@ public:
     int32_t m_bVanished = 0;
     cHitBox m_ContactBox;           // against characters
     cHitBox m_ShotBox;              // against shots
+    // Names the character for its whole life and is never given to another, unlike its address,
+    // which a character made after it is erased may take: set by each constructor, kept by
+    // assignments (a copy is another character).
+    uint64_t m_nSerial = 0;
     int32_t m_bKeepLinks = 0;       // destruction leaves the link lists alone
     cVec<cChara*> m_vecTarget;      // targets 1..4; target 1 is the hero after InitLinks
     cChara* m_pParent = nullptr;

@@ -227,7 +227,7 @@ int32_t ShotMeetsChara(cStageWorld& w, cShot* S, cChara* C, bool& bVanish) {
     const cEdShot& e = S->m_EdShot;
     const bool bArmed = IsArmed(e);
     if (!OnScreenOk(*C) || !C->m_bActive || C->m_bDying || C->m_Def.m_cInvincible == 2) return 0;
-    if (!C->m_ShotBox.m_rc.Intersects(S->m_HitBox.m_rc) || S->m_listHit.Has(C)) return 0;
+    if (!C->m_ShotBox.m_rc.Intersects(S->m_HitBox.m_rc) || S->m_listHit.Has(C->m_nSerial)) return 0;
     if (bArmed && C->IsInvincible()) return 0;
     C->StartFlowsByTrigger(TRIG_HIT_SHOT, S->m_pOwner, 0);
     if (S->m_pOwner && S->m_bReportToOwner)
@@ -247,7 +247,7 @@ int32_t ShotMeetsChara(cStageWorld& w, cShot* S, cChara* C, bool& bVanish) {
         if (bArmed) C->StartInvincibility();
     }
     const bool bSolid = C->m_Def.m_bBlockChara != 0;
-    if (!S->m_bShot || (bSolid ? ShotPiercesSolidCharas(e) : ShotPiercesCharas(e))) S->m_listHit.push_back(C);
+    if (!S->m_bShot || (bSolid ? ShotPiercesSolidCharas(e) : ShotPiercesCharas(e))) S->m_listHit.Add(C->m_nSerial);
     else bVanish = true;
     if (const cItemDef* pDef = GetPaletteItemDef(e.m_cItemPalette, e.m_sItem)) {
         cItem item;

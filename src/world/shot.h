@@ -14,15 +14,17 @@ struct cFireState;
 struct DDSURFACEDATA;
 
 // The characters a shot has already hit, for its whole life: a piercing shot hurts each once.
+// Kept by serial (cChara::m_nSerial): a character made after a hit one is erased may take its
+// address, never its serial.
 class cHitList {
 public:
-    void push_back(const cChara* c) { m_set.Add(c); }
-    bool Has(const cChara* c) const { return m_set.Has(c); }
+    void Add(uint64_t nSerial) { m_set.Add(nSerial); }
+    bool Has(uint64_t nSerial) const { return m_set.Has(nSerial); }
     size_t size() const { return m_set.Size(); }
     bool empty() const { return m_set.Size() == 0; }
 
 private:
-    cKeyBag<const cChara*, nullptr> m_set;
+    cKeyBag<uint64_t, 0> m_set;
 };
 
 class cShot : public cObj {

@@ -97,6 +97,20 @@ TEST_F(CharaTest, DestroyedCopyLeavesTheOriginalsLinksWhole) {
     EXPECT_EQ(l.shot.m_pTarget, &l.b);
 }
 
+// What a hit list names a character by: a copy is another character, an assignment keeps the
+// one assigned to.
+TEST_F(CharaTest, ASerialNamesOneCharacterForItsLife) {
+    cChara a, b;
+    const cChara copy(a);
+    EXPECT_NE(a.m_nSerial, 0u);
+    EXPECT_NE(a.m_nSerial, b.m_nSerial);
+    EXPECT_NE(copy.m_nSerial, a.m_nSerial);
+    const uint64_t nSerial = b.m_nSerial;
+    b = a;
+    b.CopyChara(copy);
+    EXPECT_EQ(b.m_nSerial, nSerial);
+}
+
 TEST_F(CharaTest, CopyRelinksFlowRunsToItsOwnFlows) {
     cChara a;
     a.Reset(nullptr, 0, 0, 0);

@@ -1,6 +1,8 @@
 // Hits between groups: shots against characters, bodies, shots against shots, 0 HP.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "stagedata/flow.h"
 #include "world/actors.h"
 #include "world/units.h"
@@ -136,6 +138,48 @@ TEST_F(HitCheckTest, APiercingShotOrASwingHitsEachOfACrowdOnce) {
         }
         ASSERT_EQ(world.m_listShot.size(), 1u);
         EXPECT_EQ(s.m_listHit.size(), 32u);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A character made after a defeated one is erased may take its memory: a swing or a piercing
+// shot that hit the defeated one still hurts the newcomer, once.
+TEST_F(HitCheckTest, AnAttackHurtsANewcomerInTheMemoryOfACharacterItDefeated) {
+    g_Stage.m_nInvincibleFramesEnemy = 0;  // only the hit list keeps the attack off a character it hit
+    struct Case {
+        int32_t bShot, bPlain;
+    };
+    for (const Case& k : {Case{1, 0}, Case{1, 1}, Case{0, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "shot " << k.bShot << " plain " << k.bPlain);
+        world.m_bPlainHitLoops = k.bPlain;
+        cChara& bystander = Chara(1, 4);
+        cChara& old = Chara(1, 0, 2);
+        cShot& s = Shot(0, 0, 2, 1);
+        s.m_bShot = k.bShot;
+        world.HitCheck();
+        ASSERT_EQ(old.m_bDying, 1);
+        ASSERT_EQ(bystander.m_nHp, 8);
+        // Erased, and a new character built in the same list node, in the same place.
+        cNpc* p = &static_cast<cNpc&>(old);
+        world.m_vecCharaGroup[1].remove(p);
+        p->~cNpc();
+        new (p) cNpc();
+        flow.triggers.clear();
+        cChara& newcomer = *p;
+        newcomer.m_nId = ++m_nIds;
+        newcomer.m_nGroup = 1;
+        newcomer.m_nFaction = 1;
+        newcomer.m_bActive = 1;
+        newcomer.m_Def.m_nMaxHp = newcomer.m_nHp = 10;
+        newcomer.m_ShotBox.m_rc = newcomer.m_ContactBox.m_rc = newcomer.m_rcBox = Box(0, 0);
+        world.m_vecCharaGroup[1].push_back(&newcomer);
+        for (int32_t n = 0; n < 3; ++n) world.HitCheck();
+        EXPECT_EQ(newcomer.m_nHp, 8);
+        EXPECT_EQ(Count(TRIG_HIT_SHOT, &newcomer), 1);
+        EXPECT_EQ(bystander.m_nHp, 8) << "the bystander stays hit once";
+        ASSERT_EQ(world.m_listShot.size(), 1u);
+        EXPECT_EQ(s.m_listHit.size(), 3u);
         TearDown();
         SetUp();
     }
