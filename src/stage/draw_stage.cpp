@@ -116,9 +116,12 @@ void cStageScene::DrawStage(int32_t bInPlay, int32_t bStill, int32_t bTimerSound
                 DDBeginBatch(1);
                 GroupCharaSheets();
             }
+            // The frames of a wait are drawn inside a flow command, in the middle of a logic step
+            // whose walks and grids hold the characters: one whose display ended goes at the next
+            // play frame instead (its effect has ended, so that frame ends its display again).
             for (auto it = g_listChara.begin(); it != g_listChara.end();) {
                 cNpc& c = *it++;
-                if (inGroup(c) && DrawChara(c, bStill) == 1) RemoveChara(&c);
+                if (inGroup(c) && DrawChara(c, bStill) == 1 && !m_lpModalWait) RemoveChara(&c);
             }
             if (bCharaBatch) DDEndBatch();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/presenter.h"
+#include "gamedata/database.h"
 #include "gamedata/savedata.h"
 #include "gamedata/systemdata.h"
 #include "gamedata/usersettings.h"
@@ -306,6 +307,28 @@ TEST_F(ModalTest, AQuitDuringAPhaseStopsThePlayFrame) {
     EXPECT_EQ(scene->m_nState, 2);
     EXPECT_EQ(shell.posted, std::vector<unsigned>{WM_CLOSE});
     SetShell(nullptr);
+}
+
+// A wait served inside a flow command (a death flow's message during the hit check, say) draws
+// frozen frames: no character goes from under the world there, not even one whose defeat display
+// ends on such a frame (an effect of a kind the player does not know). The next play frame
+// takes it out.
+TEST_F(ModalTest, TheFramesOfAWaitRemoveNoCharacter) {
+    const cVec<cCharaEffectData> effects = g_Database.m_vCharaEffect;
+    g_Database.m_vCharaEffect.resize(3);
+    g_Database.m_vCharaEffect[2].m_nKind = 99;
+    cNpc& c = g_listChara.emplace_back();
+    c.m_nId = 50, c.m_nFaction = 1, c.m_bDying = 1;
+    c.m_CharaEffect.m_nId = 2;
+    scene->JoinCharaGroup(c);
+    const size_t n = g_listChara.size();
+    Run(0, 0, 3, 1);
+    EXPECT_EQ(host.presents, 3);
+    EXPECT_EQ(g_listChara.size(), n);
+    EXPECT_EQ(c.m_CharaEffect.m_nId, 0) << "the display ended all the same";
+    scene->DrawStage(1, 0, 0, 0);
+    EXPECT_EQ(g_listChara.size(), n - 1);
+    g_Database.m_vCharaEffect = effects;
 }
 
 TEST_F(ModalTest, TheRankingDisplayStepsKindsWithButton4) {
