@@ -117,8 +117,9 @@ int32_t EvalStatusCond3(const cCond& c, cChara& chara) {
 int32_t EvalDistanceCond(const cCond& c, cChara& chara) {
     cChara* p = c.m_cLeftObject == 0 ? HeroChara() : Subject(chara, c.m_cLeftObject);
     if (!p) return 0;
-    chara.UpdateScreenRect();
-    if (UpdatesOtherRect()) p->UpdateScreenRect();
+    // A block's condition is also read in the shot loop: its nearest searches learn of the move.
+    chara.RefreshScreenRect();
+    if (UpdatesOtherRect()) p->RefreshScreenRect();
     const int64_t D = int64_t(c.m_nValue) * 16 + c.m_sRightVar;
     int32_t r = 0;
     if (c.m_cMeasure == 6) {

@@ -211,6 +211,11 @@ void cChara::AdjustYOnScale(int32_t nNew, int32_t nOld, int32_t bAnchor) {
     OnMovedY();
 }
 
+void cChara::RefreshScreenRect() {
+    UpdateScreenRect();
+    StageWorld().m_NearestChara.Moved(*this);
+}
+
 void cChara::SetCenter(int32_t x, int32_t y) {
     SetCenterX(x);
     SetCenterY(y);

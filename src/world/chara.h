@@ -286,6 +286,9 @@ public:
     double JumpSpeedForHbl(int8_t n) const { return CalcJumpSpeed(double(n) * 16); }
     static int32_t JumpHoldSteps(double v);
     int32_t JumpDurationForHbl(int8_t n) const;
+    // UpdateScreenRect that also tells the shot loop's nearest searches when the sprite moved:
+    // for every refresh of a character that may run while the shots run.
+    void RefreshScreenRect();
     // Placement on map cells (without the margin).
     void SetCellX(int32_t nCol);
     void SetCellY(int32_t nRow, int32_t bAnchor);

@@ -12,7 +12,8 @@ class cChara;
 
 class cNearestChara {
 public:
-    // From here to Close the characters stay put; a sprite that moves anyway is reported by Moved.
+    // From here to Close the characters stay put; a sprite that moves anyway is reported by Moved
+    // (cChara::RefreshScreenRect).
     void Open() { m_bOpen = true; }
     void Close();
     // FindNearestCharaAt's answer over groups[g] == list, into out; false when closed or when

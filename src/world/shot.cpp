@@ -217,8 +217,7 @@ int32_t cShot::SwordStep() {
     if (!owner) return 1;
     const cVec<cSwordFrame>* frames = SwordFrames(m_EdShot.m_cCourse);
     if (!frames || !frames->InRange(m_nSwordFrame)) return 1;
-    owner->UpdateScreenRect();
-    StageWorld().m_NearestChara.Moved(*owner);
+    owner->RefreshScreenRect();
     m_nDir = owner->m_nDir;
     const cSwordFrame& f = (*frames)[size_t(m_nSwordFrame)];
     const int32_t scale = ScaleOf(m_EdShot);

@@ -1,10 +1,15 @@
-// Distance conditions along the axes and the appearance conditions of characters and items.
+// Distance conditions along the axes, also as a block's read in the shot loop, and the appearance
+// conditions of characters and items.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/format.h"
 #include "flow/flow_fixture.h"
+#include "world/hash.h"
+#include "world/shot.h"
 
 namespace {
 
@@ -126,6 +131,120 @@ TEST_F(FlowCondTest, CharaAndItemConditionsLatchOnce) {
     InstallFlowEngine(0);
     EXPECT_EQ(FlowServices().EvalItemCond(item), 1);
     EXPECT_EQ(FlowServices().EvalCharaCond(chara), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A block's distance condition, read as a shot meets the block, brings the screen boxes of the
+// hero and of its subject up to date in the middle of the shot loop; a later nearest search
+// must see the new place as the plain walk does.
+class BlockDistanceInShotLoopTest : public flowtest::FlowFixture {
+protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        SetStageDataServices(&blocks);
+    }
+    void TearDown() override {
+        world.ClearObjects();
+        SetStageDataServices(nullptr);
+        FlowFixture::TearDown();
+    }
+    static void PlaceFlyer(cChara& c, double x, double y) {
+        c.m_Def.m_cScale = 1;
+        c.SetFlyMode(1);
+        c.m_nBoxW = c.m_nBoxW0 = c.m_nBoxH = c.m_nBoxH0 = 32;
+        c.m_Sprite.m_nW = c.m_Sprite.m_nH = 32;
+        c.m_rcBox.left = x;
+        c.m_rcBox.top = y;
+        c.OnMovedX();
+        c.OnMovedY();
+        c.SaveBox();
+    }
+    // One logic step: A 100 dots left of the second shot, B 94 + dx dots right of it and moving
+    // 3 more in its step. The first shot homes on group 3 (its search builds the group's grid)
+    // and then meets a block whose condition measures the hero against its target 2, B. The
+    // second shot homes on group 3 after that. Gives the second shot's course and the world's hash.
+    std::string Step(int32_t dx, int32_t bPlain) {
+        world.ClearObjects();
+        g_Stage.m_nMapWidth = 40, g_Stage.m_nMapHeight = 20;
+        g_Stage.m_nAreaExtraX = 40 * 32, g_Stage.m_nAreaExtraY = 20 * 32;
+        g_Stage.m_dGravity = 0;
+        g_Stage.m_bHitOnScreenOnly = 0;
+        g_Stage.SetSpeedLevel(1);
+        world.m_ScrollX = cScrollAxis();
+        world.m_ScrollY = cScrollAxis();
+        world.SetupMap();
+        cCond dist;
+        dist.m_cKind = COND_DISTANCE;
+        dist.m_cMeasure = 6;
+        dist.m_nValue = 4;
+        dist.m_cLeftObject = 2;
+        for (cMapCell& cell : world.m_vecMapCell) {
+            cell.m_Block.m_sGraphicNo = 1;
+            cell.m_Block.m_cHitMode = 0;  // shots pass whatever the condition says
+            cell.m_Block.m_vecCond = cVec<cCond>{dist};
+        }
+        world.m_ScrollX.m_dPos = world.m_ScrollY.m_dPos = 320;
+        cHero& h = Hero();
+        h.m_nFaction = 0;
+        h.m_bActive = 1;
+        h.m_Def.m_nMaxHp = h.m_nHp = 10;
+        h.m_vecTarget.assign(TARGET_SLOTS, nullptr);
+        PlaceFlyer(h, 480, 480);
+        const double xs = 640, y = 576;  // the second shot's centre
+        cNpc* ab[2];
+        for (int32_t i = 0; i < 2; ++i) {
+            cNpc& c = g_listChara.emplace_back();
+            c.m_nId = i + 1;
+            c.m_nGroup = 3;
+            c.m_nFaction = 1;
+            c.m_bSkipRangeX = c.m_bSkipRangeY = 1;
+            c.m_Def.m_nMaxHp = c.m_nHp = 100;
+            PlaceFlyer(c, i == 0 ? xs - 116 : xs + 78 + dx, y - 16);
+            world.m_vecCharaGroup[3].push_back(&c);
+            ab[i] = &c;
+        }
+        ab[1]->m_dInertiaX = 3;
+        h.SetTarget(1, ab[1], 1);
+        for (int32_t i = 0; i < 2; ++i) {
+            cShot& s = world.m_listShot.emplace_back();
+            s.m_nId = 100 + i;
+            s.m_nGroup = 5;
+            s.m_nFly = 1;
+            s.m_EdShot.m_bPassBlocks = uint8_t(i);
+            s.m_EdShot.m_sSpeed = 30;
+            s.m_EdShot.m_cCourse = 5;  // homes on the nearest of group p2
+            s.m_EdShot.m_sCourseParam[1] = 200;
+            s.m_EdShot.m_sCourseParam[2] = 3;
+            s.m_nBoxW = s.m_nBoxH = 16;
+            s.m_Sprite.m_nW = s.m_Sprite.m_nH = 16;
+            const double sx = i == 0 ? 416 : xs - 8, sy = y - 8;
+            s.m_rcBox = DRECT{sx, sy, sx + 15, sy + 15};
+            s.UpdateScreenRect();
+            s.m_nCellL = int32_t(sx) >> 5, s.m_nCellR = int32_t(sx + 15) >> 5;
+            s.m_nCellT = int32_t(sy) >> 5, s.m_nCellB = int32_t(sy + 15) >> 5;
+            world.m_vecShotGroup[5].push_back(&s);
+        }
+        world.m_bPlainHitLoops = bPlain;
+        world.m_nLogicStep = 1;
+        const int32_t r = world.RunLogicStep();
+        const cShot& s = world.m_listShot.back();
+        return FormatS("r=%d course %.6f,%.6f hash %016llx", r, s.m_dCourseX, s.m_dCourseY,
+                       (unsigned long long)HashWorld(world));
+    }
+    cFlowStageDataServices blocks;
+};
+
+TEST_F(BlockDistanceInShotLoopTest, GridSearchSeesACandidateTheConditionMoved) {
+    // B's old place is nearer than A for dx 0..5, its new one for dx 0..2 only (a tie goes to A,
+    // earlier in the group).
+    for (int32_t dx = 0; dx <= 7; ++dx) {
+        const std::string plain = Step(dx, 1);
+        EXPECT_EQ(world.m_listShot.back().m_dCourseX < 0, dx >= 3) << "dx " << dx << " " << plain;
+        EXPECT_EQ(Step(dx, 0), plain) << "dx " << dx;
+    }
 }
 
 }  // namespace
