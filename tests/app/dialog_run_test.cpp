@@ -48,7 +48,7 @@ protected:
         const std::string dir = s_tmp->Path() + "/sample/user_data/rplm";
         std::error_code ec;
         fs::remove_all(dir, ec);
-        const std::string cmd = prefix + " timeout 120 " + ToolsDir() +
+        const std::string cmd = prefix + " " + testutil::HangGuard(120) + ToolsDir() +
                                 "/../src/app/player --project " + s_tmp->Path() +
                                 "/sample --test-play 'data\\stgm\\c01-1' --seed 1 --fast --script-keys " + script +
                                 " --frames 400 >/dev/null 2>&1";
@@ -145,7 +145,7 @@ TEST_F(DialogRunTest, AKeyScriptThatEndsWhileADialogWaitsFailsTheRun) {
             ASSERT_EQ(testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir).status, 0);
             if (c.prepare) c.prepare(dir);
             testutil::WriteText(keys, c.keys);
-            const auto r = testutil::RunCommand(display + " timeout -k 5 120 " + ToolsDir() + "/../src/app/player --project " + dir +
+            const auto r = testutil::RunCommand(display + " " + testutil::HangGuard(120) + ToolsDir() + "/../src/app/player --project " + dir +
                                                 " --seed 1 --fast --script-keys " + keys + c.args +
                                                 " --frames 1000 >/dev/null 2>" + err);  // a run without the dialog ends
             EXPECT_EQ(r.status, 1);
@@ -180,7 +180,7 @@ TEST_F(DialogRunTest, TheStartUpDialogAnsweredByTheScript) {
         fs::remove(boot, ec);
         const std::string script = s_tmp->Path() + "/boot.keys";
         testutil::WriteText(script, c.keys);
-        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + ToolsDir() + "/../src/app/player --project " +
+        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + testutil::HangGuard(120) + ToolsDir() + "/../src/app/player --project " +
                                 game + " --fast --script-keys " + script + " --frames 30 >/dev/null 2>&1";
         EXPECT_EQ(testutil::RunCommand(cmd).status, c.status) << c.name;
         if (!c.dump) {
@@ -202,7 +202,7 @@ TEST_F(DialogRunTest, ARecordedRunReplaysWhatWasTypedInTheNameDialog) {
     auto run = [&](const std::string& game, const std::string& script, const std::string& extra) {
         const std::string dir = s_tmp->Path() + "/" + game;
         EXPECT_EQ(testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir).status, 0);
-        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + ToolsDir() + "/../src/app/player --project " +
+        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + testutil::HangGuard(120) + ToolsDir() + "/../src/app/player --project " +
                                 dir + " --seed 1 --fast --script-keys " + script + " --dump-frame 240:" + dir + "/f.ppm --frames 250 " +
                                 extra + " >/dev/null 2>&1";
         EXPECT_EQ(testutil::RunCommand(cmd).status, 0) << cmd;

@@ -89,7 +89,7 @@ protected:
         }
         cFrames out;
         out.status = testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir + " && " + display +
-                                          " timeout 120 " + ToolsDir() + "/../src/app/player --project " + dir +
+                                          " " + testutil::HangGuard(120) + ToolsDir() + "/../src/app/player --project " + dir +
                                           " --seed 1 --fast --script-keys " + keys + " --frames " + std::to_string(nFrames) +
                                           extra + dumps + " >/dev/null 2>&1")
                          .status;

@@ -95,7 +95,8 @@ TEST(Inputprobe, EndsOnInterruptAndTerminate) {
         const testutil::CommandResult r = testutil::RunCommand(
             std::string("env --default-signal=INT ") + (tools ? tools : "tools") +
             "/inputprobe --keys 0+Left --frames 1000000 >out.txt 2>err.txt & p=$!; "
-            "n=0; while [ ! -s out.txt ] && [ $n -lt 2400 ]; do sleep 0.05; n=$((n+1)); done; kill -" + sig +
+            "n=0; while [ ! -s out.txt ] && [ $n -lt " + std::to_string(testutil::HangLimit(120) * 20) +
+            " ]; do sleep 0.05; n=$((n+1)); done; kill -" + sig +
             " $p; wait $p; echo rc=$?");
         EXPECT_EQ(r.out, "rc=1\n") << sig;
         const std::string err = testutil::ReadText("err.txt");

@@ -71,7 +71,7 @@ struct PhaseProject {
     // The last line of a run of stage 1; a run that does not end in time is killed.
     std::string Play(const std::string& extra) const {
         const DumpRun r = RunTool("stageplay", "--project '" + sample.dir + "' data/stgm/c01-1.stgm_997 " + extra + " 2>/dev/null",
-                                  "timeout -k 5 120 ");
+                                  testutil::HangGuard(120));
         return "rc=" + std::to_string(r.rc) + " " + LastLine(r.out);
     }
     std::string File(const std::string& name) const { return sample.dir + "/" + name; }
@@ -189,13 +189,13 @@ PlayerRun RunPlayer(const PhaseProject& p, const std::string& display, const std
     for (const std::string& f : {out, rc, shown, p.File("user_data/Replay.dat"), p.File("user_data/Free.dat")}) fs::remove(f);
     testutil::WriteText(script, std::string(STORY_TO_STAGE1) + keys);
     // The player's own time-out: it is killed if it does not end, and a SIGTERM reaches it.
-    std::string cmd = "timeout -k 5 120 \"" + PlayerPath() + "\" --project \"" + p.sample.dir + "\" --seed 1 --fast --script-keys \"" + script +
+    std::string cmd = testutil::HangGuard(120) + "\"" + PlayerPath() + "\" --project \"" + p.sample.dir + "\" --seed 1 --fast --script-keys \"" + script +
                       "\" --summary " + extra + " >\"" + out + "\" 2>/dev/null";
     if (bTerm)
         cmd += " --dump-frame \"350:" + shown + "\" &\npid=$!\nuntil [ -e \"" + shown +
                "\" ] || ! kill -0 $pid 2>/dev/null; do sleep 0.05; done\nkill -TERM $pid\nwait $pid";
     testutil::WriteText(sh, cmd + "\necho $? >\"" + rc + "\"\n");
-    testutil::RunCommand(display + " timeout -k 5 150 sh \"" + sh + "\"");
+    testutil::RunCommand(display + " " + testutil::HangGuard(150) + "sh \"" + sh + "\"");
     PlayerRun r;
     const std::string status = testutil::ReadText(rc);
     if (!status.empty()) r.status = std::stoi(status);
