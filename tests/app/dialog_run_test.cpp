@@ -91,11 +91,12 @@ TEST_F(DialogRunTest, F1SavesThePlayUnderTheNameChosenInTheDialog) {
 // SIGTERM while the replay-save dialog waits for an answer ends the dialog and then the program, as
 // a close nobody is asked about (status 0); a lost quit would leave it running until the kill.
 // The script goes on with keys the dialog ignores, one frame per turn, so that the dialog still
-// waits when the signal comes once frame 100 (F1 is pressed after it) has been shown.
+// waits when the signal comes once frame 100 (F1 is pressed after it) has been shown. Its 200,000
+// turns last minutes, far longer than any delay of the signal.
 TEST_F(DialogRunTest, SigtermDuringADialogClosesTheProgram) {
     const std::string script = s_tmp->Path() + "/unanswered.keys", shown = s_tmp->Path() + "/before_dialog.ppm";
     std::string keys = "0+Right\n100+F1\n101-F1\n";
-    for (int f = 102; f < 20000; f += 2) keys += std::to_string(f) + "+F12 " + std::to_string(f + 1) + "-F12\n";
+    for (int f = 102; f < 200000; f += 2) keys += std::to_string(f) + "+F12 " + std::to_string(f + 1) + "-F12\n";
     testutil::WriteText(script, keys);
     fs::remove(shown);
     const pid_t pid = playersample::StartPlayer({"--project", s_tmp->Path() + "/sample", "--test-play", "data\\stgm\\c01-1", "--fast",
@@ -103,6 +104,9 @@ TEST_F(DialogRunTest, SigtermDuringADialogClosesTheProgram) {
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(testutil::WaitFor([&] { return fs::exists(shown) || playersample::HasEnded(pid); }));
     kill(pid, SIGTERM);
+    const bool bEnded = testutil::WaitFor([&] { return playersample::HasEnded(pid); });
+    if (!bEnded) kill(pid, SIGKILL);
+    EXPECT_TRUE(bEnded) << "the quit was lost";
     EXPECT_EQ(playersample::WaitPlayer(pid), 0);
 }
 
