@@ -142,8 +142,9 @@ TEST_F(DialogRunTest, AKeyScriptThatEndsWhileADialogWaitsFailsTheRun) {
              testutil::WriteText(dir + "/user_data/rplm/bad.rplm_997", "damaged");
          }},
     };
-    for (const std::string& display : Displays()) {
-        for (const Case& c : cases) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        for (const std::string& display : playersample::DisplaysOfCase(i)) {
             SCOPED_TRACE(std::string(c.what) + " / " + display);
             const std::string dir = s_tmp->Path() + "/ended", keys = s_tmp->Path() + "/ended.keys", err = s_tmp->Path() + "/ended.err";
             ASSERT_EQ(testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir).status, 0);

@@ -22,6 +22,7 @@
 #include "stagedata/flowcmd.h"
 #include "stagedata/palette.h"
 #include "support/message_settings.h"
+#include "support/player_sample.h"
 
 namespace fs = std::filesystem;
 
@@ -161,14 +162,6 @@ const PlayerCase PLAYER_CASES[] = {
     {"ranking display", ePhase::Ranking, "CLEARED", "CLEARED"},
 };
 
-// The displays: the dummy driver, and a window under Xvfb where it is installed.
-std::vector<std::string> Displays() {
-    std::vector<std::string> d = {"SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"};
-    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
-        d.push_back("SDL_AUDIODRIVER=dummy xvfb-run -a env -u SDL_VIDEODRIVER");
-    return d;
-}
-
 // The player's path.
 std::string PlayerPath() {
     const char* dir = std::getenv("PLAYER_TOOLS_DIR");
@@ -206,11 +199,12 @@ PlayerRun RunPlayer(const PhaseProject& p, const std::string& display, const std
 }
 
 TEST(PhaseQuit, AFrameLimitInsideAPhaseEndsThePlayerAtThatFrame) {
-    for (const PlayerCase& c : PLAYER_CASES) {
+    for (size_t i = 0; i < std::size(PLAYER_CASES); ++i) {
+        const PlayerCase& c = PLAYER_CASES[i];
         PhaseProject project(c.kind);
         ASSERT_TRUE(project.ok) << c.name;
         const std::string last = project.File("last.ppm"), after = project.File("after.ppm");
-        for (const std::string& display : Displays()) {
+        for (const std::string& display : playersample::DisplaysOfCase(i)) {
             fs::remove(last), fs::remove(after);
             const std::string dumps = " --dump-frame " + std::to_string(IN_PHASE) + ":\"" + last + "\" --dump-frame " +
                                       std::to_string(IN_PHASE + 1) + ":\"" + after + "\"";
@@ -226,13 +220,14 @@ TEST(PhaseQuit, AFrameLimitInsideAPhaseEndsThePlayerAtThatFrame) {
 
 // The close asks the quit question (a story game in a window), which Return answers Yes.
 TEST(PhaseQuit, ACloseOrSigtermDuringAPhaseEndsThePlayerWithTheSettingsSaved) {
-    for (const PlayerCase& c : PLAYER_CASES) {
+    for (size_t i = 0; i < std::size(PLAYER_CASES); ++i) {
+        const PlayerCase& c = PLAYER_CASES[i];
         PhaseProject project(c.kind);
         ASSERT_TRUE(project.ok) << c.name;
         const std::string keys = c.kind == ePhase::Ranking ? RANKING_KEYS : "";
         // Only a phase that waits for a key is sure to be there when the signal comes.
         const bool bEndless = c.kind == ePhase::KeyWait || c.kind == ePhase::Choice || c.kind == ePhase::Ranking;
-        for (const std::string& display : Displays()) {
+        for (const std::string& display : playersample::DisplaysOfCase(i)) {
             for (const bool bTerm : {false, true}) {
                 if (bTerm && !bEndless) continue;
                 const std::string how = std::string(c.name) + (bTerm ? ", SIGTERM / " : ", close / ") + display;
