@@ -150,16 +150,17 @@ constexpr int IN_PHASE = 400;  // a frame inside every phase
 // ranking display comes after that frame).
 struct PlayerCase {
     const char* name;
+    const char* id;  // in the test's name
     ePhase kind;
     const char* limited;  // the attempt's outcome in the summary after the frame limit
     const char* closed;   // after a close or SIGTERM
 };
 const PlayerCase PLAYER_CASES[] = {
-    {"game wait", ePhase::GameWait, "QUIT", "QUIT"},
-    {"key-wait message", ePhase::KeyWait, "QUIT", "QUIT"},
-    {"choice", ePhase::Choice, "QUIT", "QUIT"},
-    {"extra-life notice", ePhase::ExtraLife, "QUIT", "CLEARED"},
-    {"ranking display", ePhase::Ranking, "CLEARED", "CLEARED"},
+    {"game wait", "GameWait", ePhase::GameWait, "QUIT", "QUIT"},
+    {"key-wait message", "KeyWaitMessage", ePhase::KeyWait, "QUIT", "QUIT"},
+    {"choice", "Choice", ePhase::Choice, "QUIT", "QUIT"},
+    {"extra-life notice", "ExtraLifeNotice", ePhase::ExtraLife, "QUIT", "CLEARED"},
+    {"ranking display", "RankingDisplay", ePhase::Ranking, "CLEARED", "CLEARED"},
 };
 
 // The player's path.
@@ -198,48 +199,51 @@ PlayerRun RunPlayer(const PhaseProject& p, const std::string& display, const std
     return r;
 }
 
-TEST(PhaseQuit, AFrameLimitInsideAPhaseEndsThePlayerAtThatFrame) {
-    for (size_t i = 0; i < std::size(PLAYER_CASES); ++i) {
-        const PlayerCase& c = PLAYER_CASES[i];
-        PhaseProject project(c.kind);
-        ASSERT_TRUE(project.ok) << c.name;
-        const std::string last = project.File("last.ppm"), after = project.File("after.ppm");
-        for (const std::string& display : playersample::DisplaysOfCase(i)) {
-            fs::remove(last), fs::remove(after);
-            const std::string dumps = " --dump-frame " + std::to_string(IN_PHASE) + ":\"" + last + "\" --dump-frame " +
-                                      std::to_string(IN_PHASE + 1) + ":\"" + after + "\"";
-            const PlayerRun r = RunPlayer(project, display, c.kind == ePhase::Ranking ? RANKING_KEYS : "",
-                                          "--frames " + std::to_string(IN_PHASE) + dumps);
-            EXPECT_EQ(r.status, 0) << c.name << " / " << display;
-            EXPECT_EQ(r.outcome, c.limited) << c.name << " / " << display;
-            EXPECT_TRUE(fs::exists(last)) << c.name << " / " << display;
-            EXPECT_FALSE(fs::exists(after)) << c.name << " / " << display << ": a frame after the limit";
-        }
+// Each phase is a test of its own: the runs of all of them would hold one test program for
+// minutes.
+class PhaseQuitPlayer : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PhaseQuitPlayer, AFrameLimitInsideAPhaseEndsThePlayerAtThatFrame) {
+    const PlayerCase& c = PLAYER_CASES[GetParam()];
+    PhaseProject project(c.kind);
+    ASSERT_TRUE(project.ok) << c.name;
+    const std::string last = project.File("last.ppm"), after = project.File("after.ppm");
+    for (const std::string& display : playersample::DisplaysOfCase(GetParam())) {
+        fs::remove(last), fs::remove(after);
+        const std::string dumps = " --dump-frame " + std::to_string(IN_PHASE) + ":\"" + last + "\" --dump-frame " +
+                                  std::to_string(IN_PHASE + 1) + ":\"" + after + "\"";
+        const PlayerRun r = RunPlayer(project, display, c.kind == ePhase::Ranking ? RANKING_KEYS : "",
+                                      "--frames " + std::to_string(IN_PHASE) + dumps);
+        EXPECT_EQ(r.status, 0) << c.name << " / " << display;
+        EXPECT_EQ(r.outcome, c.limited) << c.name << " / " << display;
+        EXPECT_TRUE(fs::exists(last)) << c.name << " / " << display;
+        EXPECT_FALSE(fs::exists(after)) << c.name << " / " << display << ": a frame after the limit";
     }
 }
 
 // The close asks the quit question (a story game in a window), which Return answers Yes.
-TEST(PhaseQuit, ACloseOrSigtermDuringAPhaseEndsThePlayerWithTheSettingsSaved) {
-    for (size_t i = 0; i < std::size(PLAYER_CASES); ++i) {
-        const PlayerCase& c = PLAYER_CASES[i];
-        PhaseProject project(c.kind);
-        ASSERT_TRUE(project.ok) << c.name;
-        const std::string keys = c.kind == ePhase::Ranking ? RANKING_KEYS : "";
-        // Only a phase that waits for a key is sure to be there when the signal comes.
-        const bool bEndless = c.kind == ePhase::KeyWait || c.kind == ePhase::Choice || c.kind == ePhase::Ranking;
-        for (const std::string& display : playersample::DisplaysOfCase(i)) {
-            for (const bool bTerm : {false, true}) {
-                if (bTerm && !bEndless) continue;
-                const std::string how = std::string(c.name) + (bTerm ? ", SIGTERM / " : ", close / ") + display;
-                const PlayerRun r = bTerm ? RunPlayer(project, display, keys, "", true)
-                                          : RunPlayer(project, display, keys + "350+Close\n450+Return 452-Return\n", "");
-                EXPECT_EQ(r.status, 0) << how;
-                EXPECT_EQ(r.outcome, c.closed) << how;
-                EXPECT_TRUE(fs::exists(project.File("user_data/Replay.dat"))) << how;
-                EXPECT_TRUE(fs::exists(project.File("user_data/Free.dat"))) << how;
-            }
+TEST_P(PhaseQuitPlayer, ACloseOrSigtermDuringAPhaseEndsThePlayerWithTheSettingsSaved) {
+    const PlayerCase& c = PLAYER_CASES[GetParam()];
+    PhaseProject project(c.kind);
+    ASSERT_TRUE(project.ok) << c.name;
+    const std::string keys = c.kind == ePhase::Ranking ? RANKING_KEYS : "";
+    // Only a phase that waits for a key is sure to be there when the signal comes.
+    const bool bEndless = c.kind == ePhase::KeyWait || c.kind == ePhase::Choice || c.kind == ePhase::Ranking;
+    for (const std::string& display : playersample::DisplaysOfCase(GetParam())) {
+        for (const bool bTerm : {false, true}) {
+            if (bTerm && !bEndless) continue;
+            const std::string how = std::string(c.name) + (bTerm ? ", SIGTERM / " : ", close / ") + display;
+            const PlayerRun r = bTerm ? RunPlayer(project, display, keys, "", true)
+                                      : RunPlayer(project, display, keys + "350+Close\n450+Return 452-Return\n", "");
+            EXPECT_EQ(r.status, 0) << how;
+            EXPECT_EQ(r.outcome, c.closed) << how;
+            EXPECT_TRUE(fs::exists(project.File("user_data/Replay.dat"))) << how;
+            EXPECT_TRUE(fs::exists(project.File("user_data/Free.dat"))) << how;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPhase, PhaseQuitPlayer, ::testing::Range<size_t>(0, std::size(PLAYER_CASES)),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(PLAYER_CASES[info.param].id); });
 
 }  // namespace
