@@ -116,7 +116,7 @@ TEST_F(ThreadTest, TheCallingThreadHasItsOwnQueue) {
 
     // Another thread's post wakes a waiting thread.
     std::thread poster([id] { PostThreadMessage(id, WM_USER + 5, 0, 0); });
-    EXPECT_TRUE(WaitMessage(5000));
+    EXPECT_TRUE(WaitMessage(testutil::HangLimit(60) * 1000));
     poster.join();
     ASSERT_TRUE(PeekMessage(msg));
     EXPECT_EQ(msg.message, WM_USER + 5u);
