@@ -21,8 +21,8 @@ constexpr int CUT_FRAMES = (TIME_LIMIT - CUT_LIMIT) * 60;
 inline bool Shortened() { return testutil::UnderAddressSanitizer(); }
 
 // Writes the replay at from to the new file to with its stage's time limit CUT_LIMIT seconds;
-// false with the reason in why when a step failed.
-// The global hero that loading sets is left as it was.
+// false with the reason in why when a step failed. The global hero that loading sets is left as
+// it was.
 inline bool WriteCut(const std::string& from, const std::string& to, std::string& why) {
     const cCharaDef hero = g_HeroDef;
     cReplayData replay;
