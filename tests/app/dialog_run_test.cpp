@@ -48,7 +48,7 @@ protected:
         const std::string dir = s_tmp->Path() + "/sample/user_data/rplm";
         std::error_code ec;
         fs::remove_all(dir, ec);
-        const std::string cmd = prefix + " timeout 120 " + ToolsDir() +
+        const std::string cmd = prefix + " " + testutil::HangGuard(120) + ToolsDir() +
                                 "/../src/app/player --project " + s_tmp->Path() +
                                 "/sample --test-play 'data\\stgm\\c01-1' --seed 1 --fast --script-keys " + script +
                                 " --frames 400 >/dev/null 2>&1";
@@ -91,11 +91,12 @@ TEST_F(DialogRunTest, F1SavesThePlayUnderTheNameChosenInTheDialog) {
 // SIGTERM while the replay-save dialog waits for an answer ends the dialog and then the program, as
 // a close nobody is asked about (status 0); a lost quit would leave it running until the kill.
 // The script goes on with keys the dialog ignores, one frame per turn, so that the dialog still
-// waits when the signal comes once frame 100 (F1 is pressed after it) has been shown.
+// waits when the signal comes once frame 100 (F1 is pressed after it) has been shown. Its 200,000
+// turns last minutes, far longer than any delay of the signal.
 TEST_F(DialogRunTest, SigtermDuringADialogClosesTheProgram) {
     const std::string script = s_tmp->Path() + "/unanswered.keys", shown = s_tmp->Path() + "/before_dialog.ppm";
     std::string keys = "0+Right\n100+F1\n101-F1\n";
-    for (int f = 102; f < 20000; f += 2) keys += std::to_string(f) + "+F12 " + std::to_string(f + 1) + "-F12\n";
+    for (int f = 102; f < 200000; f += 2) keys += std::to_string(f) + "+F12 " + std::to_string(f + 1) + "-F12\n";
     testutil::WriteText(script, keys);
     fs::remove(shown);
     const pid_t pid = playersample::StartPlayer({"--project", s_tmp->Path() + "/sample", "--test-play", "data\\stgm\\c01-1", "--fast",
@@ -103,6 +104,9 @@ TEST_F(DialogRunTest, SigtermDuringADialogClosesTheProgram) {
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(testutil::WaitFor([&] { return fs::exists(shown) || playersample::HasEnded(pid); }));
     kill(pid, SIGTERM);
+    const bool bEnded = testutil::WaitFor([&] { return playersample::HasEnded(pid); });
+    if (!bEnded) kill(pid, SIGKILL);
+    EXPECT_TRUE(bEnded) << "the quit was lost";
     EXPECT_EQ(playersample::WaitPlayer(pid), 0);
 }
 
@@ -138,14 +142,15 @@ TEST_F(DialogRunTest, AKeyScriptThatEndsWhileADialogWaitsFailsTheRun) {
              testutil::WriteText(dir + "/user_data/rplm/bad.rplm_997", "damaged");
          }},
     };
-    for (const std::string& display : Displays()) {
-        for (const Case& c : cases) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        for (const std::string& display : playersample::DisplaysOfCase(i)) {
             SCOPED_TRACE(std::string(c.what) + " / " + display);
             const std::string dir = s_tmp->Path() + "/ended", keys = s_tmp->Path() + "/ended.keys", err = s_tmp->Path() + "/ended.err";
             ASSERT_EQ(testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir).status, 0);
             if (c.prepare) c.prepare(dir);
             testutil::WriteText(keys, c.keys);
-            const auto r = testutil::RunCommand(display + " timeout -k 5 120 " + ToolsDir() + "/../src/app/player --project " + dir +
+            const auto r = testutil::RunCommand(display + " " + testutil::HangGuard(120) + ToolsDir() + "/../src/app/player --project " + dir +
                                                 " --seed 1 --fast --script-keys " + keys + c.args +
                                                 " --frames 1000 >/dev/null 2>" + err);  // a run without the dialog ends
             EXPECT_EQ(r.status, 1);
@@ -180,7 +185,7 @@ TEST_F(DialogRunTest, TheStartUpDialogAnsweredByTheScript) {
         fs::remove(boot, ec);
         const std::string script = s_tmp->Path() + "/boot.keys";
         testutil::WriteText(script, c.keys);
-        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + ToolsDir() + "/../src/app/player --project " +
+        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + testutil::HangGuard(120) + ToolsDir() + "/../src/app/player --project " +
                                 game + " --fast --script-keys " + script + " --frames 30 >/dev/null 2>&1";
         EXPECT_EQ(testutil::RunCommand(cmd).status, c.status) << c.name;
         if (!c.dump) {
@@ -202,7 +207,7 @@ TEST_F(DialogRunTest, ARecordedRunReplaysWhatWasTypedInTheNameDialog) {
     auto run = [&](const std::string& game, const std::string& script, const std::string& extra) {
         const std::string dir = s_tmp->Path() + "/" + game;
         EXPECT_EQ(testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir).status, 0);
-        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + ToolsDir() + "/../src/app/player --project " +
+        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + testutil::HangGuard(120) + ToolsDir() + "/../src/app/player --project " +
                                 dir + " --seed 1 --fast --script-keys " + script + " --dump-frame 240:" + dir + "/f.ppm --frames 250 " +
                                 extra + " >/dev/null 2>&1";
         EXPECT_EQ(testutil::RunCommand(cmd).status, 0) << cmd;

@@ -73,13 +73,12 @@ protected:
         g_Stage.SetDefaults();
         LogFixture::TearDown();
     }
-    // A wait that would never end (an answer lost) is ended by a close after 60 s (far beyond any
-    // load's delay); the test then sees g_bClosing set.
+    // A wait that would never end (an answer lost) is ended by a close after the hang limit; the
+    // test then sees g_bClosing set.
     void StartWatchdog() {
         m_bStop = false;
         m_Watchdog = std::thread([this] {
-            for (int i = 0; i < 60000 && !m_bStop; ++i) platform::Clock().SleepMs(1);
-            if (!m_bStop) g_bClosing = 1;
+            if (!testutil::WaitFor([this] { return m_bStop.load(); }, 60)) g_bClosing = 1;
         });
     }
     void StopWatchdog() {

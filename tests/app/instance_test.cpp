@@ -81,7 +81,7 @@ TEST_F(SecondCopy, ACopyThatDoesNotCloseIsKilledAfterHalfASecond) {
 TEST_F(SecondCopy, AForeignPidInTheLockIsNeverSignalled) {
     pid_t stranger = fork();
     if (stranger == 0) {
-        execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        execl("/bin/sleep", "sleep", "600", static_cast<char*>(nullptr));  // outlives the test however slow; killed at its end
         _exit(127);
     }
     ASSERT_GT(stranger, 0);

@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -52,13 +53,11 @@ protected:
         cMsg m;
         while (PeekMessage(m, true)) {}
     }
-    // Serves until pred holds or the loop ends; false when it did not come about in time.
+    // Serves until pred holds or the loop ends; false when it did not come about (within the
+    // hang limit).
     template <class P>
     bool ServeUntil(P pred) {
-        for (int i = 0; i < 5000 && !pred(); ++i) {
-            if (!g_MainWnd.Serve()) return pred();
-            SleepMs(1);
-        }
+        testutil::WaitFor([&] { return pred() || !g_MainWnd.Serve(); });
         return pred();
     }
     cRecordingServer server;
@@ -158,7 +157,7 @@ TEST_F(MainWindowTest, CloseDuringAModalPhaseEndsThePhaseFirst) {
     // The second one stops the game thread, though it waits on the window thread, and ends the loop.
     g_MainWnd.PostMessage(WM_CLOSE, 0, 0);
     bool bLoop = true;
-    for (int i = 0; i < 5000 && bLoop; ++i) bLoop = g_MainWnd.Serve();
+    testutil::WaitFor([&] { return !(bLoop = g_MainWnd.Serve()); });
     EXPECT_FALSE(bLoop);
     EXPECT_FALSE(thGame.IsRunning());
     EXPECT_FALSE(g_MainWnd.IsWindow());

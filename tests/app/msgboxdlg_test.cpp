@@ -110,14 +110,20 @@ TEST_F(WindowBoxTest, ABoxAskedOnAnotherThreadIsDrawnInTheWindowAndGivesTheButto
     cThread asker;
     ASSERT_EQ(asker.Start(AskYesNo, &pressed), 1);
     platform::Clock().SleepMs(20);
-    const uint64_t t0 = platform::Clock().Millis();
-    asker.Suspend();
-    EXPECT_LT(platform::Clock().Millis() - t0, 500u) << "the suspension waited for the asking thread";
-    asker.Resume();
-    for (int i = 0; i < 5000 && !pressed; ++i) {
-        g_MainWnd.Serve();
-        platform::Clock().SleepMs(1);
+    // Held up, a suspension would take the whole second of its bound every time; one quick
+    // suspension among a few tries is enough (a loaded machine may stall one).
+    bool bQuick = false;
+    for (int nTry = 0; nTry < 10 && !bQuick; ++nTry) {
+        const uint64_t t0 = platform::Clock().Millis();
+        asker.Suspend();
+        bQuick = platform::Clock().Millis() - t0 < 500u;
+        asker.Resume();
     }
+    EXPECT_TRUE(bQuick) << "the suspension waited for the asking thread";
+    EXPECT_TRUE(testutil::WaitFor([&] {
+        g_MainWnd.Serve();
+        return pressed != 0;
+    }));
     asker.Wait();
     SetModalWaitHook(nullptr);
     EXPECT_EQ(pressed.load(), IDNO);

@@ -97,8 +97,8 @@ TEST_F(PlayerCopiesTest, TheEditorHearsTheTestPlayBeginAndEnd) {
 TEST_F(PlayerCopiesTest, ASecondCopyLeavesTheFirstOrClosesIt) {
     // A close that outlasts the half second the second copy waits is ended by SIGKILL, as it
     // should be; a loaded machine can make one that slow now and then, so the clean close gets
-    // a few fresh tries.
-    constexpr int TRIES = 3;
+    // fresh tries (a copy that never closes cleanly is killed every time).
+    constexpr int TRIES = 10;
     for (int nTry = 1;; ++nTry) {
         RemoveSaves();
         const pid_t first = StartFirstCopy();

@@ -10,6 +10,7 @@
 
 #include "platform/encoding.h"
 #include "platform/fs.h"
+#include "support/long_replay.h"
 #include "support/player_sample.h"
 #include "support/testutil.h"
 
@@ -53,7 +54,7 @@ protected:
         testutil::RunCommand("rm -f " + dir + "sample/user_data/Replay.dat");
         // The refusal's box is answered by script: in a window it would wait for a click. A run
         // that hangs all the same is ended.
-        const std::string cmd = prefix + " timeout 120 " + ToolsDir() + "/../src/app/player --project " + dir +
+        const std::string cmd = prefix + " " + testutil::HangGuard(120) + ToolsDir() + "/../src/app/player --project " + dir +
                                 "sample --seed 1 --fast --script-keys " + dir + keys + " --frames 720 --dump-frame 128:" + dir + tag +
                                 "a.ppm --dump-frame 720:" + dir + tag + "b.ppm >/dev/null 2>" + dir + tag +
                                 ".err && sha256sum " + dir + tag + "a.ppm " + dir + tag + "b.ppm | cut -c1-64 && cat " +
@@ -89,15 +90,20 @@ TEST_F(ReplayListRunTest, HeadlessTheScriptAnswersTheRefusalInTheWindow) {
 }
 
 // The list of two replays of different stages: stage 1 cleared (c01-clear), then stage 2 running
-// out of time (c02-timeup).
+// out of time (c02-timeup; under the sanitizers its copy with a shorter time limit).
 class ReplayListPlaybackTest : public playersample::SampleSuite {
 protected:
     static void SetUpTestSuite() {
         SampleSuite::SetUpTestSuite();
         const std::string rplm = s_tmp->Path() + "/sample/user_data/rplm/";
-        for (const char* name : {"c01-clear.rplm_997", "c02-timeup.rplm_997"}) {
-            const std::vector<uint8_t> replay =
-                testutil::ReadBytes(std::string(PLAYER_APP_TESTS) + "/../replays/" + name);
+        for (const char* name : {"c01-clear.rplm_997", longreplay::NAME}) {
+            const std::string from = std::string(PLAYER_APP_TESTS) + "/../replays/" + name;
+            std::string why;
+            if (std::string(name) == longreplay::NAME && longreplay::Shortened()) {
+                ASSERT_TRUE(longreplay::WriteCut(from, rplm + name, why)) << why;
+                continue;
+            }
+            const std::vector<uint8_t> replay = testutil::ReadBytes(from);
             ASSERT_FALSE(replay.empty()) << name;
             testutil::WriteBytes(rplm + name, replay);
         }
@@ -124,7 +130,7 @@ protected:
         cPlayed p;
         const auto r =
             testutil::RunCommand("rm -rf " + dir + " && cp -a " + s_tmp->Path() + "/sample " + dir +
-                                 " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 " + ToolsDir() +
+                                 " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + testutil::HangGuard(600) + ToolsDir() +
                                  "/../src/app/player --project " + dir + " --seed 1 --fast --script-keys " + dir +
                                  ".keys --summary --frames " + std::to_string(nFrames) + dumps + " 2>/dev/null");
         p.status = r.status;
@@ -149,13 +155,16 @@ TEST_F(ReplayListPlaybackTest, TheSecondReplayPlaysAsItDoesAlone) {
         after.push_back(AFTER_BANNER + k);
     }
     const cPlayed a = Play("alone", "120+Down 122-Down\n130+Z 132-Z\n", alone.back() + 1, alone);
-    // Played on to stage 2's end, the list wrapping to stage 1 on the same frame.
-    const cPlayed b = Play("after", "120+Z 122-Z\n800+Z 802-Z\n", 13000, after);
+    // Played on to stage 2's end, the list wrapping to stage 1 on the same frame; sooner where
+    // the stage's time is cut.
+    const bool bCut = longreplay::Shortened();
+    const cPlayed b = Play("after", "120+Z 122-Z\n800+Z 802-Z\n", 13000 - (bCut ? longreplay::CUT_FRAMES : 0), after);
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(b.status, 0);
-    EXPECT_EQ(a.summary,
-              "screens: title replays stage\nstage user_data\\rplm\\c02-timeup.rplm_997: QUIT time=192 score=0\n"
-              "slots written: none\n");
+    // 8 seconds of the time limit gone.
+    const int nTimeLeft = (bCut ? longreplay::CUT_LIMIT : longreplay::TIME_LIMIT) - 8;
+    EXPECT_EQ(a.summary, "screens: title replays stage\nstage user_data\\rplm\\c02-timeup.rplm_997: QUIT time=" +
+                             std::to_string(nTimeLeft) + " score=0\nslots written: none\n");
     for (size_t i = 0; i < alone.size(); ++i) {
         EXPECT_EQ(b.shas[i], a.shas[i]) << "frame " << after[i] << " against " << alone[i];
         EXPECT_EQ(a.shas[i].size(), 65u) << a.shas[i];
@@ -192,7 +201,7 @@ TEST_F(ReplayListDamagedTest, MovingOnToADamagedReplayShowsItsErrorAndEnds) {
                         "60+Down 62-Down\n64+Down 66-Down\n68+Down 70-Down\n72+Down 74-Down\n80+Z 82-Z\n"
                         "120+Z 122-Z\n800+Z 802-Z\n");
     const auto r =
-        testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + ToolsDir() +
+        testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + testutil::HangGuard(120) + ToolsDir() +
                              "/../src/app/player --project " + dir + "sample --seed 1 --fast --script-keys " + dir +
                              "damaged.keys --frames 2000 --box-answers ok --summary 2>" + dir + "err.txt");
     EXPECT_EQ(r.status, 1);

@@ -64,7 +64,10 @@ TEST_F(SaveKillTest, EverySlotFileLoadsAfterAKillDuringTheSaves) {
     // starts the player late, but every kill still lands among the saves.
     std::mt19937 random(20241);
     std::uniform_int_distribution<int> saves(2, 6), us(0, 20000);
-    for (int nRun = 0; nRun < 8; ++nRun) {
+    // Under the sanitizers three of the runs: every run makes the same saves until its kill, and
+    // where the kill lands tells how the files are written, which the plain build's runs check.
+    const int nRuns = testutil::UnderAddressSanitizer() ? 3 : 8;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
         const int nSaves = saves(random), nUs = us(random);
         const pid_t pid = StartPlayer({"--project", s_tmp->Path() + "/sample", "--seed", "1", "--fast", "--script-keys", again,
                                        "--frames", "100000"});

@@ -116,7 +116,7 @@ TEST_F(ThreadTest, TheCallingThreadHasItsOwnQueue) {
 
     // Another thread's post wakes a waiting thread.
     std::thread poster([id] { PostThreadMessage(id, WM_USER + 5, 0, 0); });
-    EXPECT_TRUE(WaitMessage(5000));
+    EXPECT_TRUE(WaitMessage(testutil::HangLimit(60) * 1000));
     poster.join();
     ASSERT_TRUE(PeekMessage(msg));
     EXPECT_EQ(msg.message, WM_USER + 5u);
@@ -245,10 +245,17 @@ TEST_F(ThreadTest, BlockedThreadCountsAsParkedAndParksWhenItReturns) {
     cThread th;
     ASSERT_EQ(th.Start(cBlocked::Run, &b), 1);
     ASSERT_TRUE(testutil::WaitFor([&] { return b.bInside.load(); }));
-    auto t0 = std::chrono::steady_clock::now();
-    th.Suspend();
-    // The blocked thread does not hold the suspension up (the bound would be a second).
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(900));
+    // The blocked thread does not hold the suspension up. Held up, a suspension would take the
+    // whole second of its bound every time; a loaded machine may stall a quick one now and then,
+    // so one quick suspension among a few tries is enough.
+    bool bQuick = false;
+    for (int nTry = 0; nTry < 10 && !bQuick; ++nTry) {
+        if (nTry > 0) th.Resume();
+        const auto t0 = std::chrono::steady_clock::now();
+        th.Suspend();
+        bQuick = std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(900);
+    }
+    EXPECT_TRUE(bQuick) << "every suspension waited for the blocked thread";
     b.bAnswer = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(b.bAfter);
@@ -333,7 +340,7 @@ TEST_F(ThreadTest, WaitAndExitFromTwoThreadsAtOnceBothReturn) {
         }
         bFinished = true;
     });
-    const bool bEnded = testutil::WaitFor([&] { return bFinished.load(); }, 60000);
+    const bool bEnded = testutil::WaitFor([&] { return bFinished.load(); }, 60);
     EXPECT_TRUE(bEnded) << "stuck after " << nDone << " rounds";
     EXPECT_EQ(nDone, ROUNDS);
     if (bEnded) rounds.join();

@@ -1,6 +1,7 @@
 // The replay suite: every replay beside the key scripts that recorded it verifies on a fresh
 // sample project and ends with the line beside it; a replay whose progress was changed after
-// the recording no longer verifies, and a damaged one is refused with its reason.
+// the recording no longer verifies, and a damaged one is refused with its reason. Under the
+// sanitizers the long replay verifies as a copy with a shorter time limit (support/long_replay.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "gamedata/replay.h"
 #include "gamedata/savedata.h"
 #include "stagedata/stage.h"
+#include "support/long_replay.h"
 #include "tools/datadump_run.h"
 
 namespace {
@@ -46,15 +48,29 @@ std::vector<std::string> SuiteReplays() {
 
 const std::string kClear = std::string(PLAYER_REPLAYS_DIR) + "/c01-clear.rplm_997";
 
+// The expected last line of the long replay's copy with the shorter time limit: the same line,
+// CUT_FRAMES sooner.
+std::string CutLine(const std::string& line) {
+    const size_t at = line.find(" frame=") + 7, end = line.find(' ', at);
+    return line.substr(0, at) + std::to_string(std::stol(line.substr(at, end - at)) - longreplay::CUT_FRAMES) + line.substr(end);
+}
+
 TEST(ReplaySuite, EveryReplayVerifiesAndEndsWithItsExpectedLine) {
     ASSERT_EQ(Project().run.rc, 0) << Project().run.out;
     const std::vector<std::string> replays = SuiteReplays();
     EXPECT_GE(replays.size(), 4u);
     for (const std::string& replay : replays) {
-        const DumpRun r = Verify(replay);
-        EXPECT_EQ(r.rc, 0) << replay << "\n" << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
         const std::string expected = replay.substr(0, replay.size() - std::string(".rplm_997").size()) + ".expected";
-        EXPECT_EQ(LastLine(r.out), LastLine(ReadText(expected))) << replay;
+        std::string played = replay, line = LastLine(ReadText(expected));
+        if (longreplay::Shortened() && std::filesystem::path(replay).filename() == longreplay::NAME) {
+            played = Project().root + "/cut-" + longreplay::NAME;
+            std::string why;
+            ASSERT_TRUE(longreplay::WriteCut(replay, played, why)) << why;
+            line = CutLine(line);
+        }
+        const DumpRun r = Verify(played);
+        EXPECT_EQ(r.rc, 0) << played << "\n" << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        EXPECT_EQ(LastLine(r.out), line) << played;
     }
 }
 

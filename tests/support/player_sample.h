@@ -44,6 +44,25 @@ inline int WaitPlayer(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The displays a run is made under: the dummy driver, and a window under Xvfb where it is
+// installed.
+inline std::vector<std::string> Displays() {
+    std::vector<std::string> d = {"SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"};
+    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
+        d.push_back("SDL_AUDIODRIVER=dummy xvfb-run -a env -u SDL_VIDEODRIVER");
+    return d;
+}
+
+// The displays of case nCase of a test that runs each of its cases under every display. Under
+// the sanitizers, where a run in a window costs several times one without, each case runs under
+// one display, the displays taking turns: every case and every display is still checked there,
+// every pair of them in the plain build.
+inline std::vector<std::string> DisplaysOfCase(size_t nCase) {
+    std::vector<std::string> d = Displays();
+    if (!testutil::UnderAddressSanitizer() || d.size() < 2) return d;
+    return {d[nCase % d.size()]};
+}
+
 // Whether the child has ended (it is left to be waited for).
 inline bool HasEnded(pid_t pid) {
     siginfo_t info{};
@@ -64,14 +83,6 @@ protected:
     }
     static inline testutil::TempDir* s_tmp = nullptr;
 
-    // The displays a run is made under: the dummy driver, and a window under Xvfb where it is
-    // installed.
-    static std::vector<std::string> Displays() {
-        std::vector<std::string> d = {"SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"};
-        if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
-            d.push_back("SDL_AUDIODRIVER=dummy xvfb-run -a env -u SDL_VIDEODRIVER");
-        return d;
-    }
     struct cFrames {
         int status = -1;
         std::string shas;  // per frame dumped, its SHA-256 and a line end
@@ -89,7 +100,7 @@ protected:
         }
         cFrames out;
         out.status = testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir + " && " + display +
-                                          " timeout 120 " + ToolsDir() + "/../src/app/player --project " + dir +
+                                          " " + testutil::HangGuard(120) + ToolsDir() + "/../src/app/player --project " + dir +
                                           " --seed 1 --fast --script-keys " + keys + " --frames " + std::to_string(nFrames) +
                                           extra + dumps + " >/dev/null 2>&1")
                          .status;

@@ -63,8 +63,14 @@ uint64_t RealMillis() {
 
 }  // namespace
 
-bool WaitFor(const std::function<bool()>& done, uint64_t nDeadlineMs) {
-    const uint64_t t0 = RealMillis();
+unsigned TimeFactor() { return PLAYER_TEST_TIME_FACTOR; }
+
+unsigned HangLimit(unsigned nSeconds) { return nSeconds * TimeFactor(); }
+
+std::string HangGuard(unsigned nSeconds) { return "timeout -k 10 " + std::to_string(HangLimit(nSeconds)) + " "; }
+
+bool WaitFor(const std::function<bool()>& done, unsigned nSeconds) {
+    const uint64_t t0 = RealMillis(), nDeadlineMs = uint64_t(HangLimit(nSeconds)) * 1000;
     while (!done()) {
         if (RealMillis() - t0 > nDeadlineMs) return false;
         usleep(1000);

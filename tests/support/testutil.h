@@ -38,9 +38,20 @@ struct CommandResult {
 };
 CommandResult RunCommand(const std::string& cmd);
 
-// Polls until done() holds; false only after a deadline far beyond any load's delay. A test waits
-// on the event this way, never a fixed time.
-bool WaitFor(const std::function<bool()>& done, uint64_t nDeadlineMs = 120000);
+// Time limits only guard against a hang. Each is given as what a plain build may take on a loaded
+// machine, far above the work it guards, and scaled by one factor: the build's
+// PLAYER_TEST_TIME_FACTOR (CMake; 1 in a plain build, more under the sanitizers, raised at will
+// for a slow machine). The factor itself.
+unsigned TimeFactor();
+// nSeconds times the factor.
+unsigned HangLimit(unsigned nSeconds);
+// The shell prefix that ends the command after it once it runs past HangLimit(nSeconds): SIGTERM,
+// then SIGKILL 10 s later. The command's status is then 124 (or 137).
+std::string HangGuard(unsigned nSeconds);
+
+// Polls until done() holds; false only after HangLimit(nSeconds). A test waits on the event this
+// way, never a fixed time.
+bool WaitFor(const std::function<bool()>& done, unsigned nSeconds = 120);
 
 // An address-space limit means nothing under AddressSanitizer, which reserves terabytes of
 // shadow memory: tests of memory use skip there.

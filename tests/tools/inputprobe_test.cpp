@@ -86,21 +86,26 @@ TEST(Inputprobe, BadArgumentsAndScriptsAreRefused) {
 }
 
 // SDL turns both signals into a quit event, which the probe used to drain and ignore. The
-// signal goes once the first lines are out, so SDL's handlers are in place; env restores the
-// default SIGINT that a shell takes from commands it starts in the background.
+// signal goes once the first line is out, so SDL's handlers are in place; env restores the
+// default SIGINT that a shell takes from commands it starts in the background. The probe writes
+// into a pipe that is drained only after the signal: it cannot reach its last frame first, however
+// late the signal comes.
 TEST(Inputprobe, EndsOnInterruptAndTerminate) {
     testutil::TempDir dir;
     const char* tools = std::getenv("PLAYER_TOOLS_DIR");
     for (const char* sig : {"INT", "TERM"}) {
-        const testutil::CommandResult r = testutil::RunCommand(
-            std::string("env --default-signal=INT ") + (tools ? tools : "tools") +
-            "/inputprobe --keys 0+Left --frames 1000000 >out.txt 2>err.txt & p=$!; "
-            "n=0; while [ ! -s out.txt ] && [ $n -lt 2400 ]; do sleep 0.05; n=$((n+1)); done; kill -" + sig +
-            " $p; wait $p; echo rc=$?");
+        testutil::WriteText("run.sh", std::string("rm -f lines && mkfifo lines || exit 9\nenv --default-signal=INT ") +
+                                          (tools ? tools : "tools") +
+                                          "/inputprobe --keys 0+Left --frames 1000000 >lines 2>err.txt & p=$!\n"
+                                          "{ IFS= read -r first; echo \"$first\"; kill -" + sig + " $p; cat; } <lines >out.txt\n"
+                                          "wait $p; echo rc=$?\n");
+        const testutil::CommandResult r = testutil::RunCommand(testutil::HangGuard(120) + "sh run.sh");
         EXPECT_EQ(r.out, "rc=1\n") << sig;
         const std::string err = testutil::ReadText("err.txt");
         EXPECT_EQ(err.rfind("inputprobe: stopped by a quit request after ", 0), 0u) << sig << err;
-        EXPECT_LT(Lines(testutil::ReadText("out.txt")).size(), 1000000u) << sig;
+        const std::vector<std::string> lines = Lines(testutil::ReadText("out.txt"));
+        EXPECT_GT(lines.size(), 0u) << sig;
+        EXPECT_LT(lines.size(), 1000000u) << sig;
         platform::RemoveFile("out.txt");
     }
 }

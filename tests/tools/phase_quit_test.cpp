@@ -22,6 +22,7 @@
 #include "stagedata/flowcmd.h"
 #include "stagedata/palette.h"
 #include "support/message_settings.h"
+#include "support/player_sample.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +72,7 @@ struct PhaseProject {
     // The last line of a run of stage 1; a run that does not end in time is killed.
     std::string Play(const std::string& extra) const {
         const DumpRun r = RunTool("stageplay", "--project '" + sample.dir + "' data/stgm/c01-1.stgm_997 " + extra + " 2>/dev/null",
-                                  "timeout -k 5 120 ");
+                                  testutil::HangGuard(120));
         return "rc=" + std::to_string(r.rc) + " " + LastLine(r.out);
     }
     std::string File(const std::string& name) const { return sample.dir + "/" + name; }
@@ -149,25 +150,18 @@ constexpr int IN_PHASE = 400;  // a frame inside every phase
 // ranking display comes after that frame).
 struct PlayerCase {
     const char* name;
+    const char* id;  // in the test's name
     ePhase kind;
     const char* limited;  // the attempt's outcome in the summary after the frame limit
     const char* closed;   // after a close or SIGTERM
 };
 const PlayerCase PLAYER_CASES[] = {
-    {"game wait", ePhase::GameWait, "QUIT", "QUIT"},
-    {"key-wait message", ePhase::KeyWait, "QUIT", "QUIT"},
-    {"choice", ePhase::Choice, "QUIT", "QUIT"},
-    {"extra-life notice", ePhase::ExtraLife, "QUIT", "CLEARED"},
-    {"ranking display", ePhase::Ranking, "CLEARED", "CLEARED"},
+    {"game wait", "GameWait", ePhase::GameWait, "QUIT", "QUIT"},
+    {"key-wait message", "KeyWaitMessage", ePhase::KeyWait, "QUIT", "QUIT"},
+    {"choice", "Choice", ePhase::Choice, "QUIT", "QUIT"},
+    {"extra-life notice", "ExtraLifeNotice", ePhase::ExtraLife, "QUIT", "CLEARED"},
+    {"ranking display", "RankingDisplay", ePhase::Ranking, "CLEARED", "CLEARED"},
 };
-
-// The displays: the dummy driver, and a window under Xvfb where it is installed.
-std::vector<std::string> Displays() {
-    std::vector<std::string> d = {"SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"};
-    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
-        d.push_back("SDL_AUDIODRIVER=dummy xvfb-run -a env -u SDL_VIDEODRIVER");
-    return d;
-}
 
 // The player's path.
 std::string PlayerPath() {
@@ -189,13 +183,13 @@ PlayerRun RunPlayer(const PhaseProject& p, const std::string& display, const std
     for (const std::string& f : {out, rc, shown, p.File("user_data/Replay.dat"), p.File("user_data/Free.dat")}) fs::remove(f);
     testutil::WriteText(script, std::string(STORY_TO_STAGE1) + keys);
     // The player's own time-out: it is killed if it does not end, and a SIGTERM reaches it.
-    std::string cmd = "timeout -k 5 120 \"" + PlayerPath() + "\" --project \"" + p.sample.dir + "\" --seed 1 --fast --script-keys \"" + script +
+    std::string cmd = testutil::HangGuard(120) + "\"" + PlayerPath() + "\" --project \"" + p.sample.dir + "\" --seed 1 --fast --script-keys \"" + script +
                       "\" --summary " + extra + " >\"" + out + "\" 2>/dev/null";
     if (bTerm)
         cmd += " --dump-frame \"350:" + shown + "\" &\npid=$!\nuntil [ -e \"" + shown +
                "\" ] || ! kill -0 $pid 2>/dev/null; do sleep 0.05; done\nkill -TERM $pid\nwait $pid";
     testutil::WriteText(sh, cmd + "\necho $? >\"" + rc + "\"\n");
-    testutil::RunCommand(display + " timeout -k 5 150 sh \"" + sh + "\"");
+    testutil::RunCommand(display + " " + testutil::HangGuard(150) + "sh \"" + sh + "\"");
     PlayerRun r;
     const std::string status = testutil::ReadText(rc);
     if (!status.empty()) r.status = std::stoi(status);
@@ -205,46 +199,51 @@ PlayerRun RunPlayer(const PhaseProject& p, const std::string& display, const std
     return r;
 }
 
-TEST(PhaseQuit, AFrameLimitInsideAPhaseEndsThePlayerAtThatFrame) {
-    for (const PlayerCase& c : PLAYER_CASES) {
-        PhaseProject project(c.kind);
-        ASSERT_TRUE(project.ok) << c.name;
-        const std::string last = project.File("last.ppm"), after = project.File("after.ppm");
-        for (const std::string& display : Displays()) {
-            fs::remove(last), fs::remove(after);
-            const std::string dumps = " --dump-frame " + std::to_string(IN_PHASE) + ":\"" + last + "\" --dump-frame " +
-                                      std::to_string(IN_PHASE + 1) + ":\"" + after + "\"";
-            const PlayerRun r = RunPlayer(project, display, c.kind == ePhase::Ranking ? RANKING_KEYS : "",
-                                          "--frames " + std::to_string(IN_PHASE) + dumps);
-            EXPECT_EQ(r.status, 0) << c.name << " / " << display;
-            EXPECT_EQ(r.outcome, c.limited) << c.name << " / " << display;
-            EXPECT_TRUE(fs::exists(last)) << c.name << " / " << display;
-            EXPECT_FALSE(fs::exists(after)) << c.name << " / " << display << ": a frame after the limit";
-        }
+// Each phase is a test of its own: the runs of all of them would hold one test program for
+// minutes.
+class PhaseQuitPlayer : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PhaseQuitPlayer, AFrameLimitInsideAPhaseEndsThePlayerAtThatFrame) {
+    const PlayerCase& c = PLAYER_CASES[GetParam()];
+    PhaseProject project(c.kind);
+    ASSERT_TRUE(project.ok) << c.name;
+    const std::string last = project.File("last.ppm"), after = project.File("after.ppm");
+    for (const std::string& display : playersample::DisplaysOfCase(GetParam())) {
+        fs::remove(last), fs::remove(after);
+        const std::string dumps = " --dump-frame " + std::to_string(IN_PHASE) + ":\"" + last + "\" --dump-frame " +
+                                  std::to_string(IN_PHASE + 1) + ":\"" + after + "\"";
+        const PlayerRun r = RunPlayer(project, display, c.kind == ePhase::Ranking ? RANKING_KEYS : "",
+                                      "--frames " + std::to_string(IN_PHASE) + dumps);
+        EXPECT_EQ(r.status, 0) << c.name << " / " << display;
+        EXPECT_EQ(r.outcome, c.limited) << c.name << " / " << display;
+        EXPECT_TRUE(fs::exists(last)) << c.name << " / " << display;
+        EXPECT_FALSE(fs::exists(after)) << c.name << " / " << display << ": a frame after the limit";
     }
 }
 
 // The close asks the quit question (a story game in a window), which Return answers Yes.
-TEST(PhaseQuit, ACloseOrSigtermDuringAPhaseEndsThePlayerWithTheSettingsSaved) {
-    for (const PlayerCase& c : PLAYER_CASES) {
-        PhaseProject project(c.kind);
-        ASSERT_TRUE(project.ok) << c.name;
-        const std::string keys = c.kind == ePhase::Ranking ? RANKING_KEYS : "";
-        // Only a phase that waits for a key is sure to be there when the signal comes.
-        const bool bEndless = c.kind == ePhase::KeyWait || c.kind == ePhase::Choice || c.kind == ePhase::Ranking;
-        for (const std::string& display : Displays()) {
-            for (const bool bTerm : {false, true}) {
-                if (bTerm && !bEndless) continue;
-                const std::string how = std::string(c.name) + (bTerm ? ", SIGTERM / " : ", close / ") + display;
-                const PlayerRun r = bTerm ? RunPlayer(project, display, keys, "", true)
-                                          : RunPlayer(project, display, keys + "350+Close\n450+Return 452-Return\n", "");
-                EXPECT_EQ(r.status, 0) << how;
-                EXPECT_EQ(r.outcome, c.closed) << how;
-                EXPECT_TRUE(fs::exists(project.File("user_data/Replay.dat"))) << how;
-                EXPECT_TRUE(fs::exists(project.File("user_data/Free.dat"))) << how;
-            }
+TEST_P(PhaseQuitPlayer, ACloseOrSigtermDuringAPhaseEndsThePlayerWithTheSettingsSaved) {
+    const PlayerCase& c = PLAYER_CASES[GetParam()];
+    PhaseProject project(c.kind);
+    ASSERT_TRUE(project.ok) << c.name;
+    const std::string keys = c.kind == ePhase::Ranking ? RANKING_KEYS : "";
+    // Only a phase that waits for a key is sure to be there when the signal comes.
+    const bool bEndless = c.kind == ePhase::KeyWait || c.kind == ePhase::Choice || c.kind == ePhase::Ranking;
+    for (const std::string& display : playersample::DisplaysOfCase(GetParam())) {
+        for (const bool bTerm : {false, true}) {
+            if (bTerm && !bEndless) continue;
+            const std::string how = std::string(c.name) + (bTerm ? ", SIGTERM / " : ", close / ") + display;
+            const PlayerRun r = bTerm ? RunPlayer(project, display, keys, "", true)
+                                      : RunPlayer(project, display, keys + "350+Close\n450+Return 452-Return\n", "");
+            EXPECT_EQ(r.status, 0) << how;
+            EXPECT_EQ(r.outcome, c.closed) << how;
+            EXPECT_TRUE(fs::exists(project.File("user_data/Replay.dat"))) << how;
+            EXPECT_TRUE(fs::exists(project.File("user_data/Free.dat"))) << how;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPhase, PhaseQuitPlayer, ::testing::Range<size_t>(0, std::size(PLAYER_CASES)),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(PLAYER_CASES[info.param].id); });
 
 }  // namespace

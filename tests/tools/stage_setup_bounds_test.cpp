@@ -121,7 +121,7 @@ TEST(StageSetupBounds, EndlessLoopsAndNestedStartsPlayOnAndAreReported) {
         g_Stage.SetDefaults();
         // The time limit only keeps a stage that hangs from holding the test for ever.
         const testutil::CommandResult r = testutil::RunCommand(
-            "timeout -k 5 120 " + player + " --project '" + p.dir + "' --test-play 'data\\stgm\\" + c.file +
+            testutil::HangGuard(120) + player + " --project '" + p.dir + "' --test-play 'data\\stgm\\" + c.file +
             "' --seed 1 --fast --frames 120 --summary 2>/dev/null");
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find(std::string("stage data\\stgm\\") + c.file + ": QUIT"), std::string::npos) << r.out;
