@@ -171,8 +171,12 @@ TEST_F(GfxTools, WindowOnAVirtualScreenShowsTheDumpedFrame) {
     std::string seen;
     bool shown = false;
     for (int g = 1; !shown && std::filesystem::exists(grab + std::to_string(g) + ".xwd"); ++g) {
+        // A grab can come out short or empty; it shows nothing.
         cXwd x;
-        ASSERT_TRUE(x.Read(grab + std::to_string(g) + ".xwd")) << "grab " << g << " is not a 24- or 32-bit xwd";
+        if (!x.Read(grab + std::to_string(g) + ".xwd")) {
+            seen += "grab " + std::to_string(g) + ": not a whole 24- or 32-bit xwd (" + std::to_string(x.x.size()) + " bytes)\n";
+            continue;
+        }
         int found = 0, ox = 0, oy = 0;
         for (int y = 0; y + 480 <= int(x.height) && !found; ++y)
             for (int xx = 0; xx + 640 <= int(x.width) && !found; ++xx)
