@@ -42,4 +42,4 @@ bool StartsWith(const std::string& s, const char* prefix);
 #define DATADUMP_CAT2(a, b) a##b
 #define DATADUMP_CAT(a, b) DATADUMP_CAT2(a, b)
 #define DATADUMP_REGISTER(...) \
-    static ::datadump::Registrar DATADUMP_CAT(s_datadumpReg, __LINE__)(__VA_ARGS__)
+    static ::datadump::Registrar DATADUMP_CAT(s_datadumpReg, __COUNTER__)(__VA_ARGS__)
