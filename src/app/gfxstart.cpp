@@ -73,7 +73,7 @@ bool StartGraphics(cScreenMode& mode) {
     if (platform::WindowIsOpen() && !g_TestHooks.m_bBoxAnswers && (platform::HasDisplay() || g_TestHooks.m_bScript))
         InstallWindowBoxes();
     SetPresentSink([](const uint32_t* argb, int w, int h) {
-        g_vLastFrame.assign(argb, argb + size_t(w) * size_t(h));
+        platform::CopyFrame(g_vLastFrame, argb, w, h);
         g_nLastW = w, g_nLastH = h;
         platform::WindowSubmitFrame(argb, w, h);
     });

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <utility>
 #include <thread>
@@ -103,9 +104,15 @@ void WindowClose() {
 
 bool WindowIsOpen() { return g_Win.win != nullptr; }
 
+// memcpy, not std::copy: AddressSanitizer's memmove copies byte by byte, a frame at a time.
+void CopyFrame(std::vector<uint32_t>& v, const uint32_t* argb, int w, int h) {
+    v.resize(size_t(w) * size_t(h));
+    if (!v.empty()) std::memcpy(v.data(), argb, v.size() * sizeof(uint32_t));
+}
+
 void WindowSubmitFrame(const uint32_t* argb, int w, int h) {
     std::lock_guard<std::mutex> lk(g_FrameLock);
-    g_vFrame.assign(argb, argb + size_t(w) * size_t(h));
+    CopyFrame(g_vFrame, argb, w, h);
     g_nFrameW = w;
     g_nFrameH = h;
     g_bFresh = true;

@@ -23,6 +23,8 @@ void WindowClose();
 bool WindowIsOpen();
 // Any thread: the finished frame (ARGB8888, w x h) to show at the next pump.
 void WindowSubmitFrame(const uint32_t* argb, int w, int h);
+// Makes v a copy of the frame argb (w x h), which lies outside v.
+void CopyFrame(std::vector<uint32_t>& v, const uint32_t* argb, int w, int h);
 // Window thread: drains the event queue and shows the latest submitted frame. False once the
 // window was asked to close. A close or quit it drains is kept for the next WindowPumpEvents.
 bool WindowPump();
