@@ -76,7 +76,7 @@ TEST_F(DialogRunTest, F1SavesThePlayUnderTheNameChosenInTheDialog) {
     };
     // The same script in a real window where Xvfb is there.
     if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
-        cases.push_back({"in a window: not cleared", notCleared, false, "SDL_AUDIODRIVER=dummy xvfb-run -a env -u SDL_VIDEODRIVER"});
+        cases.push_back({"in a window: not cleared", notCleared, false, "SDL_AUDIODRIVER=dummy " + testutil::XvfbRun() + " env -u SDL_VIDEODRIVER"});
     for (const Case& c : cases) {
         const std::vector<std::string> names = c.prefix.empty() ? RunAndList(c.script) : RunAndList(c.script, c.prefix);
         ASSERT_EQ(names.size(), 1u) << c.name;

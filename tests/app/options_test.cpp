@@ -281,7 +281,7 @@ TEST_F(OptionsRunTest, MusicLevelChangedInThePlayerReachesOptionDat) {
     using playersample::ToolsDir;
     std::vector<std::string> displays = {"SDL_VIDEODRIVER=dummy"};
     if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
-        displays.push_back("xvfb-run -a env -u SDL_VIDEODRIVER");
+        displays.push_back(testutil::XvfbRun() + " env -u SDL_VIDEODRIVER");
     for (size_t i = 0; i < displays.size(); ++i) {
         SCOPED_TRACE(displays[i]);
         // Each run starts from the sample's own options.

@@ -51,7 +51,7 @@ TEST_F(PlayerRunTest, RecordedKeysPlayTheSameFrames) {
 TEST_F(PlayerRunTest, Stage1InAWindowGivesTheSameFrame) {
     if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status != 0)
         GTEST_SKIP() << "xvfb-run is not installed: the run in a window is skipped";
-    const auto r = Golden("SDL_AUDIODRIVER=dummy xvfb-run -a env -u SDL_VIDEODRIVER", s_tmp->Path() + "/x11.ppm");
+    const auto r = Golden("SDL_AUDIODRIVER=dummy " + testutil::XvfbRun() + " env -u SDL_VIDEODRIVER", s_tmp->Path() + "/x11.ppm");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(GOLDEN_SHA256) + "\n");
 }
@@ -92,7 +92,7 @@ TEST_F(PlayerRunTest, RightClickInAWindowZoomsDownAndTheCloseKeepsTheSize) {
     const std::string dir = s_tmp->Path() + "/sample";
     const std::string dat = dir + "/user_data/Window.dat";
     testutil::RunCommand("rm -f " + dat);
-    const auto r = testutil::RunCommand("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1920x1200x24' env -u SDL_VIDEODRIVER " +
+    const auto r = testutil::RunCommand("SDL_AUDIODRIVER=dummy " + testutil::XvfbRun("1920x1200x24") + " env -u SDL_VIDEODRIVER " +
                                         ToolsDir() + "/../src/app/player --project " + dir + " --script-keys " +
                                         PLAYER_APP_TESTS + "/scripts/zoom.keys --frames 120 >/dev/null 2>&1; echo $?");
     EXPECT_EQ(r.out, "0\n");

@@ -223,7 +223,7 @@ TEST_F(StoryRunTest, TheRankingPanelComesBackWithTheMap) {
 TEST_F(StoryRunTest, InAWindowGivesTheSameFrames) {
     if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status != 0)
         GTEST_SKIP() << "xvfb-run is not installed: the story run in a window is skipped";
-    const cStory story = Play("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER", "x11");
+    const cStory story = Play("SDL_AUDIODRIVER=dummy " + testutil::XvfbRun() + " env -u SDL_VIDEODRIVER", "x11");
     EXPECT_EQ(story.run.status, 0);
     EXPECT_EQ(story.shas, Expected());
 }

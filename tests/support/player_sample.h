@@ -49,7 +49,7 @@ inline int WaitPlayer(pid_t pid) {
 inline std::vector<std::string> Displays() {
     std::vector<std::string> d = {"SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"};
     if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
-        d.push_back("SDL_AUDIODRIVER=dummy xvfb-run -a env -u SDL_VIDEODRIVER");
+        d.push_back("SDL_AUDIODRIVER=dummy " + testutil::XvfbRun() + " env -u SDL_VIDEODRIVER");
     return d;
 }
 

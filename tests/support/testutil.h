@@ -53,6 +53,14 @@ std::string HangGuard(unsigned nSeconds);
 // way, never a fixed time.
 bool WaitFor(const std::function<bool()>& done, unsigned nSeconds = 120);
 
+// The prefix that runs a command on a fresh virtual screen (Xvfb) of SCREEN (WxHxDEPTH). The
+// server stays as it is when its last client leaves (-noreset): otherwise a program that opens the
+// display, closes it and opens it again (SDL does at its start) can meet the server in its reset
+// and find no display.
+inline std::string XvfbRun(const std::string& screen = "1280x1024x24") {
+    return "xvfb-run -a -s '-screen 0 " + screen + " -noreset'";
+}
+
 // An address-space limit means nothing under AddressSanitizer, which reserves terabytes of
 // shadow memory: tests of memory use skip there.
 // The sanitizer build links the runtime into every test program, while the tests' own code may be

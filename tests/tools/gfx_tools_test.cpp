@@ -155,7 +155,7 @@ TEST_F(GfxTools, WindowOnAVirtualScreenShowsTheDumpedFrame) {
     // Grab the screen once a second for as long as the player runs: a loaded machine can be slow
     // to start it or to map its window, and one grab that shows the whole frame is enough.
     std::string dump = s_sample->root + "/x.ppm", grab = s_sample->root + "/x";
-    std::string cmd = "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 800x600x24' sh -c \"" + Player() + " --project '" +
+    std::string cmd = "env -u SDL_VIDEODRIVER " + testutil::XvfbRun("800x600x24") + " sh -c \"" + Player() + " --project '" +
                       s_sample->dir + "' --frames 720 --dump '" + dump + "' & p=\\$!; i=0; while kill -0 \\$p 2>/dev/null; do sleep 1; i=\\$((i+1)); xwd -root -silent > '" +
                       grab + "'\\$i.xwd; done; wait\" 2>&1";
     testutil::CommandResult r = testutil::RunCommand(cmd);
