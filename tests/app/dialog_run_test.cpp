@@ -75,8 +75,7 @@ TEST_F(DialogRunTest, F1SavesThePlayUnderTheNameChosenInTheDialog) {
         {"Enter: cleared", cleared, true, ""},
     };
     // The same script in a real window where Xvfb is there.
-    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
-        cases.push_back({"in a window: not cleared", notCleared, false, "SDL_AUDIODRIVER=dummy " + testutil::XvfbRun() + " env -u SDL_VIDEODRIVER"});
+    if (testutil::HaveXvfbRun()) cases.push_back({"in a window: not cleared", notCleared, false, playersample::WindowDisplay()});
     for (const Case& c : cases) {
         const std::vector<std::string> names = c.prefix.empty() ? RunAndList(c.script) : RunAndList(c.script, c.prefix);
         ASSERT_EQ(names.size(), 1u) << c.name;

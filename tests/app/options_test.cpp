@@ -279,15 +279,13 @@ class OptionsRunTest : public playersample::SampleSuite {};
 
 TEST_F(OptionsRunTest, MusicLevelChangedInThePlayerReachesOptionDat) {
     using playersample::ToolsDir;
-    std::vector<std::string> displays = {"SDL_VIDEODRIVER=dummy"};
-    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
-        displays.push_back(testutil::XvfbRun() + " env -u SDL_VIDEODRIVER");
+    const std::vector<std::string> displays = playersample::Displays();
     for (size_t i = 0; i < displays.size(); ++i) {
         SCOPED_TRACE(displays[i]);
         // Each run starts from the sample's own options.
         const std::string sample = s_tmp->Path() + "/run" + std::to_string(i), frame = sample + "/edit.ppm";
         ASSERT_EQ(testutil::RunCommand("cp -r " + s_tmp->Path() + "/sample " + sample).status, 0);
-        const std::string run = "SDL_AUDIODRIVER=dummy " + displays[i] + " " + ToolsDir() + "/../src/app/player --project " + sample +
+        const std::string run = displays[i] + " " + ToolsDir() + "/../src/app/player --project " + sample +
                                 " --seed 1 --fast --script-keys " + std::string(PLAYER_APP_TESTS) +
                                 "/scripts/options_bgm.keys --dump-frame 148:" + frame + " --frames 250 >/dev/null 2>&1";
         ASSERT_EQ(testutil::RunCommand(run).status, 0);

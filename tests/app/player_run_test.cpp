@@ -49,9 +49,9 @@ TEST_F(PlayerRunTest, RecordedKeysPlayTheSameFrames) {
 }
 
 TEST_F(PlayerRunTest, Stage1InAWindowGivesTheSameFrame) {
-    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status != 0)
+    if (!testutil::HaveXvfbRun())
         GTEST_SKIP() << "xvfb-run is not installed: the run in a window is skipped";
-    const auto r = Golden("SDL_AUDIODRIVER=dummy " + testutil::XvfbRun() + " env -u SDL_VIDEODRIVER", s_tmp->Path() + "/x11.ppm");
+    const auto r = Golden(playersample::WindowDisplay(), s_tmp->Path() + "/x11.ppm");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(GOLDEN_SHA256) + "\n");
 }
@@ -86,7 +86,7 @@ TEST_F(PlayerRunTest, SigtermInPlayClosesWithoutAQuestionAndSavesTheSettings) {
 }
 
 TEST_F(PlayerRunTest, RightClickInAWindowZoomsDownAndTheCloseKeepsTheSize) {
-    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status != 0)
+    if (!testutil::HaveXvfbRun())
         GTEST_SKIP() << "xvfb-run is not installed: the run in a window is skipped";
     // On a 1920 x 1200 screen the window starts at zoom 2; the right click cycles it to 1.
     const std::string dir = s_tmp->Path() + "/sample";

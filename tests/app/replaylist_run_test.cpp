@@ -78,9 +78,9 @@ TEST_F(ReplayListRunTest, HeadlessRefusesTheNewerFileAndPlaysTheReplayToItsClear
 }
 
 TEST_F(ReplayListRunTest, InAWindowTheSameFrames) {
-    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status != 0)
+    if (!testutil::HaveXvfbRun())
         GTEST_SKIP() << "xvfb-run is not installed: the run in a window is skipped";
-    Check(Run("SDL_AUDIODRIVER=dummy " + testutil::XvfbRun() + " env -u SDL_VIDEODRIVER", "x11"));
+    Check(Run(playersample::WindowDisplay(), "x11"));
 }
 
 // The box is asked on the game thread: it goes to the window thread and is drawn in the window,

@@ -221,9 +221,9 @@ TEST_F(StoryRunTest, TheRankingPanelComesBackWithTheMap) {
 }
 
 TEST_F(StoryRunTest, InAWindowGivesTheSameFrames) {
-    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status != 0)
+    if (!testutil::HaveXvfbRun())
         GTEST_SKIP() << "xvfb-run is not installed: the story run in a window is skipped";
-    const cStory story = Play("SDL_AUDIODRIVER=dummy " + testutil::XvfbRun() + " env -u SDL_VIDEODRIVER", "x11");
+    const cStory story = Play(playersample::WindowDisplay(), "x11");
     EXPECT_EQ(story.run.status, 0);
     EXPECT_EQ(story.shas, Expected());
 }

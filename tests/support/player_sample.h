@@ -44,12 +44,14 @@ inline int WaitPlayer(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The prefix of a run in a window: a fresh Xvfb screen, the sound on the dummy driver.
+inline std::string WindowDisplay() { return "SDL_AUDIODRIVER=dummy " + testutil::XvfbRun() + " env -u SDL_VIDEODRIVER"; }
+
 // The displays a run is made under: the dummy driver, and a window under Xvfb where it is
 // installed.
 inline std::vector<std::string> Displays() {
     std::vector<std::string> d = {"SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"};
-    if (testutil::RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0)
-        d.push_back("SDL_AUDIODRIVER=dummy " + testutil::XvfbRun() + " env -u SDL_VIDEODRIVER");
+    if (testutil::HaveXvfbRun()) d.push_back(WindowDisplay());
     return d;
 }
 

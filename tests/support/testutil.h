@@ -60,6 +60,8 @@ bool WaitFor(const std::function<bool()>& done, unsigned nSeconds = 120);
 inline std::string XvfbRun(const std::string& screen = "1280x1024x24") {
     return "xvfb-run -a -s '-screen 0 " + screen + " -noreset'";
 }
+// Whether xvfb-run is installed: the runs in a window need it.
+inline bool HaveXvfbRun() { return RunCommand("command -v xvfb-run >/dev/null 2>&1").status == 0; }
 
 // An address-space limit means nothing under AddressSanitizer, which reserves terabytes of
 // shadow memory: tests of memory use skip there.
