@@ -124,7 +124,7 @@ void QuitPhase() {
 }
 
 int32_t PreselectChoice(const cModalWait& wait) {
-    if (IsReplayPlayback() || g_pReplayRerun) return PopReplayValue();
+    if (FollowsReplay()) return PopReplayValue();
     int32_t nCursor = 0;
     for (int32_t i = 0; i < wait.m_vecChoice.Size(); ++i) {
         const MSGCHOICE& c = wait.m_vecChoice[size_t(i)];
@@ -151,7 +151,7 @@ unsigned StageModalLoop(void* pScene) {
     in.ClearButtons();
 
     // A rerun of a recording takes its choices and auto-advance as playback does.
-    const bool bPlayback = IsReplayPlayback() || g_pReplayRerun;
+    const bool bPlayback = FollowsReplay();
     if (w.m_nChoices > 0) {
         g_MenuCursor.Reset();
         g_MenuCursor.m_pCur->row = PreselectChoice(w);

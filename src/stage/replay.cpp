@@ -24,6 +24,8 @@ constexpr int32_t KEY_WAIT_FRAMES = 60;  // a refused key sounds again after thi
 
 cReplayData* g_pReplayRerun = nullptr;
 
+bool FollowsReplay() { return IsReplayPlayback() || g_pReplayRerun; }
+
 bool LoadReplayFile(std::string path, cStage* pSnap) {
     if (!g_ReplayThis.LoadFile(path, g_Stage, pSnap ? *pSnap : g_StageSnap, g_SaveData)) return false;
     g_Stage.m_strPath = std::move(path);

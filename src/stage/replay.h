@@ -28,3 +28,7 @@ bool ChooseReplayFile();
 // attempt, 1 the previous one) saved under its made name. The saved name, or why it failed, goes
 // to the report log and to *pMessage when given; 1 when saved.
 int32_t SaveReplayWithoutDialog(int32_t nBuf, std::string* pMessage = nullptr);
+
+// Replay playback, or the rerun of a recording: the attempt follows a replay file and begins
+// with the progress that the file holds.
+bool FollowsReplay();

@@ -138,7 +138,7 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
 
     m_nCounter = m_nCounter2 = 0;
     m_nPlayFrames = m_nPlayTime = 0;
-    if (IsReplayPlayback() || (g_bFromEditor && g_bTestPlay)) g_SaveData.ClearPlayCounters();
+    if (FollowsReplay() || (g_bFromEditor && g_bTestPlay)) g_SaveData.ClearPlayCounters();
     g_SaveData.SnapshotVars();
     for (cInputRecord& rec : g_InputRecord) rec.ResetState();
     g_MenuCursor.Reset();
@@ -157,10 +157,10 @@ void cStageScene::SetupStage(int32_t bRestart, int32_t bAgain) {
 
 void cStageScene::ResetStageEntry() {
     cSaveData& save = g_SaveData;
-    if (!IsReplayPlayback() && save.m_bVariation && save.m_nVarNo >= 0 && save.m_nVarNo < save.m_vCommonVal.Size())
+    if (!FollowsReplay() && save.m_bVariation && save.m_nVarNo >= 0 && save.m_nVarNo < save.m_vCommonVal.Size())
         save.m_vCommonVal[size_t(save.m_nVarNo)] = save.m_nVarValue;
-    // A replay keeps the lives, scores and hero start it was recorded with.
-    if (!IsReplayPlayback()) {
+    // A replay, played back or rerun, keeps the lives, scores and hero start it was recorded with.
+    if (!FollowsReplay()) {
         save.m_nLife = save.m_nLifeInit;
         save.m_nStageScore = save.m_nScore = 0;
         save.m_nTimeLeftSum = save.m_nClearTimeSum = save.m_nHpSum = save.m_nSpSum = 0;

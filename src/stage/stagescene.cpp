@@ -119,7 +119,8 @@ void cStageScene::Enter() {
         }
         if (!bLoadedHere) {
             ResetStageEntry();
-            CheckLives(g_SaveData);
+            // A replay's lives were counted when its attempt began.
+            if (!FollowsReplay()) CheckLives(g_SaveData);
         }
     } else if (!LoadBackgroundSurfaces()) {
         return;
@@ -140,7 +141,7 @@ void cStageScene::StateReady() {
     DrawStage(0, 1, 0, 1);
     const cStage& st = g_Stage;
     if (!(g_bFromEditor && g_bTestPlay)) {
-        if (IsReplayPlayback() || g_pReplayRerun) {
+        if (FollowsReplay()) {
             if (++m_nCounter < BANNER_FRAMES) {
                 DrawWord(256, 224, 128, 32, 0, 32);
                 return;
