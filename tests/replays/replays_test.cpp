@@ -1,6 +1,6 @@
 // The replay suite: every replay beside the key scripts that recorded it verifies on a fresh
-// sample project and ends with the line beside it; a replay whose progress was changed after
-// the recording no longer verifies, and a damaged one is refused with its reason. Under the
+// sample project and ends with the line beside it; the rerun begins with the progress of the
+// file, as playback does, and a damaged replay is refused with its reason. Under the
 // sanitizers the long replay verifies as a copy with a shorter time limit (support/long_replay.h).
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ std::string CutLine(const std::string& line) {
 TEST(ReplaySuite, EveryReplayVerifiesAndEndsWithItsExpectedLine) {
     ASSERT_EQ(Project().run.rc, 0) << Project().run.out;
     const std::vector<std::string> replays = SuiteReplays();
-    EXPECT_GE(replays.size(), 4u);
+    EXPECT_GE(replays.size(), 6u);
     for (const std::string& replay : replays) {
         const std::string expected = replay.substr(0, replay.size() - std::string(".rplm_997").size()) + ".expected";
         std::string played = replay, line = LastLine(ReadText(expected));
@@ -74,18 +74,46 @@ TEST(ReplaySuite, EveryReplayVerifiesAndEndsWithItsExpectedLine) {
     }
 }
 
-TEST(ReplaySuite, AReplayWhoseProgressWasChangedFailsAtTheFirstFrame) {
-    cReplayData replay;
-    cStage stage, snap;
-    cSaveData progress;
-    ASSERT_TRUE(replay.LoadFile(kClear, stage, snap, progress)) << replay.LastError();
-    progress.m_nLife += 5;  // playback keeps it; the live rerun counts the lives anew
-    const std::string changed = Project().root + "/changed.rplm_997";
-    ASSERT_TRUE(replay.SaveFile(changed, stage, snap, progress)) << replay.LastError();
-    const DumpRun r = Verify(changed);
-    EXPECT_EQ(r.rc, 1);
-    EXPECT_NE(r.out.find("stageplay: the rerun of the recording differs from its playback at frame 1\n"), std::string::npos)
-        << LastLine(r.out);
+// Each value the stage entry sets from the progress, changed in the file: playback and rerun
+// both begin with it, so the replay still verifies.
+TEST(ReplaySuite, TheRerunBeginsWithTheProgressOfTheFile) {
+    struct Case {
+        const char* name;
+        void (*change)(cSaveData& progress, const cCharaDef& hero);
+    };
+    const Case cases[] = {
+        {"lives and scores",
+         [](cSaveData& p, const cCharaDef&) {
+             p.m_nLife += 5;
+             p.m_nScore = 500;
+             p.m_nTimeLeftSum = 7;
+         }},
+        {"hero start",
+         [](cSaveData& p, const cCharaDef& hero) {
+             p.m_bStartPos = 1;
+             p.m_nStartX = hero.m_sCellX + 2;
+             p.m_nStartY = hero.m_sCellY;
+         }},
+        {"variation",
+         [](cSaveData& p, const cCharaDef&) {
+             p.m_bVariation = 1;
+             p.m_nVarNo = 3;
+             p.m_nVarValue = 9;
+             p.m_vCommonVal.At(3) = 4;
+         }},
+    };
+    for (const Case& c : cases) {
+        cReplayData replay;
+        cStage stage, snap;
+        cSaveData progress;
+        ASSERT_TRUE(replay.LoadFile(kClear, stage, snap, progress)) << replay.LastError();
+        c.change(progress, stage.m_vecChara.At(stage.FindHero()));
+        const std::string changed = Project().root + "/changed.rplm_997";
+        std::filesystem::remove(changed);
+        ASSERT_TRUE(replay.SaveFile(changed, stage, snap, progress)) << c.name << ": " << replay.LastError();
+        const DumpRun r = Verify(changed);
+        EXPECT_EQ(r.rc, 0) << c.name << ": " << LastLine(r.out);
+    }
 }
 
 TEST(ReplaySuite, ADamagedReplayIsRefusedWithItsReason) {
