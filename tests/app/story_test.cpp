@@ -41,12 +41,14 @@ constexpr int kFrames = 1860;
 class StoryRunTest : public playersample::SampleSuite {
 protected:
     // The player with a key script and --summary on a fresh copy of the sample in a folder of
-    // that name, under the display prefix: its status and its summary.
+    // that name, under the display prefix: its status and its summary. A System.ini given
+    // replaces the sample's.
     static testutil::CommandResult Run(const std::string& prefix, const std::string& name, const std::string& keys,
-                                       int nFrames, const std::string& extra = "") {
+                                       int nFrames, const std::string& extra = "", const std::string& ini = "") {
         const std::string dir = s_tmp->Path() + "/" + name;
-        return testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir + " && " + prefix +
-                                    " " + ToolsDir() + "/../src/app/player --project " + dir +
+        if (testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir).status != 0) return {};
+        if (!ini.empty()) testutil::WriteText(dir + "/System.ini", ini);
+        return testutil::RunCommand(prefix + " " + ToolsDir() + "/../src/app/player --project " + dir +
                                     " --seed 1 --fast --local-time 2024-01-02T03:04:05 --script-keys " + keys +
                                     " --summary --frames " + std::to_string(nFrames) + extra + " 2>/dev/null");
     }
@@ -227,5 +229,42 @@ TEST_F(StoryRunTest, InAWindowGivesTheSameFrames) {
     EXPECT_EQ(story.run.status, 0);
     EXPECT_EQ(story.shas, Expected());
 }
+
+// The story up to stage 1's clear and the map's save in each display the sample starts in: the
+// renderers of the start-up dialog, each in a window and full screen (DirectDraw's full screen at
+// the system data's depth, 8 bits, with the palette and blend table of the colour setting), each
+// without a display and in a window under Xvfb. The play is the same in all of them.
+struct cDisplayCase {
+    const char* id;
+    const char* ini;
+};
+const cDisplayCase kDisplayCases[] = {
+    {"Direct3DWindow", "Direct3D=1\nWindowMode=1\n"},
+    {"Direct3DFullScreen", "Direct3D=1\nWindowMode=0\n"},
+    {"DirectDrawWindow", "Direct3D=0\nWindowMode=1\n"},
+    {"DirectDrawFullScreen", "Direct3D=0\nWindowMode=0\n"},
+};
+
+class StoryDisplaysTest : public StoryRunTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(StoryDisplaysTest, PlaysTheSameInEveryDisplay) {
+    const cDisplayCase& c = kDisplayCases[GetParam()];
+    const std::vector<std::string> displays = playersample::DisplaysOfCase(GetParam());
+    for (size_t i = 0; i < displays.size(); ++i) {
+        SCOPED_TRACE(std::string(c.id) + " / " + displays[i]);
+        const auto r = Run(displays[i] + " " + testutil::HangGuard(120), c.id + std::to_string(i),
+                           std::string(PLAYER_APP_TESTS) + "/scripts/story.keys", 800, "",
+                           std::string(c.ini) + "Bpp=0\nVSync=1\nShowFps=0\nExit\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out,
+                  "screens: title map stage map\n"
+                  "stage data\\stgm\\c01-1.stgm_997: CLEARED time=999 score=100\n"
+                  "slots written: 1\n");
+    }
+    if (!testutil::HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed: the runs in a window are skipped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, StoryDisplaysTest, ::testing::Range<size_t>(0, std::size(kDisplayCases)),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(kDisplayCases[info.param].id); });
 
 }  // namespace

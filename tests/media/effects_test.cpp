@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "core/log.h"
 #include "gfx_fixture.h"
@@ -500,6 +502,27 @@ TEST_F(EffectsTest, BlendTableLoad) {
     EXPECT_TRUE(DDLoadBlendTable(table.data(), "short.dat"));
     EXPECT_EQ(table[99], 3);
     EXPECT_EQ(table[100], 7);
+}
+
+// The table made for a palette, entries worked out by hand. Entry 0 is the key, magenta; the
+// other entries not named are dark blue (0, 0, 40).
+TEST(BlendTableMake, NearestToTheHalfMixNeverTheKey) {
+    PALETTEENTRY pal[256];
+    std::fill(std::begin(pal), std::end(pal), PALETTEENTRY{0, 0, 40, 0});
+    pal[0] = {255, 0, 255, 0};
+    pal[1] = {0, 0, 0, 0}, pal[2] = {255, 255, 255, 0}, pal[3] = {128, 128, 128, 0};
+    pal[4] = {255, 0, 255, 0}, pal[5] = {250, 0, 0, 0}, pal[6] = {120, 0, 0, 0}, pal[7] = {120, 0, 0, 0};
+    std::vector<BYTE> table(65536, 99);
+    DDMakeBlendTable(table.data(), pal, 0);
+    auto at = [&](int i, int j) { return int(table[size_t(i) * 256 + size_t(j)]); };
+    EXPECT_EQ(at(1, 2), 3);  // (127, 127, 127): grey, 3 away
+    EXPECT_EQ(at(2, 1), 3);
+    EXPECT_EQ(at(2, 2), 2);
+    EXPECT_EQ(at(4, 4), 4);  // magenta itself, not the key of the same colour
+    EXPECT_EQ(at(0, 0), 4);
+    EXPECT_EQ(at(5, 1), 6);  // (125, 0, 0): 6 and 7 are as near, the first wins
+    EXPECT_EQ(at(1, 8), 1);  // (0, 0, 20): black and dark blue, as near
+    EXPECT_EQ(std::count(table.begin(), table.end(), BYTE(0)), 0);
 }
 
 // ---- Lens, circle, rotation ----

@@ -299,6 +299,7 @@ bool MediaOk(const std::string& name, const std::vector<uint8_t>& b) {
     }
     if (ext == ".mid") return Starts(b, 0, "MThd") && b.size() > 22 && b[7] == 6 && Starts(b, 14, "MTrk");
     if (ext == ".ogg") return Starts(b, 0, "OggS") && Starts(b, 29, "vorbis");
+    if (name.rfind("bmp/hbt/", 0) == 0) return b.size() == 65536;  // a blend table of the 8-bit display
     return false;
 }
 
@@ -309,6 +310,8 @@ TEST_F(Mksample, EveryFileTheDataNamesIsThere) {
         g_WorldMap.m_strPicture,
     };
     for (const std::string& s : g_SystemData.m_vSeFile) named.push_back(s);
+    // The 8-bit display's blend table of each colour setting of the options.
+    for (int v = 0; v < 24; ++v) named.push_back((v < 10 ? "bmp\\hbt\\hbt0" : "bmp\\hbt\\hbt") + std::to_string(v) + ".dat");
     const cDatabase& db = g_Database;
     for (const auto& e : db.m_vBmpCharaExc) named.push_back(e.m_strFile);
     for (const auto& e : db.m_vSwordType) named.insert(named.end(), {e.m_strFileL, e.m_strFileR});

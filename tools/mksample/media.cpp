@@ -1,7 +1,10 @@
 #include "mksample/media.h"
 
+#include <cstdio>
 #include <filesystem>
 
+#include "media/graphics/effects.h"
+#include "media/graphics/graphics.h"
 #include "mksample/assets.h"
 #include "platform/oggenc.h"
 
@@ -17,6 +20,9 @@ const char* const kDatabaseSounds[3] = {"wave\\jump.wav", "wave\\coin.wav", "wav
 const char* const kMusic[2] = {"bgm\\Stage.mid", "bgm\\Stage.ogg"};
 
 namespace {
+
+// The palette entry of the transparent colour.
+constexpr uint8_t kKeyIndex = 0;
 
 const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kSkin{255, 204, 153}, kRed{220, 40, 40}, kBlue{40, 80, 220},
     kBrown{140, 80, 30}, kDirt{170, 110, 50}, kGrass{60, 180, 60}, kDarkGrass{30, 120, 30}, kYellow{255, 220, 0},
@@ -123,6 +129,26 @@ void DrawBlockChip(cImage& img, int x, int y, int kind) {
     }
 }
 
+// The 8-bit display's blend tables bmp\hbt\hbt00.dat to hbt23.dat, one for each colour number of
+// the options, each made for the palette that number shows.
+bool WriteBlendTables(const std::string& dir, const std::vector<Rgb>& pal, std::vector<std::string>& written, std::string& err) {
+    std::vector<uint8_t> table(65536);
+    for (int v = 0; v < 24; ++v) {
+        PALETTEENTRY shown[256];
+        for (size_t i = 0; i < 256; ++i) shown[i] = PALETTEENTRY{pal[i].r, pal[i].g, pal[i].b, 0};
+        DDPaletteVariation(shown, v);
+        DDMakeBlendTable(table.data(), shown, kKeyIndex);
+        char rel[32];
+        std::snprintf(rel, sizeof rel, "bmp\\hbt\\hbt%02d.dat", v);
+        if (!WriteFile(Native(dir, rel), table)) {
+            err = std::string("cannot write ") + rel;
+            return false;
+        }
+        written.push_back(rel);
+    }
+    return true;
+}
+
 bool Save(const std::string& dir, const std::string& rel, const cImage& img, std::vector<std::string>& written) {
     if (!WriteBmp24(Native(dir, rel), img)) return false;
     written.push_back(rel);
@@ -134,7 +160,7 @@ bool Save(const std::string& dir, const std::string& rel, const cImage& img, std
 bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written, std::string& err) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (const char* sub : {"bmp", "bmp/plt", "bmp/back", "bmp/picture", "bmp/sword", "bmp/effect", "wave", "bgm"})
+    for (const char* sub : {"bmp", "bmp/plt", "bmp/hbt", "bmp/back", "bmp/picture", "bmp/sword", "bmp/effect", "wave", "bgm"})
         fs::create_directories(dir + "/" + sub, ec);
 
     bool ok = true;
@@ -145,10 +171,10 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         }
     };
 
-    // The palette picture: index 0 is the transparent colour.
+    // The palette picture: its first pixel, index 0, is the transparent colour.
     {
         std::vector<Rgb> pal(256);
-        pal[0] = kKey;
+        pal[kKeyIndex] = kKey;
         for (int i = 1; i < 216 + 1; ++i) {
             int v = i - 1;
             pal[size_t(i)] = Rgb{uint8_t((v / 36) * 51), uint8_t((v / 6 % 6) * 51), uint8_t((v % 6) * 51)};
@@ -156,13 +182,14 @@ bool WriteSampleMedia(const std::string& dir, std::vector<std::string>& written,
         for (int i = 217; i < 256; ++i) pal[size_t(i)] = Rgb{uint8_t((i - 217) * 6), uint8_t((i - 217) * 6), uint8_t((i - 217) * 6)};
         pal[240] = kWhite;
         // 16 x 24: the first pixel is the key (index 0); rows 8 to 23 hold entries 0 to 255.
-        std::vector<uint8_t> idx(16 * 24, 0);
+        std::vector<uint8_t> idx(16 * 24, kKeyIndex);
         for (int i = 0; i < 256; ++i) idx[size_t(8 * 16 + i)] = uint8_t(i);
         if (!WriteBmp8(Native(dir, "bmp\\plt\\Palette.bmp"), 16, 24, idx, pal)) {
             err = "cannot write the palette picture";
             return false;
         }
         written.push_back("bmp\\plt\\Palette.bmp");
+        if (!WriteBlendTables(dir, pal, written, err)) return false;
     }
 
     {  // debug font sheet: 16 x 16 cells of 8 x 16 by byte value

@@ -4,6 +4,7 @@
 
 #include "media/graphics/effectpix.h"
 #include "media/graphics/effects.h"
+#include "media/graphics/pixel.h"
 #include "media/graphics/render.h"
 #include "platform/fs.h"
 
@@ -17,6 +18,17 @@ bool DDLoadBlendTable(BYTE* lpTable, const char* szFileName) {
     (void)std::fread(lpTable, 1, 65536, fp);
     std::fclose(fp);
     return true;
+}
+
+void DDMakeBlendTable(BYTE* lpTable, const PALETTEENTRY* lpPal, int nTransparent) {
+    cNearestIndex nearest(lpPal, nTransparent);
+    for (int i = 0; i < 256; ++i)
+        for (int j = 0; j <= i; ++j) {
+            const PALETTEENTRY &a = lpPal[i], &b = lpPal[j];
+            const uint32_t mix = uint32_t(HalfMix(a.peRed, b.peRed)) << 16 | uint32_t(HalfMix(a.peGreen, b.peGreen)) << 8 |
+                                 uint32_t(HalfMix(a.peBlue, b.peBlue));
+            lpTable[i * 256 + j] = lpTable[j * 256 + i] = nearest.Find(mix);
+        }
 }
 
 namespace {
@@ -76,7 +88,7 @@ bool DDBltBlend(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDAT
                 d[0] = uint8_t(s), d[1] = uint8_t(s >> 8), d[2] = uint8_t(s >> 16);
                 return;
             }
-            for (int k = 0; k < 3; ++k) d[k] = uint8_t(((int(s >> (8 * k)) & 255) + d[k]) >> 1);
+            for (int k = 0; k < 3; ++k) d[k] = uint8_t(HalfMix(int(s >> (8 * k)) & 255, d[k]));
             if (e.bD3D) d[3] = 255;
         });
     } else if (e.bpp == 16) {
@@ -89,14 +101,14 @@ bool DDBltBlend(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDAT
             if (e.bFullBack) {
                 const PIXELFORMATDATA& b = g_pfdBackBuffer;
                 dc[0] = int(dv >> b.nShiftR) & b.nMaxR, dc[1] = int(dv >> b.nShiftG) & b.nMaxG, dc[2] = int(dv >> b.nShiftB) & b.nMaxB;
-                const uint32_t v = uint32_t((sc[0] + dc[0]) >> 1) << b.nShiftR | uint32_t((dc[1] + 2 * sc[1]) >> 1) << b.nShiftG |
-                                   uint32_t((sc[2] + dc[2]) >> 1) << b.nShiftB;
+                const uint32_t v = uint32_t(HalfMix(sc[0], dc[0])) << b.nShiftR | uint32_t(HalfMix(dc[1], 2 * sc[1])) << b.nShiftG |
+                                   uint32_t(HalfMix(sc[2], dc[2])) << b.nShiftB;
                 return e.dst->Set(dx, dy, v);
             }
             e.Channels(dv, dc);
             for (int k = 0; k < 3; ++k) {
-                if (e.bD3D) out[k] = (sc[k] + dc[k]) >> 1;
-                else out[k] = ((sc[k] * 255 / max[k] + dc[k] * 255 / max[k]) >> 1) * max[k] / 255;
+                if (e.bD3D) out[k] = HalfMix(sc[k], dc[k]);
+                else out[k] = HalfMix(sc[k] * 255 / max[k], dc[k] * 255 / max[k]) * max[k] / 255;
             }
             e.Write(dx, dy, out);
         });
@@ -145,7 +157,7 @@ bool DDBltAlpha(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDAT
             e.Channels(s, c);
             e.Add(c);
             int out[3];
-            for (int i = 0; i < 3; ++i) out[i] = level == 1 ? (c[i] + tc[i]) >> 1 : int(float(c[i]) * f + k[i]);
+            for (int i = 0; i < 3; ++i) out[i] = level == 1 ? HalfMix(c[i], tc[i]) : int(float(c[i]) * f + k[i]);
             if (e.bFullBack) {
                 // Green of the 6-bit back buffer field.
                 const PIXELFORMATDATA& b = g_pfdBackBuffer;
@@ -168,7 +180,7 @@ bool DDBltAlpha(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDAT
             e.Channels(s, c);
             for (int i = 0; i < 3; ++i) {
                 if (e.bpp == 16) c[i] = c[i] * 255 / max[i];
-                for (int n = 0; n < level; ++n) c[i] = (c[i] + t8[i]) >> 1;
+                for (int n = 0; n < level; ++n) c[i] = HalfMix(c[i], t8[i]);
                 if (e.bpp == 16) c[i] = c[i] * max[i] / 255;
             }
             e.Write(dx, dy, c);

@@ -41,6 +41,9 @@ bool DDFadeIn(PALETTEENTRY* lpPal, int first, int last, BYTE red, BYTE green, BY
 void DDResetFades();
 void DDBlendPalette(PALETTEENTRY* lpPal, int first, int last, int level, BYTE red, BYTE green, BYTE blue, const PALETTEENTRY* lpSrcPal);
 void DDRotatePalette(PALETTEENTRY* lpPal, int first, int last, int count, int direction, const PALETTEENTRY* lpSrcPal);
+// The rotation of DDRotatePalette in place, at any depth: direction 1 moves the entries toward
+// first (the first count go to the end), 0 toward last.
+void RotatePaletteEntries(PALETTEENTRY* lpPal, int first, int last, int count, int direction);
 
 // Colour operations without a palette.
 int DDFade_UnPal(DDSURFACEDATA* lpDstSD, int level, BYTE red, BYTE green, BYTE blue, DDSURFACEDATA* lpSrcSD);
@@ -58,6 +61,11 @@ bool DDMosaic(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, int n, DDSURFA
 // Blends. g_byBlendTable[i * 256 + j] is the palette index showing the mix of i and j (8 bits).
 extern BYTE g_byBlendTable[65536];
 bool DDLoadBlendTable(BYTE* lpTable, const char* szFileName);
+// The blend table of the palette the display shows: entry [i * 256 + j] is the entry nearest to
+// the half mix of entries i and j (the smallest squared distance, the first of equals). Never the
+// transparent entry nTransparent: a mix must neither show the key colour nor be taken for an
+// empty pixel by a later blend.
+void DDMakeBlendTable(BYTE* lpTable, const PALETTEENTRY* lpPal, int nTransparent);
 // Level 0..255: the share of the destination that shows through on the Direct3D quad; the
 // pixel paths always mix half and half.
 bool DDBltBlend(DDSURFACEDATA* lpDstSD, int x, int y, int w, int h, DDSURFACEDATA* lpSrcSD, int sx, int sy, int keyFlag,

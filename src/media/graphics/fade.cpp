@@ -81,6 +81,10 @@ void DDBlendPalette(PALETTEENTRY* lpPal, int first, int last, int level, BYTE re
 void DDRotatePalette(PALETTEENTRY* lpPal, int first, int last, int count, int direction, const PALETTEENTRY* lpSrcPal) {
     if (g_nBpp != 8 && g_nBpp != 16 && g_nBpp != 32) return;
     if (lpPal != lpSrcPal) std::memmove(lpPal, lpSrcPal, 256 * sizeof(PALETTEENTRY));
+    RotatePaletteEntries(lpPal, first, last, count, direction);
+}
+
+void RotatePaletteEntries(PALETTEENTRY* lpPal, int first, int last, int count, int direction) {
     first = std::max(first, 0), last = std::min(last, 255);
     if (first > last || (direction != 0 && direction != 1)) return;
     const int n = last - first + 1;

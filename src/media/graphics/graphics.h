@@ -193,6 +193,9 @@ int DDPresentScene(int nFps, int bFastStage);
 // The 8-bit palette variation v with its blend table, read into g_byBlendTable. True and
 // nothing done outside DirectDraw at 8 bits.
 bool LoadHbtPalette(int v);
+// Palette variation v made in place from the palette picture's colours: entries 16 to 207
+// rotated down by v rows of 16 (v below 12), or each of those rows a copy of row v - 11.
+void DDPaletteVariation(PALETTEENTRY* pal, int v);
 bool BounceValue(int* value, int* direction, int step, int low, int high);
 // One step of the colour cycling: the nine highlight colours under Direct3D (by nStep), the
 // palette entries 208-239 every sixth call at 8 bits when bPaletteCycle is on.

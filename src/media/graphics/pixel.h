@@ -20,8 +20,39 @@ inline uint32_t FromARGB(const PIXELFORMATDATA& pf, int bpp, uint32_t c) {
     return v;
 }
 
+// The half-and-half mix of two channel values, as the blends' pixel paths mix.
+inline int HalfMix(int a, int b) { return (a + b) >> 1; }
+
 // round(a * b / 255) for bytes.
 inline int Mul255(int a, int b) {
     int t = a * b + 128;
     return (t + (t >> 8)) >> 8;
 }
+
+// The entry of a palette nearest to a colour 0xRRGGBB: the smallest squared distance, the first
+// of equals; entry nSkip is never chosen (-1: none is left out). The answers are remembered, so
+// the palette must stay as it is while the search is in use.
+class cNearestIndex {
+public:
+    explicit cNearestIndex(const PALETTEENTRY* pal, int nSkip = -1) : m_pal(pal), m_nSkip(nSkip) {}
+    BYTE Find(uint32_t rgb) {
+        size_t slot = (rgb * 2654435761u) >> 20 & 4095;
+        if (m_key[slot] == (rgb | 0x80000000u)) return m_val[slot];
+        int r = int(rgb >> 16) & 255, g = int(rgb >> 8) & 255, b = int(rgb) & 255;
+        int best = 0, bestD = 1 << 30;
+        for (int i = 0; i < 256; ++i) {
+            int dr = r - m_pal[i].peRed, dg = g - m_pal[i].peGreen, db = b - m_pal[i].peBlue;
+            int d = dr * dr + dg * dg + db * db;
+            if (d < bestD && i != m_nSkip) bestD = d, best = i;
+        }
+        m_key[slot] = rgb | 0x80000000u;
+        m_val[slot] = BYTE(best);
+        return BYTE(best);
+    }
+
+private:
+    const PALETTEENTRY* m_pal;
+    int m_nSkip;
+    uint32_t m_key[4096] = {};
+    BYTE m_val[4096] = {};
+};

@@ -14,7 +14,7 @@ namespace {
 std::function<void()> g_VBlankWait;
 
 // Entries first..last of pal move down by count; the first count go to the end of the range.
-void RotateDown(PALETTEENTRY* pal, int first, int last, int count) { DDRotatePalette(pal, first, last, count, 1, pal); }
+void RotateDown(PALETTEENTRY* pal, int first, int last, int count) { RotatePaletteEntries(pal, first, last, count, 1); }
 
 // Channel values, their directions (0 rising, 1 falling) and the phase of entry 8.
 int g_nCycleValue[9], g_nCycleDir[9], g_nCyclePhase = 0, g_nPaletteCycleCount = 0;
@@ -47,6 +47,17 @@ int DDPresentScene(int nFps, int bFastStage) {
     return 1;
 }
 
+void DDPaletteVariation(PALETTEENTRY* pal, int v) {
+    if (v >= 0 && v < 12) {
+        RotateDown(pal, 16, 207, v * 16);
+    } else if (v >= 12) {
+        // The source row stays inside the 256 entries.
+        int row = v - 11 <= 15 ? v - 11 : 15;
+        for (int r = 1; r <= 12; ++r)
+            for (int i = 0; i < 16; ++i) pal[r * 16 + i] = pal[row * 16 + i];
+    }
+}
+
 bool LoadHbtPalette(int v) {
     if (lpDTCon || g_nBpp != 8) return true;
     char name[64];
@@ -59,14 +70,7 @@ bool LoadHbtPalette(int v) {
         ECLog("DDLoadPaletteFromFile失敗");
         return false;
     }
-    if (v >= 0 && v < 12) {
-        RotateDown(g_palMain, 16, 207, v * 16);
-    } else if (v >= 12) {
-        // The source row stays inside the 256 entries.
-        int row = v - 11 <= 15 ? v - 11 : 15;
-        for (int r = 1; r <= 12; ++r)
-            for (int i = 0; i < 16; ++i) g_palMain[r * 16 + i] = g_palMain[row * 16 + i];
-    }
+    DDPaletteVariation(g_palMain, v);
     // The display takes 255 entries; the last keeps what it had.
     for (int i = 0; i < 255; ++i) g_palDisplay[i] = g_palMain[i];
     return true;

@@ -28,29 +28,6 @@ bool LoadPicture(const char* file, platform::cBmpImage& img) {
     return true;
 }
 
-// The nearest entry of g_palMain (first of equals) for a colour without a palette index.
-class cNearestIndex {
-public:
-    BYTE Find(uint32_t rgb) {
-        size_t slot = (rgb * 2654435761u) >> 20 & 4095;
-        if (m_key[slot] == (rgb | 0x80000000u)) return m_val[slot];
-        int r = int(rgb >> 16) & 255, g = int(rgb >> 8) & 255, b = int(rgb) & 255;
-        int best = 0, bestD = 1 << 30;
-        for (int i = 0; i < 256; ++i) {
-            int dr = r - g_palMain[i].peRed, dg = g - g_palMain[i].peGreen, db = b - g_palMain[i].peBlue;
-            int d = dr * dr + dg * dg + db * db;
-            if (d < bestD) bestD = d, best = i;
-        }
-        m_key[slot] = rgb | 0x80000000u;
-        m_val[slot] = BYTE(best);
-        return BYTE(best);
-    }
-
-private:
-    uint32_t m_key[4096] = {};
-    BYTE m_val[4096] = {};
-};
-
 // Target column of bitmap column j under cell mirroring of width c (c 0: itself); -1 when the
 // column lies in a last partial cell, which is not copied.
 int MirrorMap(int j, int c, int size) {
@@ -70,7 +47,7 @@ bool CopyImage(DDSURFACEDATA* lpSD, const platform::cBmpImage& img, const char* 
         return true;
     }
     std::unique_ptr<cNearestIndex> nearest;
-    if (bpp == 8 && !img.IsIndexed()) nearest = std::make_unique<cNearestIndex>();
+    if (bpp == 8 && !img.IsIndexed()) nearest = std::make_unique<cNearestIndex>(g_palMain);
     RGBTRIPLE key16 = lpDDCon ? lpDDCon->rgbTransmit16 : RGBTRIPLE{};
     uint32_t keyRgb = uint32_t(key16.rgbtRed) << 16 | uint32_t(key16.rgbtGreen) << 8 | key16.rgbtBlue;
     const PIXELFORMATDATA& pf = g_pfdSurface;
