@@ -178,11 +178,14 @@ int InitGame(const cStartArgs& args, cSceneHost& host) {
 
 bool StartBgmManager() { return g_Bgm.Init(1, g_OggSlot, g_MidSlot, BGM_SLOTS, g_SystemIni.m_nMidiDirectMusic); }
 
+void SaveExitSettings() {
+    if (!g_bGameStarted || g_bAbort) return;
+    g_ReplaySetting.Save(g_strPath[PATH_REPLAY_SETTING]);
+    g_FreeSetting.Save(g_strPath[PATH_FREE_SETTING]);
+}
+
 void ExitGame(const std::function<void()>& destroyScenes) {
-    if (g_bGameStarted && !g_bAbort) {
-        g_ReplaySetting.Save(g_strPath[PATH_REPLAY_SETTING]);
-        g_FreeSetting.Save(g_strPath[PATH_FREE_SETTING]);
-    }
+    SaveExitSettings();
     DSRelease();
     g_Bgm.Release();
     ReleaseGgs();  // a start-up that failed before the music leaves the synthesizer's worker to wait for

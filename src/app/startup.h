@@ -45,7 +45,10 @@ int StartFirstStage(std::string path, cSceneHost& host);
 // System.ini's MIDI choice. False when it could not open.
 bool StartBgmManager();
 
-// Shutdown, once, after the game thread has stopped (or after a failed InitGame): saves
-// "user_data\Replay.dat" and "user_data\Free.dat" when the game had started and no fatal error
-// came, then releases sound, music, the screens (destroyScenes, when given), fonts and graphics.
+// Shutdown, once, after the game thread has stopped (or after a failed InitGame): the settings
+// (SaveExitSettings), then releases sound, music, the screens (destroyScenes, when given), fonts
+// and graphics.
 void ExitGame(const std::function<void()>& destroyScenes = nullptr);
+// Saves "user_data\Replay.dat" and "user_data\Free.dat" when the game had started and no fatal
+// error came.
+void SaveExitSettings();

@@ -251,18 +251,27 @@ int RunGame(const std::function<void()>& afterLoop) {
         g_MainWnd.WndProc(WM_DESTROY, 0, 0);
     }
     while (g_MainWnd.LoopPass()) continue;
+    // A game thread that would not stop was left running: it may still be in a screen or wait
+    // for one of the screen's phase threads, so nothing it uses is taken away; the settings are
+    // saved and the process ends below.
     const bool bStuck = bStarted && !g_bGameLoopEnded;
-    g_TestHooks.Remove();
-    RemoveShellServices();
+    if (!bStuck) {
+        g_TestHooks.Remove();
+        RemoveShellServices();
+    }
     if (afterLoop) afterLoop();
-    ExitGame([] { g_SceneMgr.DestroyAll(); });
-    SetSceneHost(nullptr);
+    if (bStuck) {
+        SaveExitSettings();
+    } else {
+        ExitGame([] { g_SceneMgr.DestroyAll(); });
+        SetSceneHost(nullptr);
+    }
     g_MainWnd.Destroy();
     const bool bWritten = g_TestHooks.Finish();
     if (!bWritten) std::fprintf(stderr, "player: cannot write %s\n", platform::Cp932ToUtf8(g_TestHooks.m_strError).c_str());
     // A run that ended on the fatal path failed, as a failed start-up does.
     const int rc = bWritten && !g_bAbort ? g_MainWnd.m_nQuitCode : 1;
-    // A game thread that would not stop cannot be waited for: the files are closed, so end here.
+    // A game thread that would not stop cannot be waited for: the files are written, so end here.
     if (bStuck) {
         const int rcEnd = EndOfScript(rc);
         std::fflush(nullptr);

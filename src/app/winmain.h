@@ -43,8 +43,9 @@ int WinMain(const cCommandLine& cmd);
 // After a successful start-up, on the window thread: the game thread runs the scene manager's
 // frames while this thread serves the window until it is gone; afterLoop runs once both have
 // stopped, then the shutdown. The WM_QUIT code, or 1 when the run ended on the fatal path or a
-// file of the test hooks could not be written. A game thread that would not stop ends the
-// process here (quick_exit).
+// file of the test hooks could not be written. A game thread that would not stop keeps what it
+// uses: only the settings and the test hooks' files are written, and the process ends here
+// (quick_exit).
 int RunGame(const std::function<void()>& afterLoop = nullptr);
 
 // The whole program; its exit code.

@@ -111,6 +111,14 @@ void BeginFrame() {
     SceneHost().PollInput();
 }
 
+// Empties the calling thread's queue; true when it held a WM_QUIT. Nothing else is meant for a
+// thread that runs screens: the other messages are dropped, as the game loop drops them.
+bool TakeQuit() {
+    bool bQuit = false;
+    for (cMsg msg; PeekMessage(msg, true);) bQuit |= msg.message == WM_QUIT;
+    return bQuit;
+}
+
 }  // namespace
 
 bool OnPhaseThread() {
@@ -245,12 +253,27 @@ int32_t cStageScene::RunPhase(int32_t nPhase, const cModalWait& wait) {
     cThread& th = nPhase == PHASE_MODAL ? thPause : thRanking;
     s_Phase = {nPhase == PHASE_MODAL ? StageModalLoop : RankingEntryLoop, this};
     s_bPhaseEnded = false;
-    if (th.Start(PhaseBody, nullptr)) {
+    // The close stops the phase threads before this thread, which may still begin a phase after
+    // that: a quit for this thread, from before the phase or during it, ends the phase (or keeps
+    // it from starting) and stays for this thread's own loop.
+    bool bQuit = TakeQuit();
+    if (!bQuit && th.Start(PhaseBody, nullptr)) {
         // The start message goes in once the thread's queue takes it.
         while (!PostThreadMessage(th.m_dwThreadId, MSG_PHASE_START, 0, 0) && !s_bPhaseEnded) SafePoint();
+        while (!s_bPhaseEnded) {
+            if (TakeQuit()) {
+                bQuit = true;
+                PostThreadMessage(th.m_dwThreadId, WM_QUIT, 0, 0);
+            }
+            WaitMessage(1);
+        }
         th.Wait();
-    } else {
+    } else if (!bQuit) {
         PhaseBody(nullptr);  // no thread to be had: the phase runs here
+    }
+    if (bQuit) {
+        m_bQuitRequest = 1;
+        PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
     }
     m_lpModalWait = pPrev;
     return w.m_nChosen;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/thread.h"
 #include "flow/presenter.h"
 #include "gamedata/database.h"
 #include "gamedata/savedata.h"
@@ -35,6 +36,7 @@ public:
     int polls = 0, presents = 0;
     int inactive = 0;  // passes that find the application in the background
     std::function<void()> onPresent;
+    std::function<void(unsigned)> onRequest;
     int32_t IsAppActive() override { return inactive > 0 ? (--inactive, 0) : 1; }
     void PollInput() override {
         auto at = [this](const std::vector<uint16_t>& v) { return v[std::min<size_t>(size_t(polls), v.size() - 1)]; };
@@ -45,6 +47,9 @@ public:
     void Present() override {
         ++presents;
         if (onPresent) onPresent();
+    }
+    void Request(unsigned nMsg, intptr_t) override {
+        if (onRequest) onRequest(nMsg);
     }
 };
 
@@ -353,6 +358,46 @@ TEST_F(ModalTest, TheRankingDisplayStepsKindsWithButton4) {
     scene->RunPhase(cStageScene::PHASE_RANKING, cModalWait());
     EXPECT_EQ(g_SaveData.m_nRankKind, 1);
     EXPECT_EQ(media.sounds, std::vector<int>{1});
+}
+
+// A close while the ranking name dialog waits: the main window stops the phase threads, then
+// tells the game thread to quit, and only then does the game thread go on from the dialog to
+// the ranking display. Its quit, there before the display (or coming while it shows), ends the
+// display at once and stays for the game loop; the stage stops as on any close.
+TEST_F(ModalTest, AQuitWhileTheRankingNameDialogWaitsEndsTheRankingDisplay) {
+    const uint32_t game = GetCurrentThreadId();
+    host.m_bRanking = 1;
+    g_UserOption.m_nRankMode = 0;  // the name is asked for
+    const struct {
+        const char* what;
+        int nQuitAt;  // the quit comes with the dialog (0) or after frame n of the display
+    } cases[] = {{"before the display", 0}, {"during the display", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->m_bRankIn = 1, scene->m_bRankRegistered = 0, scene->m_bQuitRequest = 0;
+        host.presents = 0;
+        host.buttons = {0};
+        host.onRequest = [&](unsigned nMsg) {
+            if (nMsg == WM_RANKNAMEDLG && c.nQuitAt == 0) PostThreadMessage(game, WM_QUIT, 0, 0);
+        };
+        host.onPresent = [&] {
+            if (host.presents != 3) return;
+            if (c.nQuitAt == 3) PostThreadMessage(game, WM_QUIT, 0, 0);
+            // Once the game thread has passed the quit on, the display ends before its next
+            // frame; without that it would wait for button 1 for ever.
+            cMsg m;
+            if (!testutil::WaitFor([&] { return PeekMessage(m, false); }, 10))
+                PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
+        };
+        scene->RegisterRankingByKey();
+        EXPECT_EQ(host.presents, c.nQuitAt);
+        EXPECT_EQ(scene->m_bQuitRequest, 1);
+        cMsg m;
+        EXPECT_TRUE(PeekMessage(m, true) && m.message == WM_QUIT);
+        while (PeekMessage(m, true)) {}
+    }
+    host.onPresent = nullptr;
+    host.onRequest = nullptr;
 }
 
 }  // namespace
