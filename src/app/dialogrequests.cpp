@@ -1,10 +1,13 @@
 #include "app/dialogrequests.h"
 
 #include <string>
+#include <utility>
 
 #include "app/dialoghost.h"
+#include "app/filedlg.h"
 #include "app/mainwindow.h"
 #include "app/namedlg.h"
+#include "app/replaysavedlg.h"
 #include "core/log.h"
 #include "core/services.h"
 #include "core/thread.h"
@@ -28,6 +31,12 @@ std::atomic<int32_t> g_bReplaySaveDone{0};
 
 namespace {
 
+std::function<void(int, const char*)> g_SaveKeyHook;
+
+// The save of recording nBuf that its key asked for is over.
+void AfterSaveKey(intptr_t nBuf, const char* what) {
+    if (g_SaveKeyHook) g_SaveKeyHook(ReplaySaveKey(int32_t(nBuf)), what);
+}
 
 // The done flag is cleared before the request goes out: an answer that comes at once is kept.
 template <class F>
@@ -110,15 +119,20 @@ bool ServeReplayLoad() {
 bool ServeReplayFile(intptr_t nBuf) {
     std::string path;
     MakeReplayFileName(path, g_Stage.m_strPath, Recording(nBuf).m_bCleared);
-    return DialogHost().File(2, path) && SaveRecording(nBuf, path);
+    const bool bSaved = DialogHost().File(2, path) && SaveRecording(nBuf, path);
+    AfterSaveKey(nBuf, cFileDlg::WHAT);
+    return bSaved;
 }
 
 void ServeReplaySave(intptr_t nBuf) {
     std::string path;
     if (DialogHost().ReplaySave(Recording(nBuf), path) && !path.empty()) SaveRecording(nBuf, path);
+    AfterSaveKey(nBuf, cReplaySaveDlg::WHAT);
 }
 
 }  // namespace
+
+void SetSaveKeyHook(std::function<void(int, const char*)> hook) { g_SaveKeyHook = std::move(hook); }
 
 int32_t AskDialog(unsigned nMsg, intptr_t wParam) {
     switch (nMsg) {

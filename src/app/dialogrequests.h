@@ -6,6 +6,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "stage/scene.h"
 
@@ -26,3 +27,9 @@ int32_t AskDialog(unsigned nMsg, intptr_t wParam);
 // the workers suspended. A stage or replay that does not load, or a replay that cannot be
 // saved, is shown and the game goes on.
 void ServeDialogRequest(unsigned nMsg, intptr_t wParam);
+
+// Called on the window thread once the save that a save key asked for (1028, 1033) has been
+// served, before the game goes on: with the key's virtual-key code and what served it ("the
+// replay-save dialog", "the file dialog"). A key script holds its frames there until the key is
+// up. Empty: nothing.
+void SetSaveKeyHook(std::function<void(int nVirtKey, const char* what)> hook);

@@ -40,7 +40,8 @@ public:
     // result: in mode 2 it carries the proposed name in (its folder is dropped); afterwards the
     // chosen path, or "" when cancelled.
     cFileDlg(std::string& result, int nMode, bool bEnglish);
-    const char* What() const override { return "the file dialog"; }
+    static constexpr const char* WHAT = "the file dialog";
+    const char* What() const override { return WHAT; }
     void OnInitDialog() override;
     int OnCommand(int nId, int nCode) override;
     int WndProc(int msg, int wParam, intptr_t lParam) override;  // closing cancels too

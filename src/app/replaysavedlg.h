@@ -22,7 +22,8 @@ public:
     // result receives the chosen name with its folder and is left alone on cancel; bPrevious:
     // the play before this one is saved (else this one).
     cReplaySaveDlg(std::string& result, const std::string& stagePath, bool bPrevious, bool bEnglish);
-    const char* What() const override { return "the replay-save dialog"; }
+    static constexpr const char* WHAT = "the replay-save dialog";
+    const char* What() const override { return WHAT; }
     void OnInitDialog() override;
     int OnCommand(int nId, int nCode) override;
 

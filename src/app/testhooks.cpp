@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/dialogrequests.h"
 #include "app/framework/dialog.h"
 #include "app/gfxstart.h"
 #include "app/mainwindow.h"
@@ -148,6 +149,7 @@ void cTestHooks::Install() {
         g_MainWnd.PumpWindow();
     };
     if (!m_strRecord.empty()) g_MainWnd.m_OnPumped = [this](const platform::cWindowEvents& ev) { Record(ev, false); };
+    if (m_bScript) SetSaveKeyHook([this](int nVirtKey, const char* what) { HoldSaveKey(nVirtKey, what); });
     FeedWaitingDialogs();
     // Events before the first frame, in the keyboard before the game thread starts.
     m_bGameFed = true;
@@ -161,6 +163,7 @@ void cTestHooks::Remove() {
     g_SceneMgr.m_OnPresented = nullptr;
     g_MainWnd.m_OnAppMessage = nullptr;
     g_MainWnd.m_OnPumped = nullptr;
+    SetSaveKeyHook(nullptr);
     SetModalWaitHook(nullptr);
     SetModalPumpHook(nullptr);
 }
@@ -181,6 +184,31 @@ void cTestHooks::FeedWaitingDialogs() {
             platform::InjectQuit();
         });
     if (!m_strRecord.empty()) SetModalPumpHook([this](const platform::cWindowEvents& ev) { Record(ev, true); });
+}
+
+// A scripted save key is one press however many frames it is held, as on a keyboard, where the
+// release comes while the dialog is open: the save it asked for takes the script's frames, one
+// per turn as a dialog does, until the key is up. A script that ends with the key still down
+// could never release it: the run ends as when the script ends while a dialog waits, with the
+// keys let go, so that the game asks for no other save before the end.
+void cTestHooks::HoldSaveKey(int nVirtKey, const char* what) {
+    while (platform::KeyboardIsDown(nVirtKey)) {
+        if (m_nNext >= m_Script.size()) {
+            if (m_strEndedIn.empty()) m_strEndedIn = what;
+            platform::KeyboardFocusLost();
+            platform::KeyboardPublish();
+            platform::InjectQuit();
+            return;
+        }
+        ApplyEvents(m_Script[m_nNext].nFrame);
+        platform::cWindowEvents ev;
+        platform::WindowPumpEvents(ev);
+        if (!m_strRecord.empty()) Record(ev, true);
+        // A close or a quit is the window's: it goes back on the queue for the main window.
+        if (ev.bClose) platform::InjectWindowClose();
+        if (ev.bQuit) platform::InjectQuit();
+        if (ev.bClose || ev.bQuit) return;
+    }
 }
 
 // A key script gives a waiting dialog one scripted frame per turn, after the frames the game

@@ -87,6 +87,8 @@ private:
     int64_t m_nRecordFloor = 0;       // the lowest frame the next recorded event may carry
     std::set<std::string> m_Held;     // keys recorded down and not yet up
     void OnPresented(int64_t nFrame);
+    // Window thread, after a save asked for by the key nVirtKey was served (what: by what).
+    void HoldSaveKey(int nVirtKey, const char* what);
     // What a pump took from the window, as script events (bDialog: a waiting dialog's pump).
     void Record(const platform::cWindowEvents& ev, bool bDialog);
 };

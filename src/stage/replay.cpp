@@ -34,13 +34,15 @@ bool LoadReplayFile(std::string path, cStage* pSnap) {
 
 bool ReplayAtEnd(const cReplayData& r) { return r.m_nDirPos >= r.m_vDir.Size() || r.m_nButtonPos >= r.m_vButton.Size(); }
 
+int ReplaySaveKey(int32_t nBuf) { return nBuf ? VK_F2_KEY : VK_F1_KEY; }
+
 int32_t CheckReplaySaveKeys() {
     if (IsReplayPlayback() || !g_SystemData.m_bReplay || !g_SystemData.m_bReplaySaveKeys) return 0;
     g_nReqReplayBuf = 0;
     if (g_nReplayKeyWait > 0) --g_nReplayKeyWait;
     int32_t nBuf;
-    if (InputDevices().KeyDown(VK_F1_KEY)) nBuf = 0;
-    else if (InputDevices().KeyDown(VK_F2_KEY)) nBuf = 1;
+    if (InputDevices().KeyDown(ReplaySaveKey(0))) nBuf = 0;
+    else if (InputDevices().KeyDown(ReplaySaveKey(1))) nBuf = 1;
     else return 0;
     const cReplayData& r = nBuf ? g_ReplayPrev : g_ReplayThis;
     if (r.m_vDir.empty() || !ReplaySaveAllowed()) {

@@ -20,6 +20,9 @@ bool ReplayAtEnd(const cReplayData& r);
 // and its choices take the recorded values; the host feeds the recorded words.
 extern cReplayData* g_pReplayRerun;
 
+// The virtual-key code of the save key of recording nBuf: F1 this attempt (0), F2 the previous one.
+int ReplaySaveKey(int32_t nBuf);
+
 // Asks the host for the load-replay dialog (message 1027) and waits for it; true when a replay
 // was chosen and loaded.
 bool ChooseReplayFile();

@@ -16,6 +16,8 @@
 #include "gamedata/paths.h"
 #include "gamedata/systemdata.h"
 #include "platform/fs.h"
+#include "stagedata/stage.h"
+#include "support/message_settings.h"
 #include "support/player_sample.h"
 #include "support/testutil.h"
 
@@ -25,19 +27,46 @@ namespace {
 
 using playersample::ToolsDir;
 
-// The system data of the game in dir with the file dialogs in place of the lists.
-bool SetFileDialogs(const std::string& dir) {
+// Changes records of the game in dir: edit runs there at the current data version; its result.
+bool EditGame(const std::string& dir, const std::function<bool()>& edit) {
     const std::string back = platform::CurrentDirectory();
     if (!platform::ChangeDirectory(dir)) return false;
     const int32_t nVersion = g_nDataVersion;
     g_nDataVersion = DATA_VERSION;
-    cSystemData sys;
-    bool bOk = sys.Load(g_strPath[PATH_SYSTEM_DATA]);
-    sys.m_bReplayFileDialog = 1;
-    bOk = bOk && sys.Save(g_strPath[PATH_SYSTEM_DATA]);
+    const bool bOk = edit();
     g_nDataVersion = nVersion;
     platform::ChangeDirectory(back);
     return bOk;
+}
+
+// The system data of the game in dir with the file dialogs in place of the lists.
+bool SetFileDialogs(const std::string& dir) {
+    return EditGame(dir, [] {
+        cSystemData sys;
+        if (!sys.Load(g_strPath[PATH_SYSTEM_DATA])) return false;
+        sys.m_bReplayFileDialog = 1;
+        return sys.Save(g_strPath[PATH_SYSTEM_DATA]) != 0;
+    });
+}
+
+// The sign's message in the sign stage of the game in dir made a choice of two answers.
+bool SignAsksAChoice(const std::string& dir) {
+    return EditGame(dir, [] {
+        const std::string path = std::string(g_strPath[PATH_STAGE_FOLDER]) + "sign." + g_strExt[EXT_STAGE] + "_" + std::to_string(DATA_VERSION);
+        cStage st;
+        if (!st.Load(path)) return false;
+        int nMessages = 0;
+        // The sign in the stage's palette and the one placed share their commands until written.
+        for (cVec<cItemDef>* items : {&st.m_vecPalItem, &st.m_vecItem})
+            for (cItemDef& item : *items)
+                for (cFlowCmd& c : item.m_vecCmd)
+                    if (!c.m_strText.empty() && c.m_vecParam.InRange(MSG_CHOICES)) {
+                        c.m_vecParam[MSG_CHOICES] = 1;
+                        c.m_strText = "どちら？\n#R1 はい\n#R2 いいえ";
+                        ++nMessages;
+                    }
+        return nMessages == 2 && st.Save(path) != 0;
+    });
 }
 
 class DialogRunTest : public playersample::SampleSuite {
@@ -159,6 +188,56 @@ TEST_F(DialogRunTest, AKeyScriptThatEndsWhileADialogWaitsFailsTheRun) {
             if (display.find("dummy SDL_AUDIO") != std::string::npos) EXPECT_EQ(said, line);
             else EXPECT_NE(("\n" + said).find("\n" + line), std::string::npos) << said;
         }
+    }
+}
+
+// F1 held for ten frames of the script on each screen of a stage that waits for the player asks
+// for one save, as a press and a release on a keyboard do: the save, answered at once from the
+// answers file, takes the frames to the release. Then the run ends at its frame limit, in the
+// message and the choice too, whose loop serves the key without a frame; a script that ends
+// with the key down ends the run as one that ends while a dialog waits.
+TEST_F(DialogRunTest, AScriptedSaveKeyAsksForOneSaveHoweverLongItIsHeld) {
+    const std::string challenge = "20+Down 22-Down\n30+Down 32-Down\n40+Z 42-Z\n130+Z 132-Z\n135+Right\n";
+    // Free play's sign stage: the hero walks into the sign, whose message waits.
+    const std::string sign =
+        "20+Down 22-Down\n30+Down 32-Down\n40+Down 42-Down\n50+Z 52-Z\n130+Down 132-Down\n135+Down 137-Down\n140+Z 142-Z\n200+Right\n";
+    // A new story game into stage 1, where the hero runs into the gap.
+    const std::string story = "60+Z 62-Z 70+Z 72-Z\n120+Right 122-Right 125+Right 127-Right 130+Right 132-Right 135+Right 137-Right\n"
+                              "145+Up 147-Up 150+Z 152-Z\n162+Right\n";
+    struct Case {
+        const char* where;
+        std::string keys;
+        int nFrames;
+        std::function<bool(const std::string&)> prepare;  // on the copy of the sample
+        int status = 0;
+    };
+    const std::vector<Case> cases = {
+        {"play", challenge + "300+F1 310-F1\n", 400, nullptr},
+        {"pause menu", challenge + "300+Space 302-Space\n310+F1 320-F1\n", 400, nullptr},
+        {"message", sign + "450+F1 460-F1\n", 600, nullptr},
+        {"choice", sign + "450+F1 460-F1\n", 600, SignAsksAChoice},
+        {"clear", challenge + "350+Z 393-Z\n462+Z 507-Z\n562+Z 607-Z\n800+F1 810-F1\n", 900, nullptr},
+        {"continue question", story + "700+F1 710-F1\n", 800, nullptr},
+        {"game over", challenge + "1080+F1 1090-F1\n", 1150, nullptr},
+        {"message, the script ending with F1 down", sign + "450+F1\n", 600, nullptr, 1},
+    };
+    const std::string dir = s_tmp->Path() + "/held", keys = s_tmp->Path() + "/held.keys", answers = s_tmp->Path() + "/held.answers";
+    testutil::WriteText(answers, "replaysave\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_EQ(testutil::RunCommand("rm -rf " + dir + " && cp -r " + s_tmp->Path() + "/sample " + dir).status, 0);
+        if (c.prepare) {
+            ASSERT_TRUE(c.prepare(dir));
+        }
+        testutil::WriteText(keys, c.keys);
+        const auto r = testutil::RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + testutil::HangGuard(120) + ToolsDir() +
+                                            "/../src/app/player --project " + dir + " --seed 7 --fast --script-keys " + keys +
+                                            " --answers " + answers + " --frames " + std::to_string(c.nFrames) + " >/dev/null 2>&1");
+        EXPECT_EQ(r.status, c.status);
+        const std::string log = "\n" + testutil::ReadText(dir + "/Report_Game.txt");
+        size_t nAsked = 0;
+        for (size_t at = log.find("\ndialog: replaysave\n"); at != std::string::npos; at = log.find("\ndialog: replaysave\n", at + 1)) ++nAsked;
+        EXPECT_EQ(nAsked, 1u);
     }
 }
 
