@@ -92,9 +92,17 @@ void cMainWindow::Destroy() {
 bool cMainWindow::IsWindowThread() const { return m_bOpen && GetCurrentThreadId() == m_dwThreadId; }
 
 intptr_t cMainWindow::SendMessage(unsigned msg, intptr_t wParam, intptr_t lParam) {
+    return Send(msg, wParam, lParam, false);
+}
+
+intptr_t cMainWindow::SendMessageSettled(unsigned msg, intptr_t wParam, intptr_t lParam) {
+    return Send(msg, wParam, lParam, true);
+}
+
+intptr_t cMainWindow::Send(unsigned msg, intptr_t wParam, intptr_t lParam, bool bSettle) {
     if (IsWindowThread()) return WndProc(msg, wParam, lParam);
     if (!m_bOpen || m_bStopping) return 0;
-    cSent sent{msg, wParam, lParam, 0, false};
+    cSent sent{msg, wParam, lParam, 0, bSettle, false};
     cBlockingScope parked;
     std::unique_lock lk(m_Lock);
     if (!m_bOpen || m_bStopping) return 0;
@@ -119,15 +127,29 @@ void cMainWindow::ServeSent() {
         const intptr_t r = WndProc(p->msg, p->wParam, p->lParam);
         std::lock_guard lk(m_Lock);
         p->result = r;
+        if (p->bSettle) {
+            m_Settling.push_back(p);
+            continue;
+        }
         p->bDone = true;
         m_Done.notify_all();
     }
 }
 
+void cMainWindow::ReleaseSettled() {
+    std::lock_guard lk(m_Lock);
+    if (m_Settling.empty()) return;
+    for (cSent* p : m_Settling) p->bDone = true;
+    m_Settling.clear();
+    m_Done.notify_all();
+}
+
 void cMainWindow::ReleaseSenders() {
     std::lock_guard lk(m_Lock);
     for (cSent* p : m_Sent) p->bDone = true;
+    for (cSent* p : m_Settling) p->bDone = true;
     m_Sent.clear();
+    m_Settling.clear();
     m_Done.notify_all();
 }
 
@@ -181,6 +203,7 @@ bool cMainWindow::Serve() {
         if (m.hwnd) WndProc(m.message, m.wParam, m.lParam);
         ServeSent();
     }
+    ReleaseSettled();
     return true;
 }
 
@@ -303,6 +326,11 @@ void cMainWindow::Close(bool bAsk) {
     }
     ECLog("WM_CLOSE 成功！");
     g_pServer->StopBgm();
+    // Each worker finds its WM_QUIT before a sender blocked here goes on: none of them starts
+    // another frame while the threads are stopped.
+    ForEachWorker([](cThread& t) {
+        if (t.IsRunning()) PostThreadMessage(t.m_dwThreadId, WM_QUIT, 0, 0);
+    });
     // Nobody may stay blocked on this thread while it waits for the threads to end.
     m_bStopping = true;
     ReleaseSenders();

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "app/framework/window.h"
 #include "core/services.h"
@@ -55,6 +56,9 @@ public:
     // parked while it waits (a suspension does not wait for it). On the window thread it runs
     // at once; without a window, or once the close stops the threads, it returns 0.
     intptr_t SendMessage(unsigned msg, intptr_t wParam, intptr_t lParam);
+    // As SendMessage, but the caller goes on only once the window thread's queue has run empty
+    // after the handling: what the handling posted (a close, a zoom) has been handled as well.
+    intptr_t SendMessageSettled(unsigned msg, intptr_t wParam, intptr_t lParam);
     // Any thread: queued for the window thread; false without a window.
     bool PostMessage(unsigned msg, intptr_t wParam, intptr_t lParam);
 
@@ -95,9 +99,12 @@ private:
     struct cSent {
         unsigned msg = 0;
         intptr_t wParam = 0, lParam = 0, result = 0;
+        bool bSettle = false;  // released only once the queue has run empty after its handling
         bool bDone = false;
     };
+    intptr_t Send(unsigned msg, intptr_t wParam, intptr_t lParam, bool bSettle);
     void ServeSent();
+    void ReleaseSettled();  // the queue has run empty: their senders go on
     void ReleaseSenders();
     void Close(bool bAsk);
     void ZoomKeys(const platform::cWindowEvents& ev);
@@ -109,6 +116,7 @@ private:
     std::mutex m_Lock;
     std::condition_variable m_Done;
     std::deque<cSent*> m_Sent;
+    std::vector<cSent*> m_Settling;  // handled, their senders waiting for the queue to run empty
 };
 
 extern cMainWindow g_MainWnd;

@@ -272,7 +272,9 @@ void cTestHooks::OnPresented(int64_t nFrame) {
         if (!platform::WriteWholeFile(it->second, LastFramePpm(), &why) && m_strError.empty())
             m_strError = it->second + ": " + why;
     }
-    if (m_bScript) g_MainWnd.SendMessage(WM_FRAMESHOWN, intptr_t(nFrame), 0);
+    // The next frame starts once the window thread has also handled what this frame's events
+    // gave (an Escape's close, the quit question): it never races the game's next frame.
+    if (m_bScript) g_MainWnd.SendMessageSettled(WM_FRAMESHOWN, intptr_t(nFrame), 0);
     if (m_AfterPresent) m_AfterPresent(nFrame);
 }
 
